@@ -1,0 +1,201 @@
+// Tiles, seats, card lists, the hand reset and the accessors of CGameLogical.
+#include "Classes/Logic/GameLogical.h"
+
+#include <cstring>
+
+#include "engine/base/Log.h"
+
+using engine::DebugLog;
+
+int MethodFan(std::uint8_t method) {
+    switch (method) {
+    case METHOD_PING_HU: return 1;
+    case METHOD_PENG_PENG_HU: return 2;
+    case METHOD_QING_YI_SE:
+    case METHOD_YAO_JIU:
+    case METHOD_QI_DUI: return 3;
+    case METHOD_QING_PENG:
+    case METHOD_JIANG_PENG:
+    case METHOD_LONG_QI_DUI: return 4;
+    case METHOD_QING_QI_DUI:
+    case METHOD_QING_YAO_JIU: return 5;
+    case METHOD_QING_LONG_QI_DUI: return 6;
+    case METHOD_TIAN_HU:
+    case METHOD_DI_HU:
+    case METHOD_RESERVED_DI_HU: return 6;
+    case METHOD_GANG_KAI:
+    case METHOD_GANG_PAO:
+    case METHOD_QIANG_GANG:
+    case METHOD_GEN:
+    case METHOD_GANG: return 1;
+    default: return 0;
+    }
+}
+
+const char* MethodText(std::uint8_t method) {
+    switch (method) {
+    case METHOD_PING_HU: return "平胡1番";
+    case METHOD_PENG_PENG_HU: return "碰碰胡2番";
+    case METHOD_QING_YI_SE: return "清一色3番";
+    case METHOD_YAO_JIU: return "幺九3番";
+    case METHOD_QI_DUI: return "七对3番";
+    case METHOD_QING_PENG: return "清碰4番";
+    case METHOD_JIANG_PENG: return "将碰4番";
+    case METHOD_LONG_QI_DUI: return "龙七对4番";
+    case METHOD_QING_QI_DUI: return "清七对5番";
+    case METHOD_QING_YAO_JIU: return "清幺九5番";
+    case METHOD_QING_LONG_QI_DUI: return "青龙七对6番";
+    case METHOD_TIAN_HU: return "天胡6番";
+    case METHOD_DI_HU: return "地胡6番";
+    case METHOD_RESERVED_DI_HU: return "地胡6番";
+    case METHOD_RESERVED_ZIMO: return "自摸加番1番";
+    case METHOD_GANG_KAI: return "杠开1番";
+    case METHOD_GANG_PAO: return "杠炮1番";
+    case METHOD_QIANG_GANG: return "抢杠1番";
+    case METHOD_GEN: return "根1番";
+    case METHOD_GANG: return "杠1番";
+    default: return "";
+    }
+}
+
+CGameLogical::CGameLogical() {
+    InitData();
+}
+
+int CGameLogical::OnInit(bool missingSuit, bool threeFan, bool selfDrawAddsBase, GuaFengXiaYu rule) {
+    m_bDingQue = missingSuit ? 1 : 0;
+    m_bThreeFan = threeFan ? 1 : 0;
+    m_bZiMoJiaDi = selfDrawAddsBase ? 1 : 0;
+    m_GuaFengXiaYu = rule;
+    m_nMinFan = threeFan ? 3 : 1;
+    return 1;
+}
+
+void CGameLogical::InitData() {
+    for (PLAYER_DATA& player : m_PlayerData) {
+        player.nState = PLAYER_IDLE;
+        player.nShouCount = 0;
+        player.nMoCard = INVALID_CARD;
+        for (auto& list : player.ShouCard) {
+            list[0] = 0;
+            std::memset(list + 1, INVALID_CARD, CARD_LIST_SIZE - 1);
+        }
+        player.bCanChoose = 1;
+    }
+    for (STAND_CARD& stand : m_StandCard) {
+        stand.nStandCount = 0;
+        std::memset(stand.nStandType, 0, sizeof stand.nStandType);
+        std::memset(stand.nFromChair, 0, sizeof stand.nFromChair);
+        std::memset(stand.nTakeCard, INVALID_CARD, sizeof stand.nTakeCard);
+        std::memset(stand.nStandCard, INVALID_CARD, sizeof stand.nStandCard);
+    }
+    for (DING_QUE& dingQue : m_DingQue) dingQue = {0, INVALID_CARD};
+    for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) ClearHuCurt(seat);
+
+    // The wall in order: four copies of every code.
+    std::memset(m_nCardBuf, INVALID_CARD, sizeof m_nCardBuf);
+    for (int i = 0; i < ALL_CARD_COUNT; ++i) m_nCardBuf[i] = static_cast<std::uint8_t>(i / 4);
+
+    std::memset(m_ChooseBuf, 0, sizeof m_ChooseBuf);
+    std::memset(m_TableCards, INVALID_CARD, sizeof m_TableCards);
+    std::memset(m_nNumTableCards, 0, sizeof m_nNumTableCards);
+    std::memset(m_HuList, 0, sizeof m_HuList);
+    std::memset(m_Score, 0, sizeof m_Score);
+    std::memset(m_nNumFan, 0, sizeof m_nNumFan);
+    std::memset(m_nHuFalseCount, 0, sizeof m_nHuFalseCount);
+    std::memset(m_llWinScore, 0, sizeof m_llWinScore);
+    std::memset(m_llLoseScore, 0, sizeof m_llLoseScore);
+    std::memset(m_llZiMoScore, 0, sizeof m_llZiMoScore);
+    std::memset(m_llHuaZhuScore, 0, sizeof m_llHuaZhuScore);
+    std::memset(m_llDaJiaoScore, 0, sizeof m_llDaJiaoScore);
+    std::memset(m_llGangScore, 0, sizeof m_llGangScore);
+    std::memset(m_llGangScoreDiagonal, 0, sizeof m_llGangScoreDiagonal);
+    std::memset(m_nPairCard, INVALID_CARD, sizeof m_nPairCard);
+    std::memset(m_nGenCount, 0, sizeof m_nGenCount);
+
+    m_nEndReason = END_NONE;
+    m_nCurrentChair = INVALID_CHAIR;
+    m_OutCard = {INVALID_CHAIR, INVALID_CARD};
+    m_nCountAllot = 0;
+    m_nClaimCmd = 0;
+    m_bFirstTurn = 1;
+    std::memset(m_nMoCount, 0, sizeof m_nMoCount);
+}
+
+void CGameLogical::ClearHuCurt(std::uint8_t seat) {
+    HU_CURT& record = m_HuCurt[seat & 3];
+    std::memset(&record, 0, sizeof record);
+    record.nHuCard = INVALID_CARD;
+    record.nReserved = INVALID_CARD;
+}
+
+void CGameLogical::AppendHuMethod(std::uint8_t seat, std::uint8_t method) {
+    HU_CURT& record = m_HuCurt[seat & 3];
+    if (record.nMethodCount < MAX_HU_METHOD) record.nMethod[record.nMethodCount++] = method;
+}
+
+std::int64_t* CGameLogical::GetGangScore() {
+    for (int i = 0; i < GAME_PLAYER; ++i) m_llGangScoreDiagonal[i] = m_llGangScore[i][i];
+    return m_llGangScoreDiagonal;
+}
+
+std::uint8_t CGameLogical::GetCardType(std::uint8_t nCard) {
+    if (nCard > MAX_CARD_CODE) {
+        DebugLog("nCard wrong in GetCardType");
+        DebugLog("nCard == %d", nCard);
+        return INVALID_CARD;
+    }
+    return static_cast<std::uint8_t>(nCard / 9);
+}
+
+int CGameLogical::GetCardValue(std::uint8_t nCard) {
+    if (nCard > MAX_CARD_CODE) return -1;
+    return nCard % 9 + 1;
+}
+
+int CGameLogical::ListInsert(std::uint8_t* list, std::uint8_t tile) {
+    int count = list[0];
+    int at = 1;
+    while (at <= count && list[at] <= tile) ++at;
+    for (int i = count; i >= at; --i) list[i + 1] = list[i];
+    list[at] = tile;
+    list[0] = static_cast<std::uint8_t>(count + 1);
+    return count + 1;
+}
+
+void CGameLogical::ListDelete(std::uint8_t* list, std::uint8_t tile) {
+    int count = list[0];
+    if (count == 0) {
+        DebugLog("buffer len cant be 0");
+        return;
+    }
+    for (int i = 1; i <= count; ++i) {
+        if (list[i] != tile) continue;
+        for (int j = i; j < count; ++j) list[j] = list[j + 1];
+        list[0] = static_cast<std::uint8_t>(count - 1);
+        return;
+    }
+    DebugLog("Cant fine the card when delete card\n");
+}
+
+int CGameLogical::ListFind(const std::uint8_t* list, std::uint8_t tile) {
+    int found = 0;
+    for (int i = 1; i <= list[0]; ++i) found += list[i] == tile;
+    return found;
+}
+
+void CGameLogical::ListSort(std::uint8_t* array, int length) {
+    int end = length - 1;  // last position the next pass compares up to
+    while (end > 0) {
+        int lastExchange = 0;
+        for (int i = 0; i < end; ++i) {
+            if (array[i] > array[i + 1]) {
+                std::uint8_t held = array[i];
+                array[i] = array[i + 1];
+                array[i + 1] = held;
+                lastExchange = i;
+            }
+        }
+        end = lastExchange;
+    }
+}

@@ -1,0 +1,134 @@
+// xuezhan-cli analyse: its JSON and its refusals of bad input.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result RunCli(const std::string& args) {
+    char errPath[] = "/tmp/xuezhan-cli-test-XXXXXX";
+    int fd = mkstemp(errPath);
+    close(fd);
+    std::string command = std::string(XUEZHAN_CLI) + " " + args + " 2>" + errPath;
+    Result result{};
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errPath);
+    std::stringstream text;
+    text << err.rdbuf();
+    result.err = text.str();
+    std::remove(errPath);
+    return result;
+}
+
+nlohmann::json Analyse(const std::string& args) {
+    Result result = RunCli("analyse " + args);
+    EXPECT_EQ(result.status, 0) << args << "\n" << result.err;
+    EXPECT_TRUE(result.err.empty()) << result.err;
+    return nlohmann::json::parse(result.out);
+}
+
+TEST(AnalyseCli, WinningHandWithDrawnTile) {
+    auto out = Analyse("123m456m789m23s55s1s");
+    EXPECT_EQ(out["tiles"], "123456789m12355s");
+    EXPECT_EQ(out["hua_zhu"], 0);
+    EXPECT_EQ(out["win"], 1);
+    EXPECT_EQ(out["kind"], 21);
+    EXPECT_EQ(out["methods"], nlohmann::json::array({21}));
+    EXPECT_EQ(out["fan"], 1);
+    EXPECT_EQ(out["roots"], 0);
+    EXPECT_EQ(out["pair"], 13);  // 5s
+    EXPECT_EQ(out["best_ready_fan"], 1);
+    // Keys in the documented order.
+    std::vector<std::string> keys;
+    auto ordered = nlohmann::ordered_json::parse(RunCli("analyse 123m456m789m23s55s1s").out);
+    for (auto& item : ordered.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"tiles", "hua_zhu", "win", "kind", "methods", "fan", "roots", "pair",
+                                              "best_ready_fan"}));
+}
+
+TEST(AnalyseCli, MeldsAndExtras) {
+    auto out = Analyse("--concealed-kong 1s 111123m789s99s");
+    EXPECT_EQ(out["win"], 1);
+    EXPECT_EQ(out["methods"], nlohmann::json::array({24, 48, 49}));
+    EXPECT_EQ(out["fan"], 5);
+    EXPECT_EQ(out["roots"], 1);
+
+    out = Analyse("--pung 3m --kong 4m --added-kong 5s --pung 6s 1m1m");
+    EXPECT_EQ(out["methods"], nlohmann::json::array({22, 49, 49}));
+    EXPECT_EQ(out["fan"], 4);
+
+    out = Analyse("123m456m789m23s55s9p");  // the drawn tile makes three suits
+    EXPECT_EQ(out["hua_zhu"], 1);
+    EXPECT_EQ(out["win"], 0);
+    EXPECT_EQ(out["kind"], 0);
+    EXPECT_EQ(out["methods"], nlohmann::json::array());
+    EXPECT_EQ(out["pair"], 255);
+    EXPECT_EQ(out["best_ready_fan"], 1);  // discarding 9p waits on 1s and 4s
+}
+
+TEST(AnalyseCli, WaitingHand) {
+    auto out = Analyse("1112345678999m");
+    EXPECT_EQ(out["waits"], nlohmann::json::array({0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(out["waits_min_fan"], out["waits"]);
+    EXPECT_EQ(out["best_ready_fan"], 4);
+    EXPECT_FALSE(out.contains("win"));
+
+    out = Analyse("--three-fan 123m456m789m23s55s");
+    EXPECT_EQ(out["waits"], nlohmann::json::array({9, 12}));
+    EXPECT_EQ(out["waits_min_fan"], nlohmann::json::array());
+
+    out = Analyse("--missing-suit s 123m456m789m23s55s");
+    EXPECT_EQ(out["hua_zhu"], 1);
+    EXPECT_EQ(out["waits"], nlohmann::json::array());
+}
+
+TEST(AnalyseCli, BadInputIsRefusedWithOneLine) {
+    const char* cases[] = {
+        "123m456m789m23s55x",           // bad suit letter
+        "123m456m789m23s5#5s",          // unknown character
+        "123m456m789m23s",              // 11 tiles fit neither form
+        "--pung 1m 123m456m789m23s55s",  // 13 tiles with a meld
+        "11111m23456789m",              // five of one tile
+        "--kong 1m 1m23456789m55s",     // five counting the meld
+        "--missing-suit x 1112345678999m",
+        "--pung 12m 11123456789m",
+        "--bogus 1112345678999m",
+        "",
+        "1112345678999m 1m",
+        "0m",
+    };
+    for (const char* args : cases) {
+        Result result = RunCli(std::string("analyse ") + args);
+        EXPECT_EQ(result.status, 2) << args;
+        EXPECT_TRUE(result.out.empty()) << args << ": " << result.out;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << args << ": " << result.err;
+    }
+}
+
+TEST(Cli, HelpAndUnknownCommand) {
+    Result help = RunCli("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("analyse"), std::string::npos);
+    Result unknown = RunCli("frobnicate");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_FALSE(unknown.err.empty());
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+// The subcommands of xuezhan-cli. Each takes the arguments after its own name
+// and answers the process exit status: 0 success, 1 a finding (trouble,
+// violations), 2 bad input or arguments.
+#pragma once
+
+int RunAnalyse(int argc, char** argv);
