@@ -9,32 +9,56 @@ using engine::DebugLog;
 
 namespace {
 
-inline void CopySkipping(const std::uint8_t* list, int skip, std::uint8_t* out) {
-    int count = list[0] - skip;
-    out[0] = static_cast<std::uint8_t>(count);
-    std::memcpy(out + 1, list + 1 + skip, static_cast<size_t>(count));
-}
-
-inline void RemoveFirst(std::uint8_t* list, int tile) {
-    int count = list[0];
-    for (int i = 1; i <= count; ++i) {
-        if (list[i] != tile) continue;
-        std::memmove(list + i, list + i + 1, static_cast<size_t>(count - i));
-        list[0] = static_cast<std::uint8_t>(count - 1);
-        return;
-    }
-}
-
-inline bool Holds(const std::uint8_t* list, int tile) {
-    for (int i = 1; i <= list[0]; ++i) {
-        if (list[i] == tile) return true;
-    }
-    return false;
-}
-
 // Rank tests without logging, for the list walk (its tiles are valid).
 inline bool RankIs19(int tile) { return tile % 9 == 0 || tile % 9 == 8; }
 inline bool RankIs17(int tile) { return tile % 9 == 0 || tile % 9 == 6; }
+
+// Takes x = tiles[0], the first x + 1 and the first x + 2 out into `out`;
+// answers the new count or -1 when x + 1 or x + 2 is missing.
+inline int TakeSequence(const std::uint8_t* tiles, int n, std::uint8_t* out) {
+    const int x = tiles[0];
+    bool gotSecond = false;
+    bool gotThird = false;
+    int kept = 0;
+    for (int i = 1; i < n; ++i) {
+        const int tile = tiles[i];
+        if (!gotSecond && tile == x + 1) {
+            gotSecond = true;
+        } else if (!gotThird && tile == x + 2) {
+            gotThird = true;
+        } else {
+            out[kept++] = static_cast<std::uint8_t>(tile);
+        }
+    }
+    return gotSecond && gotThird ? kept : -1;
+}
+
+// Sets of terminals on n ascending tiles: pungs of rank 1 or 9, sequences
+// from rank 1 or 7, and (when n = 3k + 2) one pair of rank 1 or 9.
+bool YaoJiu(const std::uint8_t* tiles, int n) {
+    if (n == 0) return true;
+    if (n == 1) return false;
+    const int x = tiles[0];
+    if (n == 2) return tiles[1] == x && RankIs19(x);
+    if (n == 3) {
+        if (tiles[1] == x && tiles[2] == x && RankIs19(x)) return true;
+        return tiles[1] == x + 1 && tiles[2] == x + 2 && RankIs17(x);
+    }
+    if (n % 3 == 1) return false;
+
+    if (tiles[1] == x) {
+        if (tiles[2] == x && RankIs19(x) && YaoJiu(tiles + 3, n - 3)) return true;
+        if (n % 3 == 2 && RankIs19(x) && YaoJiu(tiles + 2, n - 2)) return true;
+        if (!RankIs17(x)) return false;
+        std::uint8_t rest[MAX_LIST_CARDS];
+        const int kept = TakeSequence(tiles, n, rest);
+        return kept >= 0 && YaoJiu(rest, kept);
+    }
+    if (!RankIs17(x) || tiles[1] != x + 1) return false;
+    std::uint8_t rest[MAX_LIST_CARDS];
+    const int kept = TakeSequence(tiles, n, rest);
+    return kept >= 0 && YaoJiu(rest, kept);
+}
 
 }  // namespace
 
@@ -159,42 +183,8 @@ int CGameLogical::JudgeYaoJiuHu(std::uint8_t seat) const {
 }
 
 int CGameLogical::ListJudgeYaoJiu(const std::uint8_t* list) {
-    const int count = list[0];
-    if (count == 0) return 1;
-    if (count == 1) return 0;
-    const int x = list[1];
-    if (count == 2) return list[2] == x && RankIs19(x) ? 1 : 0;
-    if (count == 3) {
-        if (list[2] == x && list[3] == x && RankIs19(x)) return 1;
-        return list[2] == x + 1 && list[3] == x + 2 && RankIs17(x) ? 1 : 0;
-    }
-    if (count % 3 == 1) return 0;
-
-    std::uint8_t rest[CARD_LIST_SIZE];
-    if (list[2] == x) {
-        if (list[3] == x && RankIs19(x)) {
-            CopySkipping(list, 3, rest);
-            if (ListJudgeYaoJiu(rest)) return 1;
-        }
-        if (count % 3 == 2 && RankIs19(x)) {
-            CopySkipping(list, 2, rest);
-            if (ListJudgeYaoJiu(rest)) return 1;
-        }
-        if (RankIs17(x) && Holds(list, x + 1) && Holds(list, x + 2)) {
-            std::memcpy(rest, list, static_cast<size_t>(count) + 1);
-            RemoveFirst(rest, x);
-            RemoveFirst(rest, x + 1);
-            RemoveFirst(rest, x + 2);
-            return ListJudgeYaoJiu(rest);
-        }
-        return 0;
-    }
-    if (!RankIs17(x) || list[2] != x + 1 || !Holds(list, x + 2)) return 0;
-    std::memcpy(rest, list, static_cast<size_t>(count) + 1);
-    RemoveFirst(rest, x);
-    RemoveFirst(rest, x + 1);
-    RemoveFirst(rest, x + 2);
-    return ListJudgeYaoJiu(rest);
+    const int count = list[0] < MAX_LIST_CARDS ? list[0] : MAX_LIST_CARDS;
+    return YaoJiu(list + 1, count) ? 1 : 0;
 }
 
 int CGameLogical::JudgeHuType(std::uint8_t seat) {

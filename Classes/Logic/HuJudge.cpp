@@ -13,85 +13,78 @@ using engine::DebugLog;
 
 namespace {
 
-// Copies a counted list without its first `skip` tiles.
-inline void CopySkipping(const std::uint8_t* list, int skip, std::uint8_t* out) {
-    int count = list[0] - skip;
-    out[0] = static_cast<std::uint8_t>(count);
-    std::memcpy(out + 1, list + 1 + skip, static_cast<size_t>(count));
-}
-
-inline void CopyList(const std::uint8_t* list, std::uint8_t* out) {
-    std::memcpy(out, list, static_cast<size_t>(list[0]) + 1);
-}
-
-// Removes the first entry equal to tile; the caller knows it is there.
-inline void RemoveFirst(std::uint8_t* list, int tile) {
-    int count = list[0];
-    for (int i = 1; i <= count; ++i) {
-        if (list[i] != tile) continue;
-        std::memmove(list + i, list + i + 1, static_cast<size_t>(count - i));
-        list[0] = static_cast<std::uint8_t>(count - 1);
-        return;
+// Takes the first tile x of `tiles` (ascending, n entries) with the first x + 1
+// and the first x + 2 out, writing the other tiles to `out`; answers the new
+// count, or -1 when x + 1 or x + 2 is missing.
+inline int TakeSequence(const std::uint8_t* tiles, int n, std::uint8_t* out) {
+    const int x = tiles[0];
+    bool gotSecond = false;
+    bool gotThird = false;
+    int kept = 0;
+    for (int i = 1; i < n; ++i) {
+        const int tile = tiles[i];
+        if (!gotSecond && tile == x + 1) {
+            gotSecond = true;
+        } else if (!gotThird && tile == x + 2) {
+            gotThird = true;
+        } else {
+            out[kept++] = static_cast<std::uint8_t>(tile);
+        }
     }
+    return gotSecond && gotThird ? kept : -1;
 }
 
-inline bool Holds(const std::uint8_t* list, int tile) {
-    for (int i = 1; i <= list[0]; ++i) {
-        if (list[i] == tile) return true;
-        if (list[i] > tile) return false;  // ascending
+// The decomposition on n ascending tiles. Removing leading tiles needs no
+// copy (the rest is a suffix); taking a sequence copies into this level's
+// stack buffer. The caller's list is never written.
+int Normal32(const std::uint8_t* tiles, int n, std::uint8_t* pair) {
+    if (n == 0) {
+        *pair = INVALID_CARD;
+        return 1;
     }
-    return false;
+    if (n == 1) {
+        *pair = INVALID_CARD;
+        return 0;
+    }
+    if (n == 2) {
+        if (tiles[0] == tiles[1]) {
+            *pair = tiles[0];
+            return 2;
+        }
+        *pair = INVALID_CARD;
+        return 0;
+    }
+    // A list of 3k + 1 tiles never decomposes. Answering at once only
+    // shortens the search: the pair reported with a non-zero result is
+    // always set on the successful path.
+    if (n % 3 == 1) return 0;
+
+    const int x = tiles[0];
+    if (tiles[1] == x) {
+        if (tiles[2] == x) {  // pung first
+            const int result = Normal32(tiles + 3, n - 3, pair);
+            if (result != 0) return result;
+        }
+        if (Normal32(tiles + 2, n - 2, pair) == 1) {  // then the pair; the rest must hold no pair
+            *pair = static_cast<std::uint8_t>(x);
+            return 2;
+        }
+        std::uint8_t rest[MAX_LIST_CARDS];  // then the sequence
+        const int kept = TakeSequence(tiles, n, rest);
+        return kept < 0 ? 0 : Normal32(rest, kept, pair);
+    }
+    // The smallest tile is single: it can only start a sequence.
+    if (tiles[1] != x + 1) return 0;
+    std::uint8_t rest[MAX_LIST_CARDS];
+    const int kept = TakeSequence(tiles, n, rest);
+    return kept < 0 ? 0 : Normal32(rest, kept, pair);
 }
 
 }  // namespace
 
 int CGameLogical::ListJudgeNormal32(const std::uint8_t* list, std::uint8_t* pair) {
-    const int count = list[0];
-    if (count == 0) {
-        *pair = INVALID_CARD;
-        return 1;
-    }
-    if (count == 1) {
-        *pair = INVALID_CARD;
-        return 0;
-    }
-    if (count == 2) {
-        if (list[1] == list[2]) {
-            *pair = list[1];
-            return 2;
-        }
-        *pair = INVALID_CARD;
-        return 0;
-    }
-
-    const int x = list[1];
-    std::uint8_t rest[CARD_LIST_SIZE];
-    if (list[2] == x) {
-        if (list[3] == x) {  // pung first
-            CopySkipping(list, 3, rest);
-            int result = ListJudgeNormal32(rest, pair);
-            if (result != 0) return result;
-        }
-        CopySkipping(list, 2, rest);  // then the pair; the rest must have no pair of its own
-        if (ListJudgeNormal32(rest, pair) == 1) {
-            *pair = static_cast<std::uint8_t>(x);
-            return 2;
-        }
-        if (!Holds(list, x + 1) || !Holds(list, x + 2)) return 0;  // then the sequence
-        CopyList(list, rest);
-        RemoveFirst(rest, x + 2);
-        RemoveFirst(rest, x + 1);
-        RemoveFirst(rest, x);
-        return ListJudgeNormal32(rest, pair);
-    }
-
-    // The smallest tile is single: it can only start a sequence.
-    if (list[2] != x + 1 || !Holds(list, x + 2)) return 0;
-    CopyList(list, rest);
-    RemoveFirst(rest, x + 2);
-    RemoveFirst(rest, x + 1);
-    RemoveFirst(rest, x);
-    return ListJudgeNormal32(rest, pair);
+    const int count = list[0] < MAX_LIST_CARDS ? list[0] : MAX_LIST_CARDS;
+    return Normal32(list + 1, count, pair);
 }
 
 int CGameLogical::ListJudgePengPeng(const std::uint8_t* list, std::uint8_t* pair) {
