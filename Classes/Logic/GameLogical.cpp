@@ -1,6 +1,7 @@
 // Tiles, seats, card lists, the hand reset and the accessors of CGameLogical.
 #include "Classes/Logic/GameLogical.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -63,6 +64,13 @@ CGameLogical::CGameLogical() {
 }
 
 int CGameLogical::OnInit(bool missingSuit, bool threeFan, bool selfDrawAddsBase, GuaFengXiaYu rule) {
+    // The option line is written once per run of the program.
+    static std::atomic<bool> optionsLogged{false};
+    if (!optionsLogged.exchange(true)) {
+        DebugLog("游戏场：%s, 快牌：%s, 三番起胡：%s, 定缺：%s, 自摸加底：%s, 刮风下雨：%s", "血战场", "否",
+                 threeFan ? "是" : "否", missingSuit ? "是" : "否", selfDrawAddsBase ? "是" : "否",
+                 rule == GFXY_JIAJIAYOU ? "家家有" : "承包制");
+    }
     m_bDingQue = missingSuit ? 1 : 0;
     m_bThreeFan = threeFan ? 1 : 0;
     m_bZiMoJiaDi = selfDrawAddsBase ? 1 : 0;
@@ -120,7 +128,59 @@ void CGameLogical::InitData() {
     m_nClaimCmd = 0;
     m_bFirstTurn = 1;
     std::memset(m_nMoCount, 0, sizeof m_nMoCount);
+
+    std::memset(m_bHu, 0, sizeof m_bHu);
+    m_nHuCount = 0;
+    m_nBestChair = INVALID_CHAIR;
+    m_nWinnerCount = 0;
+    std::memset(m_nWinners, INVALID_CHAIR, sizeof m_nWinners);
+    m_bRobGang = 0;
+    m_nRobCard = INVALID_CARD;
+    m_nRobChair = INVALID_CHAIR;
+    ClearGangRecord();
+    m_bGangKai = 0;
+    std::memset(m_llHuDelta, 0, sizeof m_llHuDelta);
+    std::memset(m_llGangDelta, 0, sizeof m_llGangDelta);
+    std::memset(m_nTACardBuf, INVALID_CARD, sizeof m_nTACardBuf);
+    m_nTAChair = INVALID_CHAIR;
 }
+
+int CGameLogical::OnInit(tagServerOption* /*option*/) {
+    // A plain field: no blood battle options, every rule off.
+    m_bDingQue = 0;
+    m_bThreeFan = 0;
+    m_bZiMoJiaDi = 0;
+    m_GuaFengXiaYu = GFXY_CHENGBAO;
+    m_nMinFan = 1;
+    return 1;
+}
+
+int CGameLogical::OnGetServerVersionScope(VERSION_STRUCT* version) {
+    if (version) {
+        version->nVersionLow = 2;
+        version->nVersionHigh = 2;
+    }
+    return 2;
+}
+
+int CGameLogical::OnGetChairScene(std::uint8_t seat, SCENE* scene) {
+    if (!scene || !IsValidChair(seat)) return 0;
+    std::memset(scene, 0, sizeof *scene);
+    scene->sysPhase = sysPhase;
+    scene->nChair = seat;
+    scene->nBanker = m_nBanker;
+    scene->nCurrentChair = m_nCurrentChair;
+    scene->outCard = m_OutCard;
+    scene->nCountAllot = m_nCountAllot;
+    scene->player = m_PlayerData[seat];
+    std::memcpy(scene->stand, m_StandCard, sizeof m_StandCard);
+    std::memcpy(scene->nNumTableCards, m_nNumTableCards, sizeof m_nNumTableCards);
+    std::memcpy(scene->tableCards, m_TableCards, sizeof m_TableCards);
+    std::memcpy(scene->dingQue, m_DingQue, sizeof m_DingQue);
+    return 1;
+}
+
+void CGameLogical::OnSceneStatusToFree() { DebugLog("OnSceneStatusToFree"); }
 
 void CGameLogical::ClearHuCurt(std::uint8_t seat) {
     HU_CURT& record = m_HuCurt[seat & 3];

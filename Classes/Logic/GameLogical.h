@@ -15,18 +15,143 @@
 
 #include <cstdint>
 
+#include "Classes/Logic/LogicHost.h"
+#include "Classes/Logic/LogicRandom.h"
 #include "Classes/Logic/LogicTypes.h"
+
+namespace engine {
+class SettingsStore;
+}
+
+// Records of the server-style interface that this single-player program does not use.
+struct VERSION_STRUCT {
+    std::int64_t nVersionLow;
+    std::int64_t nVersionHigh;
+};
+
+struct tagServerOption {
+    std::int32_t nFieldType;  // 0: a plain field, every option off
+};
+
+// A snapshot of the hand as one seat may see it.
+struct SCENE {
+    std::int32_t sysPhase;
+    std::uint8_t nChair;
+    std::uint8_t nBanker;
+    std::uint8_t nCurrentChair;
+    OUTED_CARD outCard;
+    std::uint8_t nCountAllot;
+    PLAYER_DATA player;
+    STAND_CARD stand[GAME_PLAYER];
+    std::uint8_t nNumTableCards[GAME_PLAYER];
+    std::uint8_t tableCards[GAME_PLAYER][TABLE_CARD_SIZE];
+    DING_QUE dingQue[GAME_PLAYER];
+};
 
 class CGameLogical {
 public:
     CGameLogical();
-    virtual ~CGameLogical() = default;
 
-    // ---- Options of the hand.
+    // ---- The server-style interface, in slot order.
+    virtual ~CGameLogical() = default;
+    virtual int OnGetCheckStartMode() { return 0; }
+    virtual int OnGetChairScene(std::uint8_t seat, SCENE* scene);
+    virtual int OnGetServerVersionScope(VERSION_STRUCT* version);
+    virtual int OnGetLookOnOption() { return 0; }
+    virtual int OnInit(tagServerOption* option);
+    virtual int OnSceneStatusToPlaying(int p, int q);
+    virtual void OnSceneStatusToFree();
+    // One decision of a seat; answers 1 when the command was taken, 0 when refused.
+    virtual int OnGameMessage(std::uint8_t seat, std::uint8_t command, const std::uint8_t* payload, int length);
+    virtual void OnTimer(int /*timerId*/) {}
+    virtual void OnTableStatusToPlaying();
+    virtual void OnUserEnter(std::uint8_t /*seat*/) {}
+    virtual void OnPlayerOffline(std::uint8_t /*seat*/) {}
+    virtual void OnPlayerReplay(std::uint8_t /*seat*/) {}
+    virtual int OnPlayerReady(std::uint8_t /*seat*/) { return 1; }
+    virtual void OnSentence(std::uint8_t /*seat*/, const char* /*text*/) {}
+    virtual int OnIsCasinoGame() { return 0; }
+    virtual int OnIsOneScoreInOneSet() { return 0; }
+    virtual int OnIsSupportGameConcept(int /*concept*/) { return 0; }
+    virtual int OnGameStatusToPlaying() { return 0; }
+    virtual int OnGameStatusToFree() { return 0; }
+    virtual int OnGetOldScoreBuffer(std::uint8_t* /*buffer*/, int /*length*/) { return 0; }
+    virtual void Release() {}
+    virtual int OnIsSupportNegotiateDismiss() { return 0; }
+    virtual int OnGetMatchSetContext(char* /*buffer*/, int* length) {
+        if (length) *length = 0;
+        return 1;
+    }
+    virtual int OnGetTableOpChair() { return 0; }
+    virtual void OnSetGameRuleCanceled(int /*rule*/) {}
+    virtual int OnGetCreateClientMethod() { return 0; }
+    virtual int OnPlayerLookonStateChanged(std::uint8_t /*seat*/, int /*lookOn*/) { return 0; }
+    virtual int OnIsNetChessAcademy() { return 0; }
+    virtual int OnGetAcademyLevelScoreBuf(std::uint8_t* /*buffer*/, int /*length*/) { return 0; }
+    virtual int OnGetAcademyLevelDesc(char* /*buffer*/, int /*length*/) { return 0; }
+    virtual void OnWriteUBReturn(int /*result*/) {}
+    virtual int OnMatchCheckStart() { return 0; }
+
+    // ---- Set-up by the host.
     // Stores the four rule options and the minimum fan; answers 1.
     int OnInit(bool missingSuit, bool threeFan, bool selfDrawAddsBase, GuaFengXiaYu rule);
+    void SetHost(GameLogicHost* host) { m_pHost = host; }
+    // The store holding "single_game_card"; null (the default) means the
+    // process's shared store.
+    void SetSettingsStore(engine::SettingsStore* store) { m_pSettings = store; }
+    LogicRandom& Random() { return m_Random; }
     // Every value of the hand back to its initial state.
     void InitData();
+
+    // ---- Hand flow.
+    void SceneStatusToPhasePlaying();
+    void HandleDingQue(std::uint8_t seat, std::uint8_t suit);
+    int DealCard(std::uint8_t seat);
+    void HandleOutCard(std::uint8_t seat, const std::uint8_t* payload);
+    void HandleSetOver();
+    // The tile at a hand index (0..12 concealed, right-aligned; 13 nMoCard), 255 for none.
+    std::uint8_t CardAtHandIndex(std::uint8_t seat, int index) const;
+
+    // ---- Claims, kongs and wins.
+    void ClearChooseBuf(std::uint8_t seat, bool clearRob);
+    void HandleChooseResult();
+    void HandleChoosePeng(std::uint8_t seat);
+    void HandleChooseMingGangC(std::uint8_t seat);
+    void HandleChooseAnGang(std::uint8_t seat, const std::uint8_t* payload);
+    void HandleChooseMingGangM(std::uint8_t seat, const std::uint8_t* payload);
+    void HandleHuZiMo(std::uint8_t seat);
+    // Whether the seat, after its draw, may kong this tile concealed or add it to a pung.
+    bool CanAnGang(std::uint8_t seat, std::uint8_t tile) const;
+    bool CanWanGang(std::uint8_t seat, std::uint8_t tile) const;
+
+    // ---- Scoring and settlement.
+    int ScoreOneHuCal(std::uint8_t winner, std::uint8_t loser);
+    void HandleZhaHu(std::uint8_t seat);
+    void SettleNoCard();
+    void CalculateSetResult();
+
+    // ---- Shuffling and dealing.
+    void DealAllCardEx(int p, int q);
+    // Seats 0 to 3 take 13 tiles each from wall position 0, then the dealer its fourteenth.
+    void DealFromWall();
+    // Starts a hand on the given 108-tile wall, without shuffle or feature deal
+    // (replays and tests); otherwise as OnSceneStatusToPlaying.
+    int StartHandWithWall(const std::uint8_t* wall);
+    void WashCard(int fixed, std::uint8_t seat);
+    void ResetTACardBuf(int n);
+    static int CheckTACard(const std::uint8_t* tiles, int length);
+    static int ReplaceCardFromBuf(std::uint8_t* buffer, int length, std::uint8_t find, std::uint8_t replace,
+                                  int firstOnly);
+    int TAQingYiSe();
+    int TAYaoJiu();
+    int TAQiDui();
+    int TAQingPeng();
+    int TAJiangPeng();
+    int TALongQiDui();
+    int TAQingQiDui();
+    int TAQingYaJiu();
+    const std::uint8_t* GetTACardBuf() const { return m_nTACardBuf; }
+    std::uint8_t m_nTAChair = INVALID_CHAIR;
 
     // ---- Tiles and seats (no state).
     static std::uint8_t GetCardType(std::uint8_t nCard);
@@ -112,7 +237,45 @@ public:
     std::uint8_t m_bFirstTurn = 1;      // no draw and no claim resolution yet
     std::uint8_t m_nMoCount[GAME_PLAYER] = {};  // draws per seat, up to 2; 255 after a claim
 
+    // ---- More plain values, read by tools, tests and the table.
+    std::uint8_t m_bHu[GAME_PLAYER] = {};     // the seat has won
+    std::uint8_t m_nHuCount = 0;
+    std::uint8_t m_nBestChair = INVALID_CHAIR;
+    std::uint8_t m_nWinnerCount = 0;          // winners answered in the current choosing
+    std::uint8_t m_nWinners[3] = {INVALID_CHAIR, INVALID_CHAIR, INVALID_CHAIR};
+    std::uint8_t m_bRobGang = 0;              // robbing state: an added kong is being answered
+    std::uint8_t m_nRobCard = INVALID_CARD;
+    std::uint8_t m_nRobChair = INVALID_CHAIR;
+    std::uint8_t m_bGangFlag = 0;             // kong record: the last kong may be paid on
+    std::int64_t m_llGangPoints = 0;          // what the kong maker received for it
+    std::uint8_t m_nGangRecordChair = INVALID_CHAIR;
+    std::uint8_t m_nGangMaker = INVALID_CHAIR;
+    std::uint8_t m_bGangPointsMoved = 0;      // the kong's points already went to a winner
+    std::uint8_t m_bGangKai = 0;              // the kong maker's next self-drawn win is on the replacement
+    std::uint8_t GetHuFalseCount(std::uint8_t seat) const { return m_nHuFalseCount[seat & 3]; }
+    const std::int64_t* GetLoseScore() const { return m_llLoseScore; }
+    const std::int64_t* GetZiMoScore() const { return m_llZiMoScore; }
+    const std::int64_t* GetHuDelta() const { return m_llHuDelta; }
+    const std::int64_t* GetGangDelta() const { return m_llGangDelta; }
+    std::int64_t GetGangMatrix(int i, int j) const { return m_llGangScore[i & 3][j & 3]; }
+
 protected:
+    // Kong payments of one payer to the kong maker.
+    void GangPay(std::uint8_t maker, std::uint8_t payer, std::int64_t amount);
+    void BeginGang(std::uint8_t maker, std::uint8_t recordedSeat);
+    void ClearGangRecord();
+    void WinPay(std::uint8_t payer, std::uint8_t winner, std::int64_t amount);
+    void LogHuScores();
+    void MarkWon(std::uint8_t seat, std::uint8_t tile);
+    // The next seat in turn order after `from` that has not won; `from` when none.
+    std::uint8_t NextUnHuChair(std::uint8_t from) const;
+    // The tile on offer leaves the table; an unclaimed discard first enters its discarder's list.
+    void RetireOutCard();
+    void DrawAfterWins(std::uint8_t from);
+    void LogicOver();
+    int HandleThinkingMessage(std::uint8_t seat, std::uint8_t command, const std::uint8_t* payload);
+    int HandleChoosingMessage(std::uint8_t seat, std::uint8_t command);
+    bool TakeGoodCardsFlag();
     // Appends a method code to the seat's win record (bounded by its ten slots).
     void AppendHuMethod(std::uint8_t seat, std::uint8_t method);
 
@@ -138,6 +301,12 @@ protected:
     std::uint8_t m_nEndReason = END_NONE;
     std::uint8_t m_nPairCard[GAME_PLAYER];  // pair of the last standard-hand test
     std::uint8_t m_nGenCount[GAME_PLAYER];  // roots found by the last classification
+    std::int64_t m_llHuDelta[GAME_PLAYER];
+    std::int64_t m_llGangDelta[GAME_PLAYER];
+    std::uint8_t m_nTACardBuf[13];
+    GameLogicHost* m_pHost = nullptr;
+    engine::SettingsStore* m_pSettings = nullptr;
+    LogicRandom m_Random;
 
 public:
     // Scratch values of the last recognition, for tools and tests.

@@ -1,0 +1,13 @@
+// What the rules engine asks of its host (the table controller, or a tool
+// that plays hands without screens). Called synchronously from inside
+// OnGameMessage and OnSceneStatusToPlaying.
+#pragma once
+
+class GameLogicHost {
+public:
+    virtual ~GameLogicHost() = default;
+    // A step is complete: every record is up to date; redraw and decide who acts.
+    virtual void OnLogicOver() = 0;
+    // A feature hand was placed for seat 0 during the deal.
+    virtual void OnGetExCard() = 0;
+};
