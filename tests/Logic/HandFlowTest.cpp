@@ -1,0 +1,125 @@
+// Whole hands through the command protocol: seeded random play with
+// invariants after every step, and the dispatch rules.
+#include <cstdio>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "engine/settings/SettingsStore.h"
+#include "tests/common/LogicFixture.h"
+#include "tests/common/RandomPlay.h"
+
+namespace {
+
+using namespace testing_logic;
+
+struct RandomPlayOptions {
+    bool missingSuit;
+    bool threeFan;
+    bool selfDrawAddsBase;
+    GuaFengXiaYu rule;
+    int noisePercent;
+};
+
+// Plays `hands` hands from `seed`; fails with the seed and a short dump on the
+// first broken invariant.
+void PlayRandomHands(const RandomPlayOptions& options, std::uint32_t seed, int hands) {
+    engine::SetLogToStandardError(false);
+    auto store = engine::SettingsStore::OpenInMemory();
+    std::mt19937 random(seed);
+    int ended[5] = {};
+    int wins = 0;
+    int falseWinsSeen = 0;
+    int kongs = 0;
+    for (int hand = 0; hand < hands; ++hand) {
+        const std::uint32_t handSeed = seed * 100003u + static_cast<std::uint32_t>(hand);
+        CGameLogical logic;
+        CountingHost host;
+        logic.SetHost(&host);
+        logic.SetSettingsStore(store.get());
+        logic.Random().SetSeed(handSeed);
+        logic.OnInit(options.missingSuit, options.threeFan, options.selfDrawAddsBase, options.rule);
+        logic.OnTableStatusToPlaying();
+        // Feature deals now and then.
+        logic.OnSceneStatusToPlaying(hand % 4 == 0 ? 1 : 0, 2);
+
+        TileLedger ledger;
+        ledger.BeforeStep(logic);
+        ASSERT_EQ(ledger.AfterStep(logic), "") << "hand seed " << handSeed << " after the deal";
+        int steps = 0;
+        while (logic.sysPhase != PhaseSetOver && steps < 3000) {
+            ++steps;
+            const Move move = ChooseMove(logic, random, options.noisePercent);
+            const int phaseBefore = logic.sysPhase;
+            const int overBefore = host.logicOvers;
+            ledger.BeforeStep(logic);
+            std::uint8_t payload[COMMAND_PAYLOAD_SIZE] = {move.byte0};
+            const int accepted = logic.OnGameMessage(move.seat, move.command, payload, COMMAND_PAYLOAD_SIZE);
+            const int overs = host.logicOvers - overBefore;
+            const std::string context = "hand seed " + std::to_string(handSeed) + " step " + std::to_string(steps) +
+                                        ": seat " + std::to_string(move.seat) + " command " +
+                                        std::to_string(move.command) + " byte0 " + std::to_string(move.byte0);
+
+            ASSERT_EQ(ledger.AfterStep(logic), "") << context;
+            ASSERT_EQ(ScoreImbalance(logic), 0) << context;
+            ASSERT_LE(overs, 1) << context;
+            if (!accepted || phaseBefore == PhaseDingQue) {
+                ASSERT_EQ(overs, 0) << context;
+            } else if (phaseBefore == PhaseThinkingOutCard) {
+                ASSERT_EQ(overs, 1) << context;
+            } else if (phaseBefore == PhaseChoosing) {
+                ASSERT_EQ(overs, logic.sysPhase != PhaseChoosing ? 1 : 0) << context;
+            }
+            // The seat to act holds 14 tiles; everybody else in play 13.
+            if (logic.sysPhase == PhaseThinkingOutCard) {
+                for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
+                    if (logic.m_bHu[seat]) continue;
+                    const PLAYER_DATA& player = logic.GetPlayerData()[seat];
+                    int held = 0;
+                    for (const auto& list : player.ShouCard) held += list[0];
+                    ASSERT_EQ(held, player.nShouCount) << context << " seat " << int(seat);
+                    const int total = held + (player.nMoCard != INVALID_CARD) + 3 * logic.GetStandCard()[seat].nStandCount;
+                    ASSERT_EQ(total, seat == logic.m_nCurrentChair ? 14 : 13) << context << " seat " << int(seat);
+                }
+            }
+        }
+        ASSERT_EQ(logic.sysPhase, PhaseSetOver) << "hand seed " << handSeed << " did not end";
+        ++ended[logic.GetEndReason() < 5 ? logic.GetEndReason() : 4];
+        std::int64_t totals = 0;
+        int falseWins = 0;
+        for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
+            const Score_Struct& score = logic.GetScore()[seat];
+            ASSERT_EQ(score.lValid, 1);
+            ASSERT_EQ(score.lWin + score.lLose + score.lDraw, 1);
+            totals += score.lScore;
+            falseWins += logic.GetHuFalseCount(seat);
+        }
+        ASSERT_EQ(totals, -96 * falseWins) << "hand seed " << handSeed;
+        wins += logic.m_nHuCount;
+        falseWinsSeen += falseWins;
+        for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
+            const STAND_CARD& stand = logic.GetStandCard()[seat];
+            for (int i = 0; i < stand.nStandCount; ++i) kongs += stand.nStandType[i] != STAND_PENG;
+        }
+    }
+    // Wins really happen (the end by three wins is shown by the scenarios).
+    EXPECT_GT(ended[END_NO_CARD], 0);
+    EXPECT_GT(wins, hands / 50);
+    std::printf("%d hands: %d ended by wins, %d by the wall; %d wins, %d false wins, %d kongs\n", hands, ended[END_HU],
+                ended[END_NO_CARD], wins, falseWinsSeen, kongs);
+}
+
+TEST(RandomPlay, EveryoneRuleWithNoise) {
+    PlayRandomHands({false, false, true, GFXY_JIAJIAYOU, 10}, 1, 1500);
+}
+
+TEST(RandomPlay, MissingSuitThreeFanContract) {
+    PlayRandomHands({true, true, false, GFXY_CHENGBAO, 10}, 2, 1500);
+}
+
+TEST(RandomPlay, LegalCommandsOnly) {
+    PlayRandomHands({true, false, true, GFXY_JIAJIAYOU, 0}, 3, 1500);
+}
+
+}  // namespace
