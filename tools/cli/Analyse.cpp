@@ -11,6 +11,7 @@
 
 #include "Classes/Logic/GameLogical.h"
 #include "Classes/Logic/TileNotation.h"
+#include "engine/base/Log.h"
 #include "tools/cli/Commands.h"
 
 namespace {
@@ -105,7 +106,9 @@ int RunAnalyse(int argc, char** argv) {
                         std::to_string(copies[tile]) + " times counting melds; there are four of each");
     }
 
-    // One seat in the middle of a hand.
+    // One seat in the middle of a hand. The rules engine's own log (its
+    // option line) is not part of this tool's output.
+    engine::SetLogToStandardError(false);
     CGameLogical logic;
     logic.OnInit(missingSuit != INVALID_CARD, threeFan, true, GFXY_JIAJIAYOU);
     constexpr std::uint8_t seat = 0;
