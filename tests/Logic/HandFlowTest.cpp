@@ -1,6 +1,7 @@
 // Whole hands through the command protocol: seeded random play with
 // invariants after every step, and the dispatch rules.
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -120,6 +121,73 @@ TEST(RandomPlay, MissingSuitThreeFanContract) {
 
 TEST(RandomPlay, LegalCommandsOnly) {
     PlayRandomHands({true, false, true, GFXY_JIAJIAYOU, 0}, 3, 1500);
+}
+
+}  // namespace
+
+namespace {
+
+// Commands that the position does not allow are refused at the door: a log
+// line, no change, no callback.
+TEST(Dispatch, RefusedCommandsChangeNothing) {
+    engine::LogCapture capture;
+    CGameLogical logic;
+    CountingHost host;
+    logic.SetHost(&host);
+    SetSeat(logic, 0, "1112345678999m");
+    logic.GetPlayerData()[0].nMoCard = Tile("5p");
+    logic.GetPlayerData()[0].nState = PLAYER_OUTCARD;
+    logic.sysPhase = PhaseThinkingOutCard;
+    logic.m_nCurrentChair = 0;
+    const PLAYER_DATA before = logic.GetPlayerData()[0];
+
+    struct Case {
+        std::uint8_t seat, command, byte0;
+        std::uint8_t offer;  // choose-buffer byte to set first, 255 for none
+        const char* log;
+    };
+    const Case cases[] = {
+        {0, CLIENT_ANGANG, 0, 255, "Invaild an gang card 0 from chair 0"},  // not offered
+        {0, CLIENT_ANGANG, 5, CHOOSE_PENG, "Invaild an gang card 5 from chair 0"},  // holds one 6m
+        {0, CLIENT_MINGGANG_M, 0, CHOOSE_GANG, "Invaild wan gang card 0 from chair 0"},  // no pung
+        {0, CLIENT_OUTCARD, 14, 255, "Invaild out card index 14 from chair 0"},
+        {0, CLIENT_PENG, 0, 255, "Invaild cmd int the state PhaseThinkingOutCard"},
+        {1, CLIENT_OUTCARD, 13, 255, "非当前玩家发出命令， 发生在 PhaseThinkingOutCard"},
+    };
+    for (const Case& c : cases) {
+        capture.Clear();
+        logic.ClearChooseBuf(0, true);
+        if (c.offer != 255) logic.GetChooseBuf(0)[c.offer] = 1;
+        std::uint8_t payload[COMMAND_PAYLOAD_SIZE] = {c.byte0};
+        EXPECT_EQ(logic.OnGameMessage(c.seat, c.command, payload, COMMAND_PAYLOAD_SIZE), 0) << c.log;
+        EXPECT_TRUE(capture.Contains(c.log)) << c.log;
+        EXPECT_EQ(std::memcmp(&before, &logic.GetPlayerData()[0], sizeof before), 0) << c.log;
+        EXPECT_EQ(logic.sysPhase, PhaseThinkingOutCard);
+    }
+    EXPECT_EQ(host.logicOvers, 0);
+
+    // A win that was not offered is a false win: -96, and still no callback.
+    logic.ClearChooseBuf(0, true);
+    EXPECT_EQ(logic.OnGameMessage(0, CLIENT_HU, nullptr, 0), 0);
+    EXPECT_TRUE(capture.Contains("有人诈胡 at OnGameMessage PhaseThinkingOutCard"));
+    EXPECT_EQ(logic.GetSetWinScore()[0], -96);
+    EXPECT_EQ(logic.GetHuFalseCount(0), 1);
+    EXPECT_EQ(host.logicOvers, 0);
+
+    // An invalid seat is refused too.
+    EXPECT_EQ(logic.OnGameMessage(4, CLIENT_OUTCARD, nullptr, 0), 0);
+}
+
+TEST(Dispatch, HandIndexIsRightAligned) {
+    CGameLogical logic;
+    SetSeat(logic, 0, "123m456s789p", {{STAND_PENG, "1s"}});
+    logic.GetPlayerData()[0].nMoCard = Tile("9s");
+    EXPECT_EQ(logic.CardAtHandIndex(0, 3), INVALID_CARD);  // 9 tiles use indexes 4 to 12
+    EXPECT_EQ(logic.CardAtHandIndex(0, 4), Tile("1m"));
+    EXPECT_EQ(logic.CardAtHandIndex(0, 7), Tile("4s"));
+    EXPECT_EQ(logic.CardAtHandIndex(0, 12), Tile("9p"));
+    EXPECT_EQ(logic.CardAtHandIndex(0, 13), Tile("9s"));
+    EXPECT_EQ(logic.CardAtHandIndex(0, 14), INVALID_CARD);
 }
 
 }  // namespace
