@@ -19,9 +19,11 @@ CHENGJIU gChengJiu[MAX_CHENGJIU];
 // or not well-formed XML. TinyXML's white-space mode is process-wide, so it
 // is set for this parse only.
 bool LoadDocument(const char* file, TiXmlDocument* document, bool keepWhiteSpace) {
-    std::string path = engine::FileUtils::Instance().FullPathForFilename(file);
-    std::optional<std::string> data;
-    if (!path.empty()) data = engine::FileUtils::Instance().GetFileData(path);
+    if (!engine::FileUtils::Instance().IsFileExist(file)) {
+        engine::DebugLog("MyTinyXmlParser: %s: not found in the asset folders; no entries", file);
+        return false;
+    }
+    std::optional<std::string> data = engine::FileUtils::Instance().GetFileData(file);
     if (!data) {
         engine::DebugLog("MyTinyXmlParser: %s: cannot read the file; no entries", file);
         return false;
@@ -167,6 +169,7 @@ bool ReadText(TiXmlElement* element, const Place& place, int index, const char* 
 // The place of the level being loaded, for loadCondition's log lines.
 Place gLevelPlace{MyTinyXmlParser::kGuanKaFile, "level entry", 0};
 int gConditionElement = 0;
+const char* gConditionName = "condition";
 
 // Fills one level slot from its element; false when the level is incomplete.
 bool ReadLevel(TiXmlElement* level, GUAN_KA* table, int index) {
@@ -185,16 +188,20 @@ bool ReadLevel(TiXmlElement* level, GUAN_KA* table, int index) {
     if (!ReadByte(next(), place, 6, "feature-deal denominator", &g.nExCardDen)) return false;
     if (!ReadText(next(), place, 7, "one-star text", g.szCondition1, sizeof g.szCondition1)) return false;
     gConditionElement = 8;
+    gConditionName = "one-star condition";
     if (!MyTinyXmlParser::loadCondition(next(), table, index, 1, 1)) return false;
     if (!ReadText(next(), place, 9, "two-star text", g.szCondition2, sizeof g.szCondition2)) return false;
     gConditionElement = 10;
+    gConditionName = "two-star condition";
     if (!MyTinyXmlParser::loadCondition(next(), table, index, 2, 1)) return false;
     if (!ReadFlag(next(), place, 11, "has second three-star condition", &g.bHasCondition3_2)) return false;
     if (!ReadText(next(), place, 12, "three-star text", g.szCondition3, sizeof g.szCondition3)) return false;
     gConditionElement = 13;
+    gConditionName = "three-star condition";
     if (!MyTinyXmlParser::loadCondition(next(), table, index, 3, 1)) return false;
     if (g.bHasCondition3_2) {
         gConditionElement = 14;
+    gConditionName = "second three-star condition";
         if (!MyTinyXmlParser::loadCondition(next(), table, index, 3, 2)) return false;
     }
     g.bValid = 1;
@@ -251,7 +258,7 @@ int MyTinyXmlParser::GetGuanKaCount() {
 bool MyTinyXmlParser::loadCondition(TiXmlElement* element, GUAN_KA* table, int index, int kind, int which) {
     if (!element) {
         engine::DebugLog("MyTinyXmlParser: %s: %s is missing; the entries end here", gLevelPlace.file,
-                         Describe(gLevelPlace, gConditionElement, "condition").c_str());
+                         Describe(gLevelPlace, gConditionElement, gConditionName).c_str());
         return false;
     }
     if (!table || index < 0 || index >= MAX_GUANKA) return false;
@@ -267,7 +274,7 @@ bool MyTinyXmlParser::loadCondition(TiXmlElement* element, GUAN_KA* table, int i
     TiXmlElement* child = element->FirstChildElement();
     for (int i = 0; i < 4; ++i) {
         char what[64];
-        std::snprintf(what, sizeof what, "condition, child %d: %s", i + 1, kParts[i]);
+        std::snprintf(what, sizeof what, "%s, child %d: %s", gConditionName, i + 1, kParts[i]);
         int value = 0;
         if (!ReadNumber(child, gLevelPlace, gConditionElement, what, std::numeric_limits<int>::min(),
                         std::numeric_limits<int>::max(), &value))

@@ -4,3 +4,4 @@
 #pragma once
 
 int RunAnalyse(int argc, char** argv);
+int RunData(int argc, char** argv);

@@ -16,6 +16,7 @@ struct Subcommand {
 
 constexpr Subcommand kSubcommands[] = {
     {"analyse", RunAnalyse, "analyse a hand: win, kind, fan, waiting tiles (xuezhan-cli analyse --help)"},
+    {"data", RunData, "check the XML data files: levels, achievements, help pages (xuezhan-cli data --help)"},
 };
 
 void PrintUsage(std::FILE* out) {
