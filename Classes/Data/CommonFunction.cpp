@@ -370,8 +370,10 @@ int CommonFunction::SubmitCoin(int /*balance*/) { return 0; }
 bool CommonFunction::IsEnoughCoin() { return Store().GetInt(keys::kCoin, 0) > 0; }
 
 int CommonFunction::HandCoins(std::int64_t score) {
-    std::int64_t coins = (score / 6) * 1000;  // division truncates toward zero
-    return static_cast<int>(std::clamp<std::int64_t>(coins, -1000000000, 1000000000));
+    // Division truncates toward zero; the sixths are bounded first so the
+    // product stays within range.
+    std::int64_t sixths = std::clamp<std::int64_t>(score / 6, -1000000, 1000000);
+    return static_cast<int>(sixths * 1000);
 }
 
 // ---------------------------------------------------------------- Hand records.
