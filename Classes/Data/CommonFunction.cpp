@@ -120,7 +120,8 @@ HandEvaluation CommonFunction::EvaluateHandResult(const HandResult& hand) {
     result.coinChange = HandCoins(score);
     if (result.coinChange > 0) result.coinBalance = AddCoin(result.coinChange);
     else if (result.coinChange < 0) result.coinBalance = SubCoin(-result.coinChange);
-    else result.coinBalance = Store().GetInt(keys::kCoin, 0);
+    // SubCoin refuses an absent or negative balance; the panel shows what is stored.
+    if (result.coinChange == 0 || result.coinBalance < 0) result.coinBalance = Store().GetInt(keys::kCoin, 0);
     SubmitCoin(result.coinBalance);
 
     // The level's totals.

@@ -243,6 +243,12 @@ TEST_F(ProgressTest, EvaluationSettlesCoinsAndOpponentScores) {
     EXPECT_EQ(draw.coinBalance, 0);
     HandEvaluation win = CommonFunction::EvaluateHandResult(Hand(6, 1));
     EXPECT_EQ(win.coinBalance, 1000);
+    // A loss with no balance stored changes nothing and reports 0.
+    Store().Remove("single_game_coin");
+    HandEvaluation loss = CommonFunction::EvaluateHandResult(Hand(-6, 0, PLAYER_IDLE));
+    EXPECT_EQ(loss.coinChange, -1000);
+    EXPECT_EQ(loss.coinBalance, 0);
+    EXPECT_FALSE(Store().Has("single_game_coin"));
 }
 
 TEST_F(ProgressTest, EvaluationAsksTheEndOfHandAchievements) {
