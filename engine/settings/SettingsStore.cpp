@@ -349,6 +349,19 @@ void SettingsStore::Remove(std::string_view key) {
     sqlite3_clear_bindings(remove_);
 }
 
+std::vector<std::string> SettingsStore::Keys() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> keys;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key FROM settings ORDER BY key", -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                              size_t(sqlite3_column_bytes(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    return keys;
+}
+
 bool SettingsStore::GetBool(std::string_view key, bool fallback) {
     std::string text;
     if (!Read(key, &text)) return fallback;

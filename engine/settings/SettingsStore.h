@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -67,6 +68,8 @@ public:
     bool Has(std::string_view key);
     // Removes a key (absent afterwards); no error when it was absent.
     void Remove(std::string_view key);
+    // Every stored key in byte order; for checks of what the program wrote.
+    std::vector<std::string> Keys();
 
     // The file behind the store; empty for an in-memory store.
     const std::string& Path() const { return path_; }

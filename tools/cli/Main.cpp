@@ -17,6 +17,7 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"analyse", RunAnalyse, "analyse a hand: win, kind, fan, waiting tiles (xuezhan-cli analyse --help)"},
     {"replay", RunReplay, "play a scripted hand and print the state after every step (xuezhan-cli replay --help)"},
+    {"data", RunData, "check the XML data files: levels, achievements, help pages (xuezhan-cli data --help)"},
 };
 
 void PrintUsage(std::FILE* out) {

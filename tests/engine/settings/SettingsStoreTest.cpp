@@ -99,6 +99,7 @@ TEST(SettingsStore, TypedValuesReadBackExactly) {
     store->SetString("s", "");
     EXPECT_TRUE(store->Has("s"));
     EXPECT_EQ(store->GetString("s", "x"), "");
+    EXPECT_EQ(store->Keys(), (std::vector<std::string>{"b", "d", "f", "i", "s"}));
     store->Remove("s");
     EXPECT_FALSE(store->Has("s"));
 }

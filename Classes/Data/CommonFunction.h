@@ -1,0 +1,100 @@
+// The game's data operations: levels and progress, achievements, the roster
+// and coins.
+//
+// Static operations over the level and achievement tables of
+// MyTinyXmlParser and over the settings store (engine::SettingsStore::Shared),
+// where everything that outlives the process lives: a level's run totals,
+// lock and stars; the achievement flags and counters; each level's three
+// opponents with their scores; the coin balance. The evaluation of a finished
+// hand (coins, level totals, opponents, end-of-hand achievements, stars and
+// the pass) takes plain values, so the result panel calls it with the rules
+// engine's records and tests call it without screens. Screens, the table
+// controller and the result panel call these; nothing here touches a screen.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "Classes/Data/DataTypes.h"
+
+class CGameLogical;
+
+// A source of random numbers for the roster draw; the caller seeds it.
+using RandomNumber = std::function<std::uint32_t()>;
+
+// What the end-of-hand evaluation needs of a finished hand; seat 0 is the human.
+struct HandResult {
+    std::int64_t score[4] = {};   // each seat's total for the hand (Score_Struct::lScore)
+    std::uint8_t fan = 0;         // the human's fan count (GetNumFan()[0])
+    std::uint8_t state = 0;       // the human's seat state (PLAYER_DATA::nState)
+    std::uint8_t endReason = 0;   // END_HU or END_NO_CARD
+
+    static HandResult FromLogic(CGameLogical& logic);
+};
+
+// What a recorded pass reports to the platform's statistics call.
+struct PassReport {
+    int hands = 0;
+    int guanKa = 0;
+    int coins = 0;
+};
+
+// The outcome of one hand for the result panel to show.
+struct HandEvaluation {
+    int coinChange = 0;        // trunc(score / 6) x 1000, signed
+    int coinBalance = 0;       // balance after the change
+    GUANKA_STATS stats{};      // the level's record after the hand (zero totals after a pass)
+    std::vector<CHENGJIU> chengJiu;  // earned by the end-of-hand check, in order
+    bool passed = false;
+    std::uint8_t stars = 0;    // the grade of the pass
+    PassReport passReport;     // valid when passed
+};
+
+class CommonFunction {
+public:
+    // ---- Levels and progress.
+    static GUANKA_STATS GetGuanKaStats(int guanKa);
+    static void SetGuanKaStats(const GUANKA_STATS& stats);
+    // Zero totals; lock and stars stay.
+    static void ClearGuanKaSaveData(int guanKa);
+    // A copy of the level with that number; an all-zero record (bValid 0) when none has it.
+    static GUAN_KA GetGuanKa(int guanKa);
+    static bool IsReachCONDITION(const GUAN_KA_CONDITION& condition, int score, int set, int fan, int jiPin);
+    // Records a pass of stats.nGuanKaID with the grade in stats.nStar: the
+    // passed-level flags, the next level opened (up to level 12), the totals
+    // cleared and stored. Answers what the statistics call is told.
+    static PassReport PassGuan(GUANKA_STATS stats);
+    // Everything a finished hand changes, in the result panel's order: coins,
+    // the current level's totals, the opponents' scores, the end-of-hand
+    // achievements, then the star test and the pass.
+    static HandEvaluation EvaluateHandResult(const HandResult& hand);
+
+    // ---- Achievements. Each check answers the records newly earned by it.
+    static CHENGJIU GetChengJiu(int number);
+    static std::vector<CHENGJIU> GetChengJiu_Hu(bool ziMo, bool tianHu, bool diHu, bool longQiDui, bool gangKai,
+                                                bool lateInWall, bool bigWin, bool earlyInWall);
+    static std::vector<CHENGJIU> GetChengJiu_GameOver(bool huaZhu, bool noJiao, bool noCard, bool hasFan,
+                                                      std::uint8_t fan);
+    static std::vector<CHENGJIU> GetChengJiu_FangPao(bool flag);
+    static std::vector<CHENGJIU> GetChengJiu_OutCard_OverTime();
+
+    // ---- Players and the opponents of each level.
+    static PLAYER CreatePlayer(int id);
+    static PLAYER GetUser();
+    static void CreatePlayersByGuan(int guanKa, const RandomNumber& random);
+    static void ClearPlayersByGuan(int guanKa);
+    static std::array<PLAYER, OPPONENT_COUNT> GetPlayersByGuan(int guanKa);
+    // Stores the scores of three records (players[0..2]) under their levels and slots.
+    static void SetPlayers(const PLAYER* players);
+
+    // ---- Coins.
+    static constexpr int kMaxCoin = 99999;
+    static int AddCoin(int coins);
+    static int SubCoin(int coins);
+    static int SubmitCoin(int balance);
+    static bool IsEnoughCoin();
+    // The coin change of a hand with the human's total s: trunc(s / 6) x 1000.
+    static int HandCoins(std::int64_t score);
+};

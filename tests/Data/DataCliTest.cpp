@@ -1,0 +1,101 @@
+// xuezhan-cli data: what it prints for sound and faulty data files, and its
+// exit status.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result RunCli(const std::string& args) {
+    char errPath[] = "/tmp/xuezhan-data-cli-XXXXXX";
+    int fd = mkstemp(errPath);
+    close(fd);
+    std::string command = std::string(XUEZHAN_CLI) + " data " + args + " 2>" + errPath;
+    Result result{};
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errPath);
+    std::stringstream text;
+    text << err.rdbuf();
+    result.err = text.str();
+    std::remove(errPath);
+    return result;
+}
+
+std::string Fixture(const char* name) { return std::string(XUEZHAN_FIXTURES) + "/data/" + name; }
+
+TEST(DataCli, SoundFilesPrintEverythingWithoutTrouble) {
+    Result result = RunCli("--dir " + Fixture("good"));
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.err, "");
+    auto out = nlohmann::json::parse(result.out);
+    EXPECT_EQ(out["count"], 3);
+    ASSERT_EQ(out["levels"].size(), 3u);
+    const auto& three = out["levels"][2];
+    EXPECT_EQ(three["number"], 3);
+    EXPECT_EQ(three["name"], "渐入佳境");
+    EXPECT_EQ(three["robot_level"], 2);
+    EXPECT_EQ(three["fast_mode"], false);
+    EXPECT_EQ(three["feature_deal"]["denominator"], 1);
+    EXPECT_EQ(three["two_star"]["condition"]["score"], 120);
+    EXPECT_EQ(three["three_star"]["second_condition"]["top_hands"], 1);
+    EXPECT_TRUE(out["levels"][1]["three_star"]["second_condition"].is_null());
+    EXPECT_EQ(out["levels"][1]["one_star"]["text"], "10局内得50分");
+    ASSERT_EQ(out["achievements"].size(), 64u);
+    EXPECT_EQ(out["achievements"][63],
+              (nlohmann::json{{"number", 64}, {"key", "cj_64"}, {"name", "成就64"}, {"description", "第64个成就的说明"}}));
+    EXPECT_EQ(out["help"][0]["first_line"], "  第一页：玩法介绍");
+    EXPECT_EQ(out["help"][1]["first_line"], "第二页：番数   计算");
+    EXPECT_EQ(out["help"][1]["bytes"], std::string("第二页：番数   计算\n\t清一色 4番\n").size());
+    EXPECT_EQ(out["help"][1]["characters"], 20);
+    EXPECT_TRUE(out["trouble"].empty());
+}
+
+TEST(DataCli, FaultsAreListedAsTrouble) {
+    Result result = RunCli("--dir " + Fixture("faults"));
+    ASSERT_EQ(result.status, 1) << result.err;
+    auto out = nlohmann::json::parse(result.out);
+    EXPECT_EQ(out["levels"].size(), 1u);
+    EXPECT_EQ(out["levels"][0]["name"], "一二三四五六");
+    EXPECT_EQ(out["achievements"].size(), 2u);
+    const auto& trouble = out["trouble"];
+    ASSERT_EQ(trouble.size(), 9u) << trouble.dump(1);
+    EXPECT_EQ(trouble[3],
+              "MyTinyXmlParser: guanka.xml: level entry 2, element 13 (three-star condition) is missing; the entries "
+              "end here");
+    EXPECT_EQ(trouble[8], "guanka.xml: the count element says 3, but 1 level was read");
+
+    result = RunCli("--dir " + Fixture("broken"));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(nlohmann::json::parse(result.out)["trouble"][0].get<std::string>().find("XML error at line 5"),
+              std::string::npos);
+}
+
+TEST(DataCli, BadArguments) {
+    const char* cases[] = {"--dir", "--dir /nonexistent/folder", "--frobnicate", "extra"};
+    for (const char* args : cases) {
+        Result result = RunCli(args);
+        EXPECT_EQ(result.status, 2) << args;
+        EXPECT_EQ(result.out, "") << args;
+        EXPECT_EQ(result.err.rfind("xuezhan-cli data: ", 0), 0u) << result.err;
+    }
+    EXPECT_EQ(RunCli("--help").status, 0);
+}
+
+}  // namespace
