@@ -177,6 +177,8 @@ public:
     void InitHuList(std::uint8_t seat);
     void SetHuList(std::uint8_t seat);
     int IsInHuList(std::uint8_t seat, std::uint8_t tile) const;
+    // Copies of a tile among the seat's concealed tiles and melds.
+    int HeldCount(std::uint8_t seat, std::uint8_t tile) const;
     int FindPeng(std::uint8_t seat);
     int FindMingGangCome(std::uint8_t seat);
     int FindAnGang(std::uint8_t seat);

@@ -173,6 +173,16 @@ int CGameLogical::JudgeHu(std::uint8_t seat) {
     return 1;
 }
 
+int CGameLogical::HeldCount(std::uint8_t seat, std::uint8_t tile) const {
+    const std::uint8_t suit = tile / 9;
+    int held = suit < SUIT_LIST_COUNT ? ListFind(m_PlayerData[seat & 3].ShouCard[suit], tile) : 0;
+    const STAND_CARD& stand = m_StandCard[seat & 3];
+    for (int i = 0; i < stand.nStandCount && i < MAX_STAND; ++i) {
+        if (stand.nStandCard[i] == tile) held += stand.nStandType[i] == STAND_PENG ? 3 : 4;
+    }
+    return held;
+}
+
 void CGameLogical::InitHuList(std::uint8_t seat) {
     std::uint8_t* waits = m_HuList[seat];
     int found = 0;
@@ -183,6 +193,8 @@ void CGameLogical::InitHuList(std::uint8_t seat) {
             DebugLog("牌类型错误，发生在 InitHuList");
             break;
         }
+        // A tile the seat holds all four of cannot come: it is no wait.
+        if (HeldCount(seat, card) >= 4) continue;
         std::uint8_t* list = m_PlayerData[seat].ShouCard[suit];
         ListInsert(list, card);
         if (JudgeHu(seat) && JudgeFan(seat) >= m_nMinFan) waits[1 + found++] = card;
@@ -203,6 +215,7 @@ void CGameLogical::SetHuList(std::uint8_t seat) {
             DebugLog("card error in SetHulist");
             return;
         }
+        if (HeldCount(seat, card) >= 4) continue;
         std::uint8_t* list = m_PlayerData[seat].ShouCard[suit];
         ListInsert(list, card);
         if (JudgeHu(seat)) waits[1 + found++] = card;

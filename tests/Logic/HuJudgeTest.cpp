@@ -369,3 +369,28 @@ TEST(Claims, ConcealedAndAddedKongAfterTheDraw) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tile the seat already holds four of (concealed, or with its melds) can
+// never come, so it is no wait: such a hand is not ready at the end of the wall.
+TEST(WaitingList, NoWaitOnAFifthTile) {
+    using namespace testing_logic;
+    struct Case { const char* hand; std::vector<MeldSpec> melds; const char* waits; int best; };
+    const std::vector<Case> cases = {
+        {"1111666999m345p", {}, "", 0},
+        {"1111234567m999s", {}, "4m", 2},  // 1m is no wait, 4m is (111 123 44), with a root
+        {"5558889p", {{STAND_PENG, "9p"}, {STAND_AN_GANG, "4p"}}, "7p", 4},
+    };
+    for (const Case& c : cases) {
+        CGameLogical logic;
+        SetSeat(logic, 0, c.hand, c.melds);
+        logic.SetHuList(0);
+        EXPECT_EQ(HuList(logic, 0), Tiles(c.waits)) << c.hand;
+        logic.InitHuList(0);
+        EXPECT_EQ(HuList(logic, 0), Tiles(c.waits)) << c.hand;
+        EXPECT_EQ(logic.JudgeDajiao(0), c.best) << c.hand;
+    }
+}
+
+}  // namespace
