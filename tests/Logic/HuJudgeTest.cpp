@@ -379,7 +379,7 @@ TEST(WaitingList, NoWaitOnAFifthTile) {
     struct Case { const char* hand; std::vector<MeldSpec> melds; const char* waits; int best; };
     const std::vector<Case> cases = {
         {"1111666999m345p", {}, "", 0},
-        {"1111234567m999s", {}, "4m", 2},  // 1m is no wait, 4m is (111 123 44), with a root
+        {"1111234567m999s", {}, "47m", 2},  // 1m is no wait; 4m and 7m are, with a root
         {"5558889p", {{STAND_PENG, "9p"}, {STAND_AN_GANG, "4p"}}, "7p", 4},
     };
     for (const Case& c : cases) {
