@@ -1,5 +1,6 @@
 // xuezhan-cli analyse: its JSON and its refusals of bad input.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -120,6 +121,59 @@ TEST(AnalyseCli, BadInputIsRefusedWithOneLine) {
         EXPECT_TRUE(result.out.empty()) << args << ": " << result.out;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << args << ": " << result.err;
     }
+}
+
+TEST(ReplayCli, PrintsOneLinePerStep) {
+    Result result = RunCli(std::string("replay ") + XUEZHAN_FIXTURES + "/replay/third_win_ends_hand.json");
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(result.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 5u);  // the deal and four commands
+    EXPECT_EQ(lines[0]["step"], "deal");
+    EXPECT_EQ(lines[1]["step"], 0);
+    EXPECT_EQ(lines[1]["command"], nlohmann::json::array({0, 31, 13}));
+    EXPECT_EQ(lines[4]["logic_over"], true);
+    EXPECT_EQ(lines[4]["state"]["end_reason"], 2);
+    EXPECT_EQ(lines[4]["state"]["seats"].size(), 4u);
+    for (const char* key : {"state", "hand", "mo", "melds", "discards", "choose", "can_choose", "waits", "dingque",
+                            "hu", "fan", "total", "win_score", "loss_score", "self_draw_bonus", "gang", "huazhu",
+                            "dajiao", "false_wins"})
+        EXPECT_TRUE(lines[4]["state"]["seats"][0].contains(key)) << key;
+}
+
+TEST(ReplayCli, BadFilesAreRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"not json", "not valid JSON"},
+        {"{\"wall\": [1, 2]}", "108 tile codes"},
+        {"{\"commands\": []}", "needs a wall or a seed"},
+        {"{\"seed\": 1, \"commands\": [[4, 31, 0]]}", "seat must be 0 to 3"},
+        {"{\"seed\": 1, \"commands\": [[0, 40, 0]]}", "code 31 to 39"},
+        {"{\"seed\": 1, \"dealer\": 7}", "dealer"},
+    };
+    for (auto [text, reason] : cases) {
+        char path[] = "/tmp/xuezhan-replay-XXXXXX";
+        int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, text, strlen(text)), static_cast<ssize_t>(strlen(text)));
+        close(fd);
+        Result result = RunCli(std::string("replay ") + path);
+        std::remove(path);
+        EXPECT_EQ(result.status, 2) << text;
+        EXPECT_TRUE(result.out.empty()) << text;
+        EXPECT_NE(result.err.find(reason), std::string::npos) << text << ": " << result.err;
+    }
+    // A wall with a tile five times.
+    std::string wall = "{\"wall\": [";
+    for (int i = 0; i < 108; ++i) wall += std::to_string(i == 0 ? 1 : i / 4) + (i < 107 ? "," : "]}");
+    char path[] = "/tmp/xuezhan-replay-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_EQ(write(fd, wall.data(), wall.size()), static_cast<ssize_t>(wall.size()));
+    close(fd);
+    Result result = RunCli(std::string("replay ") + path);
+    std::remove(path);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("exactly four times"), std::string::npos) << result.err;
 }
 
 TEST(Cli, HelpAndUnknownCommand) {
