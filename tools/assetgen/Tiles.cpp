@@ -13,7 +13,7 @@
 //     and top walls on W / 2; side walls centre between them with 0.7 th steps;
 //   - discards "szx_" 38 x 48, "sfx_" 38 x 44, "zx_" / "yx_" 46 x 38: two rows of 14
 //     and three columns of 9 leave a free middle for the timer;
-//   - side hands "bz" / "by" 26 x 36 and top hand "bxx" 38 x 50 keep clear of
+//   - side hands "bz" / "by" 26 x 36 and top hand "bxx" 38 x 48 keep clear of
 //     the meld rows up to three melds (a hair of overlap with four kongs).
 #include "tools/assetgen/Pictures.h"
 
@@ -507,7 +507,7 @@ void AddTiles(Sheet& sheet) {
     sheet.Add("bs.png", LyingFaceDown(68, 86, 68));
     sheet.Add("bsx.png", LyingFaceDown(38, 44, 33));
     sheet.Add("bh.png", LyingFaceDown(46, 38, 28));
-    sheet.Add("bxx.png", StandingBack(38, 50));
+    sheet.Add("bxx.png", StandingBack(38, 48));
     sheet.Add("bz.png", StandingSide(26, 36, true));
     sheet.Add("by.png", StandingSide(26, 36, false));
 }
