@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
         assetgen::WriteNumberFont(out);
         assetgen::WriteContactSheet(out, {&table, &chat, &menu, &levels});
         assetgen::WriteTablePreview(out, table, chat);
+        assetgen::WriteScreenPreviews(out, menu, levels);
     } catch (const std::exception& e) {
         std::lock_guard<std::mutex> lock(errorsMutex);
         errors.push_back(e.what());

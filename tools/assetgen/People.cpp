@@ -313,8 +313,8 @@ Surface Portrait(int id) {
     cairo_save(cr);
     RoundedRect(cr, 7, 7, w - 14, h - 14, 16);
     cairo_clip(cr);
-    cairo_translate(cr, -40, 30);
-    cairo_scale(cr, 2.8, 2.8);
+    cairo_translate(cr, -10, 40);
+    cairo_scale(cr, 2.2, 2.2);
     DrawPerson(cr, id);
     cairo_restore(cr);
     return s;

@@ -39,11 +39,17 @@ void WriteNumberFont(const std::string& outDir);
 // the real tile frames by the layout rules.
 void WriteContactSheet(const std::string& outDir, const std::vector<const Sheet*>& sheets);
 void WriteTablePreview(const std::string& outDir, const Sheet& table, const Sheet& chat);
+// The main menu, the settings dialog, the level map and the achievement list
+// as their screens place the frames (written after the picture files).
+void WriteScreenPreviews(const std::string& outDir, const Sheet& menu, const Sheet& levels);
 
 }  // namespace assetgen
 
 namespace assetgen {
 // Pictures that the preview also composes.
 Surface TableBackground();
+Surface MainMenuBackground();
+// A standing tile of the human's hand at any size (decoration of title screens).
+Surface TilePicture(int code, int width, int height);
 Surface LevelNamePicture(int level);
 }  // namespace assetgen

@@ -376,3 +376,152 @@ void WriteContactSheet(const std::string& outDir, const std::vector<const Sheet*
 }
 
 }  // namespace assetgen
+
+namespace assetgen {
+namespace {
+
+// A screen at the design resolution composed from sheet frames and picture files.
+class Screen {
+public:
+    explicit Screen(const std::string& outDir) : outDir_(outDir), out_(NewSurface(int(W), int(H))), canvas_(out_) {}
+    // Draws a picture with its anchor at (x, y); y measured from the bottom.
+    void Picture(const Surface& s, double x, double y, double ax = 0.5, double ay = 0.5, double scale = 1.0) {
+        double w = Width(s) * scale, h = Height(s) * scale;
+        PaintScaled(*canvas_, s, x - ax * w, (H - y) - (1 - ay) * h, w, h);
+    }
+    void Frame(const Sheet& sheet, const std::string& name, double x, double y, double ax = 0.5, double ay = 0.5,
+               double scale = 1.0) {
+        Picture(Crop(sheet.Texture(), sheet.Rects().at(name)), x, y, ax, ay, scale);
+    }
+    void File(const std::string& rel, double x, double y, double ax = 0.5, double ay = 0.5) {
+        std::string path = outDir_ + "/" + rel;
+        cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+        Picture(Surface(s, SurfaceDeleter()), x, y, ax, ay);
+    }
+    void Picture(const Surface& s) { Picture(s, W / 2, H / 2); }
+    void Dim(double alpha) {
+        cairo_rectangle(*canvas_, 0, 0, W, H);
+        SetColor(*canvas_, {0, 0, 0, alpha});
+        cairo_fill(*canvas_);
+    }
+    void Text(const std::string& text, double x, double y, double size, Rgba color, double ax = 0.5) {
+        TextStyle style;
+        style.face = Face::SansBold;
+        style.size = size;
+        style.color = color;
+        double w, h;
+        MeasureText(text, style, &w, &h);
+        DrawTextCentered(*canvas_, text, style, x + (0.5 - ax) * w, H - y);
+    }
+    void Write(const std::string& rel) { WritePng(outDir_, rel, out_); }
+
+private:
+    std::string outDir_;
+    Surface out_;
+    Canvas canvas_;
+};
+
+}  // namespace
+
+void WriteScreenPreviews(const std::string& outDir, const Sheet& menu, const Sheet& levels) {
+    {
+        Screen s(outDir);
+        s.Picture(MainMenuBackground());
+        s.Frame(menu, "djcg1_x.png", 0.5 * W, 0.30 * H, 0.5, 0);
+        s.Frame(menu, "gameset1_x.png", 0.25 * W, 0.15 * H, 0.5, 0);
+        s.Frame(menu, "help_x.png", 0.75 * W, 0.15 * H, 0.5, 0);
+        s.Frame(menu, "gameshop1_x.png", 0.5 * W, 0.05 * H, 0.5, 0);
+        s.Write("preview/main_menu.png");
+    }
+    {
+        Screen s(outDir);
+        s.Picture(TableBackground(), 0, 0, 0, 0);
+        s.Dim(150 / 255.0);
+        s.File("Image/Menu_new/frame_set.png", 0.5 * W, 0.5 * H);
+        const double fh = 520;
+        s.Frame(menu, "return.png", 0.81 * W, 0.17 * H);
+        s.Frame(menu, "set_yy.png", 0.3 * W, 0.5 * H + 0.3 * fh);
+        s.Frame(menu, "set_yx.png", 0.3 * W, 0.5 * H + 0.2 * fh);
+        for (double y : {0.5 * H + 0.3 * fh, 0.5 * H + 0.2 * fh}) {
+            s.Frame(menu, "set_progress_bg.png", 0.52 * W, y);
+            s.File("Image/Menu_new/set_progress.png", 0.52 * W, y);
+            s.Frame(menu, "set_progress_button.png", 0.52 * W + 50 * 300 * 0.01, y);
+        }
+        struct Row {
+            const char* label;
+            double lx, ly, bx;
+            bool on;
+        };
+        const Row rows[] = {{"set_sdms.png", 0.5875, 0.07, 0.6937, false}, {"set_xzdq.png", 0.325, -0.08, 0.4312, true},
+                            {"set_ptxz.png", 0.5875, -0.08, 0.6937, false}, {"set_cbz.png", 0.335, -0.19, 0.4312, false},
+                            {"set_jjy.png", 0.5975, -0.19, 0.6937, true},  {"set_sfqh.png", 0.325, -0.3, 0.4312, false},
+                            {"set_zmjd.png", 0.5875, -0.3, 0.6937, true}};
+        for (const Row& r : rows) {
+            double y = 0.5 * H + r.ly * fh;
+            s.Frame(menu, r.label, r.lx * W, y);
+            s.Frame(menu, "set_checkbox_bj.png", r.bx * W, y);
+            if (r.on) s.Frame(menu, "set_checkbox.png", r.bx * W - 20 + 0.65 * 40, y - 20 + 0.55 * 40);
+        }
+        s.Write("preview/settings.png");
+    }
+    {
+        Screen s(outDir);
+        s.File("Image/GK_new/gk_bg.png", 0.5 * W, 0.5 * H);
+        const auto& r0 = levels.Rects().at("gk_dark.png");
+        double sw = r0.width, sh = r0.height, P = 0.6833 * W, g = (P - 4 * sw) / 5, m = 0.8344 * H;
+        double l = (0.7031 * H - 3 * sh) / 4;
+        const auto& star = levels.Rects().at("gk_star.png");
+        for (int i = 0; i < 12; ++i) {
+            int c = i % 4, r = (i % 12) / 4, id = i + 1;
+            double x = 0.15 * W + (c + 1) * g + (2 * c + 1) * sw / 2;
+            double y = m - (r + 1) * l - (r + 0.5) * sh;
+            int stars = id <= 3 ? 4 - id : 0;
+            bool locked = id > 4;
+            s.Frame(levels, locked ? "gk_un_pay.png" : "gk_" + std::to_string(id) + ".png", x, y);
+            double bx = x - sw / 2, by = y - sh / 2;  // bottom-left of the level sprite
+            if (locked) s.Frame(levels, "gk_lock_3.png", bx + 0.5 * sw, by + 0.5 * sh);
+            else s.Frame(levels, "gk_num_" + std::to_string(id) + ".png", bx + 0.5 * sw, by + 0.55 * sh);
+            if (!locked) {
+                for (int k = 0; k < 3; ++k) {
+                    double sx = bx + 0.5 * sw + (k - 1) * 1.25 * star.width;
+                    s.Frame(levels, "gk_star_dark.png", sx, by + 0.25 * sh);
+                    if (k < stars) s.Frame(levels, "gk_star.png", sx, by + 0.25 * sh);
+                }
+            }
+            s.Frame(levels, "gk_" + std::to_string(id) + "_text.png", bx + 0.5 * sw, by - 0.1 * sh);
+        }
+        s.File("Image/GK_new/gk_kuang.png", 0.5 * W, 0.5 * H);
+        s.Frame(levels, "gk_selected.png", 0.485 * W, 0.1016 * H);
+        s.Frame(levels, "gk_unselected.png", 0.515 * W, 0.1016 * H);
+        double bx = (0.5 * W + 480) * 0.893;
+        s.Frame(levels, "gk_cj.png", bx, 0.66 * H);
+        s.Frame(levels, "gk_gksm.png", bx, 0.42 * H);
+        s.Frame(levels, "gk_return.png", bx, 0.18 * H);
+        s.Write("preview/level_map.png");
+    }
+    {
+        Screen s(outDir);
+        s.File("Image/GK_new/gk_bg.png", 0.5 * W, 0.5 * H);
+        const auto& entry = levels.Rects().at("cj_list_1.png");
+        const char* names[5] = {"自摸高手", "旗开得胜", "点炮新手", "天胡", "地胡"};
+        const char* descs[5] = {"(第一次自摸胡牌（抢杠胡也算自摸）)", "(第一次胡牌)", "(第一次打出的牌被别家胡了（点炮）)",
+                                "(做庄时起手十四张直接胡牌（天胡）)", "(不做庄时摸到第一张牌就胡牌（地胡）)"};
+        for (int i = 0; i < 5; ++i) {
+            double x = 0.49 * W, y = 0.91 * H - (i + 1) * entry.height;
+            s.Frame(levels, i < 2 ? "cj_list_1.png" : "cj_list_2.png", x, y);
+            double ex = x - entry.width / 2.0, ey = y - entry.height / 2.0;
+            s.Text("成就: ", ex + 0.3 * entry.width, ey + 0.7 * entry.height, 24, Hex(0xff5674));
+            s.Text(names[i], ex + 0.5 * entry.width, ey + 0.7 * entry.height, 24, Hex(0xfffa69));
+            s.Text(descs[i], ex + 0.2 * entry.width, ey + 0.35 * entry.height, 20, Hex(0xffffff), 0);
+        }
+        s.File("Image/GK_new/gk_kuang.png", 0.5 * W, 0.5 * H);
+        s.Frame(levels, "gk_cj_word.png", 0.5 * W, 0.925 * H);
+        double bx = (0.5 * W + 480) * 0.893;
+        s.Frame(levels, "gk_cj.png", bx, 0.66 * H);
+        s.Frame(levels, "gk_gksm.png", bx, 0.42 * H);
+        s.Frame(levels, "gk_return.png", bx, 0.18 * H);
+        s.Write("preview/achievements.png");
+    }
+}
+
+}  // namespace assetgen

@@ -102,26 +102,20 @@ void Title(cairo_t* cr, double cx, double cy, double size) {
     DrawTextCentered(cr, "四 川 麻 将", small, cx, cy - size * 0.78);
 }
 
-// A fan of three tiles drawn directly, as a decoration of the title screens.
+// A fan of the three ones (characters, bamboos, dots), as a decoration of the title screens.
 void TileFan(cairo_t* cr, double cx, double cy, double k) {
-    const char* glyphs[3] = {"發", "中", "萬"};
-    const Rgba inks[3] = {Hex(0x18844a), Hex(0xc4262e), Hex(0x1b1f3a)};
+    const int codes[3] = {0, 9, 18};
+    const int w = int(68 * k * 1.4), h = int(96 * k * 1.4);
     for (int i = 0; i < 3; ++i) {
+        Surface tile = TilePicture(codes[i], w, h);
         cairo_save(cr);
-        cairo_translate(cr, cx + (i - 1) * 62 * k, cy + (i == 1 ? -10 : 6) * k);
+        cairo_translate(cr, cx + (i - 1) * w * 0.92, cy + (i == 1 ? -10 : 6) * k);
         cairo_rotate(cr, (i - 1) * 0.22);
-        RoundedRect(cr, -34 * k, -46 * k, 68 * k, 92 * k, 9 * k);
+        RoundedRect(cr, -w / 2.0 + 3, -h / 2.0 + 5, w, h, w * 0.12);
         SetColor(cr, {0, 0, 0, 0.35});
         cairo_fill(cr);
-        RoundedRect(cr, -36 * k, -50 * k, 68 * k, 92 * k, 9 * k);
-        FillVertical(cr, -50 * k, 42 * k, Hex(0x36a866), Hex(0x1a6b3c));
-        RoundedRect(cr, -36 * k, -50 * k, 68 * k, 82 * k, 9 * k);
-        FillVertical(cr, -50 * k, 32 * k, Hex(0xfdf8ea), Hex(0xefe3c4));
-        TextStyle g;
-        g.face = Face::SerifBold;
-        g.size = 54 * k;
-        g.color = inks[i];
-        DrawTextCentered(cr, glyphs[i], g, -2 * k, -9 * k);
+        cairo_set_source_surface(cr, tile.get(), -w / 2.0, -h / 2.0);
+        cairo_paint(cr);
         cairo_restore(cr);
     }
 }
@@ -141,7 +135,7 @@ Surface Loading() {
     return s;
 }
 
-Surface MainMenu() {
+Surface MainMenuPicture() {
     Surface s = Festive(23);
     Canvas c(s);
     cairo_t* cr = *c;
@@ -178,7 +172,7 @@ Surface MainMenu() {
         cairo_stroke(cr);
     }
     Title(cr, W / 2.0, H * 0.3, 130);
-    TileFan(cr, W / 2.0, H * 0.535, 0.55);
+    TileFan(cr, W / 2.0, H * 0.462, 0.55);
     return s;
 }
 
@@ -199,7 +193,9 @@ Surface LevelMapBackground() {
         while (x < W) {
             double step = 80 + rng.Uniform() * 120;
             double peak = base - 30 - rng.Uniform() * 70;
-            cairo_curve_to(cr, x + step * 0.3, peak, x + step * 0.7, peak, x + step, base - rng.Uniform() * 20);
+            double end = base - rng.Uniform() * 20;
+            cairo_curve_to(cr, x + step * 0.25, base - (base - peak) * 0.5, x + step * 0.45, peak + 6, x + step * 0.5, peak);
+            cairo_curve_to(cr, x + step * 0.55, peak + 6, x + step * 0.75, end - (base - peak) * 0.4, x + step, end);
             x += step;
         }
         cairo_line_to(cr, W, H);
@@ -219,7 +215,7 @@ Surface LevelMapFrame() {
     Surface s = NewSurface(W, H);
     Canvas c(s);
     cairo_t* cr = *c;
-    const double wx = 0.145 * W, wy = 0.09 * H, ww = 0.695 * W, wh = 0.81 * H;
+    const double wx = 0.13 * W, wy = 0.09 * H, ww = 0.685 * W, wh = 0.81 * H;
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_rectangle(cr, 0, 0, W, H);
     RoundedRect(cr, wx, wy, ww, wh, 26);
@@ -353,10 +349,12 @@ Surface TableBackground() {
 
 Surface LevelNamePicture(int level) { return LevelNameBanner(level); }
 
+Surface MainMenuBackground() { return MainMenuPicture(); }
+
 void WriteScreens(const std::string& outDir) {
     WriteJpeg(outDir, "Image/bg_new/bg.jpg", TableBackground());
     WriteJpeg(outDir, "Image/bg_new/loading.jpg", Loading());
-    WriteJpeg(outDir, "Image/Menu_new/frame_mainmenu.jpg", MainMenu());
+    WriteJpeg(outDir, "Image/Menu_new/frame_mainmenu.jpg", MainMenuPicture());
     for (int level = 1; level <= 15; ++level) {
         WritePng(outDir, "Image/bg_new/bg_gk_name_" + std::to_string(level) + ".png", LevelNameBanner(level));
     }

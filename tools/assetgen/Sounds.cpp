@@ -116,24 +116,31 @@ void Encode(const std::string& wav, const std::string& mp3, int kbps, bool mono2
     Run(argv);
 }
 
+using Buffer = std::vector<float>;
+Buffer ReadWav(const std::string& path);
+void WriteWav(const std::string& path, const Buffer& b, int rate);
+void Level(Buffer& b, double rmsDb, double peakDb);
+
 Job VoiceJob(const std::string& outDir, const Voice& voice, const Line& line) {
     return [outDir, voice, line] {
         std::string tmp = outDir + "/.work/" + voice.folder + "_" + line.file;
         EnsureParent(tmp);
         Run({"espeak-ng", "-v", voice.variant, "-p", voice.pitch, "-s", voice.speed, "-a", "100", "-w", tmp + ".raw.wav",
              line.text});
-        // Level every voice to the same peak, trim the leading silence, leave a short tail.
-        Run({"sox", "-R", "-D", tmp + ".raw.wav", "-r", "22050", "-c", "1", "-b", "16", tmp + ".wav", "gain", "-6", "highpass", "70",
-             "silence", "1", "0.02", "0.5%", "norm", "-3", "pad", "0.02", "0.15"});
+        // Clean the low end, trim the silence at both ends, leave a short tail.
+        Run({"sox", "-R", "-D", tmp + ".raw.wav", "-r", "22050", "-c", "1", "-b", "16", tmp + ".trim.wav", "gain",
+             "-6", "highpass", "70", "silence", "1", "0.02", "0.5%", "reverse", "silence", "1", "0.02", "0.5%",
+             "reverse", "pad", "0.02", "0.12"});
+        // Every voice gets the same loudness, so no seat sounds louder than another.
+        Buffer b = ReadWav(tmp + ".trim.wav");
+        Level(b, -20, -0.5);
+        WriteWav(tmp + ".wav", b, 22050);
         Encode(tmp + ".wav", outDir + "/sound/" + voice.folder + "/" + line.file + ".mp3", 48, true);
-        std::filesystem::remove(tmp + ".raw.wav");
-        std::filesystem::remove(tmp + ".wav");
+        for (const char* ext : {".raw.wav", ".trim.wav", ".wav"}) std::filesystem::remove(tmp + ext);
     };
 }
 
 // ---- synthesis -------------------------------------------------------------
-
-using Buffer = std::vector<float>;
 
 double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
@@ -207,14 +214,6 @@ void Echo(Buffer& b, double delay, double feedback) {
     for (size_t i = d; i < b.size(); ++i) b[i] += float(feedback) * b[i - d];
 }
 
-void Normalise(Buffer& b, double peakDb) {
-    float peak = 0;
-    for (float v : b) peak = std::max(peak, std::fabs(v));
-    if (peak <= 0) return;
-    float k = float(std::pow(10.0, peakDb / 20.0) / peak);
-    for (float& v : b) v *= k;
-}
-
 // Folds everything after the loop length back onto its start, so the loop has no seam.
 void Wrap(Buffer& b, double seconds) {
     size_t n = size_t(seconds * kRate);
@@ -223,7 +222,47 @@ void Wrap(Buffer& b, double seconds) {
     b.resize(n);
 }
 
-void WriteWav(const std::string& path, const Buffer& b) {
+// Scales to the loudness (RMS, dBFS) unless that would push the peak above peakDb.
+void Level(Buffer& b, double rmsDb, double peakDb) {
+    double sum = 0, peak = 0;
+    for (float v : b) {
+        sum += double(v) * v;
+        peak = std::max(peak, double(std::fabs(v)));
+    }
+    if (b.empty() || peak <= 0) return;
+    double rms = std::sqrt(sum / b.size());
+    double k = std::min(std::pow(10.0, rmsDb / 20) / rms, std::pow(10.0, peakDb / 20) / peak);
+    for (float& v : b) v = float(v * k);
+}
+
+// 16-bit PCM mono WAV as sox writes it (chunks walked, not assumed).
+Buffer ReadWav(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (data.size() < 12 || data.compare(0, 4, "RIFF") != 0 || data.compare(8, 4, "WAVE") != 0) {
+        throw std::runtime_error("not a WAV file: " + path);
+    }
+    auto u32 = [&data](size_t at) {
+        return uint32_t(uint8_t(data[at])) | uint32_t(uint8_t(data[at + 1])) << 8 |
+               uint32_t(uint8_t(data[at + 2])) << 16 | uint32_t(uint8_t(data[at + 3])) << 24;
+    };
+    Buffer out;
+    for (size_t at = 12; at + 8 <= data.size();) {
+        uint32_t size = u32(at + 4);
+        if (data.compare(at, 4, "data") == 0) {
+            size_t end = std::min(data.size(), at + 8 + size_t(size));
+            for (size_t i = at + 8; i + 1 < end; i += 2) {
+                int16_t v = int16_t(uint16_t(uint8_t(data[i])) | uint16_t(uint8_t(data[i + 1])) << 8);
+                out.push_back(v / 32768.0f);
+            }
+            return out;
+        }
+        at += 8 + size + (size & 1);
+    }
+    throw std::runtime_error("no samples in " + path);
+}
+
+void WriteWav(const std::string& path, const Buffer& b, int rate) {
     EnsureParent(path);
     std::ofstream f(path, std::ios::binary);
     auto u32 = [&f](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
@@ -235,8 +274,8 @@ void WriteWav(const std::string& path, const Buffer& b) {
     u32(16);
     u16(1);
     u16(1);
-    u32(kRate);
-    u32(kRate * 2);
+    u32(uint32_t(rate));
+    u32(uint32_t(rate) * 2);
     u16(2);
     u16(16);
     f.write("data", 4);
@@ -291,7 +330,7 @@ Buffer GamingMusic() {
     }
     Echo(b, beat * 0.75, 0.22);
     Wrap(b, length);
-    Normalise(b, -3);
+    Level(b, -21, -1);
     return b;
 }
 
@@ -329,7 +368,7 @@ Buffer MenuMusic() {
     }
     Echo(b, beat * 0.5, 0.2);
     Wrap(b, length);
-    Normalise(b, -3);
+    Level(b, -21, -1);
     return b;
 }
 
@@ -362,14 +401,14 @@ Buffer Effect(const std::string& name) {
     }
     Echo(b, 0.12, 0.25);
     b.resize(b.size() + kRate / 10, 0);
-    Normalise(b, -3);
+    Level(b, -20, -1);
     return b;
 }
 
 Job SynthJob(const std::string& outDir, const std::string& name, std::function<Buffer()> make, int kbps) {
     return [outDir, name, make, kbps] {
         std::string wav = outDir + "/.work/" + name + ".wav";
-        WriteWav(wav, make());
+        WriteWav(wav, make(), kRate);
         Encode(wav, outDir + "/sound/" + name + ".mp3", kbps, false);
         std::filesystem::remove(wav);
     };

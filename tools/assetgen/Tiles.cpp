@@ -493,6 +493,8 @@ Surface StandingSide(int w, int h, bool ivoryOnLeft) {
 
 }  // namespace
 
+Surface TilePicture(int code, int width, int height) { return StandingFront(DrawFace(code), width, height); }
+
 void AddTiles(Sheet& sheet) {
     for (int code = 0; code < 27; ++code) {
         Surface face = DrawFace(code);

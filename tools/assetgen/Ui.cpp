@@ -229,7 +229,7 @@ Surface Lock(int w, int h) {
 
 // A level plaque: a lacquered frame with a scene colour of its own.
 Surface LevelPlaque(int level, int kind) {  // kind 0 open, 1 dark (initial), 2 locked
-    const int w = 150, h = 120;
+    const int w = 124, h = 120;
     Surface s = NewSurface(w, h);
     Canvas c(s);
     cairo_t* cr = *c;
@@ -249,7 +249,7 @@ Surface LevelPlaque(int level, int kind) {  // kind 0 open, 1 dark (initial), 2 
         // A few faint tiles as a motif behind the number.
         Rng rng(unsigned(level) * 977u);
         for (int i = 0; i < 3; ++i) {
-            double x = 18 + i * 40 + rng.Uniform() * 6, y = 24 + rng.Uniform() * 10;
+            double x = 12 + i * 33 + rng.Uniform() * 6, y = 24 + rng.Uniform() * 10;
             cairo_save(cr);
             cairo_translate(cr, x + 14, y + 19);
             cairo_rotate(cr, (rng.Uniform() - 0.5) * 0.6);
@@ -280,7 +280,7 @@ Surface LevelNumber(int level) {
 }
 
 Surface ListEntry(bool earned) {
-    const int w = 660, h = 84;
+    const int w = 640, h = 84;
     Surface s = NewSurface(w, h);
     Canvas c(s);
     cairo_t* cr = *c;
@@ -511,12 +511,12 @@ void AddLevelMapFrames(Sheet& sheet) {
     sheet.Add("gk_star_dark.png", Star(28, false));
     sheet.Add("gk_selected.png", PageDot(true));
     sheet.Add("gk_unselected.png", PageDot(false));
-    sheet.Add("gk_cj.png", Button("成就", 150, 70, Theme::Gold, Look::Normal, 30));
-    sheet.Add("gk_cj_2.png", Button("成就", 150, 70, Theme::Gold, Look::Pressed, 30));
-    sheet.Add("gk_gksm.png", Button("关卡说明", 150, 70, Theme::Green, Look::Normal, 28));
-    sheet.Add("gk_gksm_2.png", Button("关卡说明", 150, 70, Theme::Green, Look::Pressed, 28));
-    sheet.Add("gk_return.png", Button("返回", 150, 70, Theme::Blue, Look::Normal, 30));
-    sheet.Add("gk_return_2.png", Button("返回", 150, 70, Theme::Blue, Look::Pressed, 30));
+    sheet.Add("gk_cj.png", Button("成就", 104, 66, Theme::Gold, Look::Normal, 28));
+    sheet.Add("gk_cj_2.png", Button("成就", 104, 66, Theme::Gold, Look::Pressed, 28));
+    sheet.Add("gk_gksm.png", Button("关卡说明", 104, 66, Theme::Green, Look::Normal, 22));
+    sheet.Add("gk_gksm_2.png", Button("关卡说明", 104, 66, Theme::Green, Look::Pressed, 22));
+    sheet.Add("gk_return.png", Button("返回", 104, 66, Theme::Blue, Look::Normal, 28));
+    sheet.Add("gk_return_2.png", Button("返回", 104, 66, Theme::Blue, Look::Pressed, 28));
     sheet.Add("gk_gksm_word.png", Label("关卡说明", 38, Hex(0xfff2b0), Hex(0x5a1006), 3, Face::SerifBold));
     sheet.Add("gk_cj_word.png", Label("成就", 38, Hex(0xfff2b0), Hex(0x5a1006), 3, Face::SerifBold));
     sheet.Add("cj_list_1.png", ListEntry(true));
