@@ -118,8 +118,8 @@ void Compose(const Sheet& sheetTable, const Sheet& sheetChat, const std::string&
     Table t(sheetTable, sheetChat, out);
     double tw, th;
 
-    // A hand in its middle: dealer 0, 82 tiles taken from the wall.
-    const int dealer = 0, taken = 82;
+    // Early in a hand (dealer 2, 53 tiles taken) or in its middle (dealer 0, 82 taken).
+    const int dealer = claim ? 0 : 2, taken = claim ? 82 : 53;
     std::vector<std::vector<bool>> wallVisible(4, std::vector<bool>(26, true));
     for (int n = 1; n <= taken; ++n) {
         int side = WallOf(n, dealer);

@@ -425,7 +425,7 @@ void AddTableFrames(Sheet& sheet) {
         Surface bar = NewSurface(w, h);
         Canvas c(bar);
         RoundedRect(*c, 2, 2, w - 4, h - 4, 30);
-        SetColor(*c, {0.1, 0.05, 0.02, 0.62});
+        SetColor(*c, {0.1, 0.05, 0.02, 0.78});
         cairo_fill_preserve(*c);
         SetColor(*c, {kGold.r, kGold.g, kGold.b, 0.9});
         cairo_set_line_width(*c, 3);
