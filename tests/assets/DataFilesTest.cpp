@@ -169,12 +169,26 @@ TEST(DataFiles, HelpPagesCoverRulesAndControls) {
     for (const char* word : {"拖", "碰", "杠", "胡", "过", "定缺", "30秒", "15秒", "金币", "星", "关"}) {
         EXPECT_NE(howto.find(word), std::string::npos) << "how-to page lacks " << word;
     }
-    // The pages keep their line breaks (the screen shows them as written) and fit their boxes.
-    for (const std::string& page : {rules, howto}) {
-        EXPECT_NE(page.find('\n'), std::string::npos);
-        size_t lines = 1 + std::count(page.begin(), page.end(), '\n');
-        EXPECT_LE(lines, 44u);
-    }
+    // The help screen shows the pages in boxes 960 wide at 22 units a character and about 32
+    // units a line; the second page starts 1300 units below the first and can be scrolled to
+    // 900 units of its height. Longer pages would run under each other or out of reach.
+    auto fits = [](const std::string& page, size_t maxLines) {
+        size_t lines = 0, longest = 0, chars = 0;
+        for (size_t i = 0; i <= page.size(); ++i) {
+            if (i == page.size() || page[i] == '\n') {
+                ++lines;
+                longest = std::max(longest, chars);
+                chars = 0;
+            } else if ((static_cast<unsigned char>(page[i]) & 0xc0) != 0x80) {
+                ++chars;
+            }
+        }
+        EXPECT_GT(lines, 10u) << "the page keeps its line breaks";
+        EXPECT_LE(lines, maxLines);
+        EXPECT_LE(longest, 43u) << "a line wider than the box would wrap";
+    };
+    fits(rules, 40);
+    fits(howto, 28);
 }
 
 }  // namespace
