@@ -143,7 +143,8 @@ TEST(AssetManifest, SoundsAreUntaggedMp3) {
 TEST(AssetManifest, GeneratorIsDeterministic) {
     std::filesystem::path again = std::filesystem::temp_directory_path() / ("xuezhan-assetgen-" + std::to_string(getpid()));
     std::filesystem::remove_all(again);
-    std::string command = std::string("\"") + XUEZHAN_ASSETGEN + "\" --out \"" + again.string() + "\"";
+    std::string command = std::string("\"") + XUEZHAN_ASSETGEN + "\" --out \"" + again.string() + "\" --resources \"" +
+                          XUEZHAN_SOURCE_RESOURCES + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     int compared = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(again)) {

@@ -1,7 +1,8 @@
 // xuezhan-assetgen: writes every generated asset of the game below one folder.
 //
-//     xuezhan-assetgen --out build/assets
+//     xuezhan-assetgen --out build/assets [--resources Resources] [--no-sound]
 //
+// The level names of the pictures come from Resources/guanka.xml when given.
 // Pictures are drawn on the main thread while a pool of worker threads makes
 // the sounds (each sound is an independent chain of espeak-ng, sox and lame,
 // or synthesis and lame). The output depends on nothing but this program and
@@ -23,17 +24,18 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: xuezhan-assetgen --out DIR [--no-sound]\n");
+    std::fprintf(stderr, "usage: xuezhan-assetgen --out DIR [--resources DIR] [--no-sound]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out;
+    std::string out, resources;
     bool sound = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
+        else if (std::strcmp(argv[i], "--resources") == 0 && i + 1 < argc) resources = argv[++i];
         else if (std::strcmp(argv[i], "--no-sound") == 0) sound = false;
         else return Usage();
     }
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
     }
 
     try {
+        if (!resources.empty()) assetgen::ReadLevelNames(resources + "/guanka.xml");
         using assetgen::Sheet;
         Sheet table("Image/MJ_new/mjtt");
         assetgen::AddTiles(table);

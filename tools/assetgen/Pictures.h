@@ -9,6 +9,13 @@
 
 namespace assetgen {
 
+// Level names shown on the level map and the table, by level number 1 to 15.
+const char* LevelName(int level);
+void SetLevelName(int level, const std::string& name);
+// Takes the level names from the campaign data file ("guanka.xml"), read by
+// position as the game reads it; levels it does not define keep their names.
+void ReadLevelNames(const std::string& guankaXml);
+
 // Every tile frame: faces of the styles sz_, x_, sfx_, szx_, yx_, zx_ for
 // codes 1 to 27 and the backs bh, bs, bsx, bxx, by, bz.
 void AddTiles(Sheet& sheet);

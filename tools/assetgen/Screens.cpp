@@ -11,7 +11,6 @@
 
 namespace assetgen {
 
-const char* LevelName(int level);
 Surface ProgressTrack(bool filled);
 
 namespace {

@@ -10,7 +10,8 @@
 namespace assetgen {
 namespace {
 
-const char* const kLevelNames[15] = {"初入茶馆", "巷口牌局", "锦里风云", "宽窄巷子", "春熙夜话",
+// Names of the levels beyond the data file's (and the defaults before it is read).
+std::string kLevelNames[15] = {"初入茶馆", "巷口牌局", "锦里风云", "宽窄巷子", "春熙夜话",
                                      "青城论道", "峨眉金顶", "都江堰边", "乐山大佛", "九寨仙境",
                                      "蜀道难行", "血战之巅", "天府雀神", "川西高手", "无敌雀圣"};
 
@@ -502,7 +503,7 @@ void AddLevelMapFrames(Sheet& sheet) {
         sheet.Add("gk_" + n + ".png", LevelPlaque(level, 0));
         sheet.Add("gk_num_" + n + ".png", LevelNumber(level));
         sheet.Add("gk_" + n + "_text.png",
-                  Label(kLevelNames[level - 1], 20, Hex(0xfff2c0), Hex(0x3a1004), 2));
+                  Label(LevelName(level), 20, Hex(0xfff2c0), Hex(0x3a1004), 2));
     }
     sheet.Add("gk_dark.png", LevelPlaque(0, 1));
     sheet.Add("gk_un_pay.png", LevelPlaque(0, 2));
@@ -523,6 +524,10 @@ void AddLevelMapFrames(Sheet& sheet) {
     sheet.Add("cj_list_2.png", ListEntry(false));
 }
 
-const char* LevelName(int level) { return kLevelNames[(level - 1) % 15]; }
+const char* LevelName(int level) { return kLevelNames[(level - 1) % 15].c_str(); }
+
+void SetLevelName(int level, const std::string& name) {
+    if (level >= 1 && level <= 15 && !name.empty()) kLevelNames[level - 1] = name;
+}
 
 }  // namespace assetgen
