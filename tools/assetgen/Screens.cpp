@@ -284,7 +284,13 @@ Surface ShopItem(int coins) {
         cairo_scale(cr, 1, 0.4);
         cairo_arc(cr, 0, 0, 24, 0, 2 * M_PI);
         cairo_restore(cr);
+        cairo_path_t* rim = cairo_copy_path(cr);
         FillVertical(cr, 0, h, Hex(0xffe27a), Hex(0xc07a10));
+        cairo_append_path(cr, rim);
+        cairo_path_destroy(rim);
+        SetColor(cr, Hex(0x8a5208));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
     }
     TextStyle t;
     t.face = Face::SansBold;
