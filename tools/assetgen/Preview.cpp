@@ -1,0 +1,527 @@
+// Review pictures written beside the assets (not loaded by the game):
+// "preview/contact_sheet.png" with every frame of every sheet and its name,
+// and "preview/table.png" / "preview/table_claim.png", a table at the design
+// resolution laid out by the placement rules of the table, its hands, marks
+// and action bar, using the frames exactly as packed into the sheets.
+#include "tools/assetgen/Pictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace assetgen {
+namespace {
+
+constexpr double W = 1138, H = 640, X0 = 0;
+
+// A frame cut out of a packed sheet picture, as the engine will show it.
+Surface Crop(const Surface& texture, const FrameRect& r) {
+    Surface f = NewSurface(r.width, r.height);
+    Canvas c(f);
+    cairo_set_source_surface(*c, texture.get(), -r.x, -r.y);
+    cairo_paint(*c);
+    return f;
+}
+
+class Table {
+public:
+    Table(const Sheet& table, const Sheet& chat, const Surface& out) : table_(table), chat_(chat), canvas_(out) {}
+
+    Surface Frame(const std::string& name) const {
+        const Sheet* sheet = table_.Rects().count(name) ? &table_ : &chat_;
+        const FrameRect& r = sheet->Rects().at(name);
+        return Crop(sheet->Texture(), r);
+    }
+    void Size(const std::string& name, double* w, double* h) const {
+        const Sheet* sheet = table_.Rects().count(name) ? &table_ : &chat_;
+        const FrameRect& r = sheet->Rects().at(name);
+        *w = r.width;
+        *h = r.height;
+    }
+    // Draws a frame with its anchor at (x, y); y measured from the bottom.
+    void Put(const std::string& name, double x, double y, double ax = 0.5, double ay = 0.5, double alpha = 1.0,
+             double scale = 1.0) {
+        double w, h;
+        Size(name, &w, &h);
+        w *= scale;
+        h *= scale;
+        Surface f = Frame(name);
+        PaintScaled(*canvas_, f, x - ax * w, (H - y) - (1 - ay) * h, w, h, alpha);
+    }
+    void Text(const std::string& text, double x, double y, double size, Rgba color) {
+        TextStyle style;
+        style.face = Face::SansBold;
+        style.size = size;
+        style.color = color;
+        style.outline = 1.5;
+        style.outlineColor = Hex(0x202010, 0.8);
+        DrawTextCentered(*canvas_, text, style, x, H - y);
+    }
+    cairo_t* cr() const { return *canvas_; }
+
+private:
+    const Sheet& table_;
+    const Sheet& chat_;
+    Canvas canvas_;
+};
+
+std::string Img(int style, int code) {
+    static const char* prefixes[6] = {"sz_", "x_", "sfx_", "szx_", "yx_", "zx_"};
+    static const char* backs[6] = {"bh.png", "bs.png", "bsx.png", "bxx.png", "by.png", "bz.png"};
+    if (style >= 6) return backs[style - 6];
+    return prefixes[style] + std::to_string(code + 1) + ".png";
+}
+
+// The style of each CARDTYPE, as the tile-name helper maps it.
+int StyleOf(int cardType) {
+    static const int styles[29] = {1, 11, 9, 10, 0, 5, 2, 4, 7, 6, 8, 6, 3, 5, 2, 4, 1, 11, 9, 10, 8, 6, 8, 6, 0, 6, 8, 6, 1};
+    return cardType < 29 ? styles[cardType] : 9;
+}
+
+std::string Tile(int cardType, int code) { return Img(StyleOf(cardType), code); }
+
+int WallOf(int n, int owner) {
+    int m = n - 1;
+    if (m <= 29) return owner;
+    if (m <= 55) return (owner + 1) % 4;
+    if (m <= 81) return (owner + 2) % 4;
+    return (owner + 3) % 4;
+}
+
+int IndexInWall(int n) {
+    int m = n - 1;
+    return m <= 3 ? 25 : 25 - ((m - 4) % 26);
+}
+
+struct Meld {
+    int kind;  // 1 pung, 2 kong on a discard, 3 concealed kong, 4 added kong
+    int tile;
+};
+
+struct SeatView {
+    std::vector<Meld> melds;
+    std::vector<int> hand;
+    std::vector<int> discards;
+    int drawn = -1;
+};
+
+void Compose(const Sheet& sheetTable, const Sheet& sheetChat, const std::string& outDir, bool claim) {
+    Surface out = NewSurface(int(W), int(H));
+    {
+        Canvas bg(out);
+        cairo_set_source_surface(*bg, TableBackground().get(), 0, 0);
+        cairo_paint(*bg);
+        Surface name = LevelNamePicture(3);
+        PaintScaled(*bg, name, 0.5 * W - Width(name) / 2.0, H - 0.425 * H - Height(name) / 2.0, Width(name), Height(name));
+    }
+    Table t(sheetTable, sheetChat, out);
+    double tw, th;
+
+    // Early in a hand (dealer 2, 53 tiles taken) or in its middle (dealer 0, 82 taken).
+    const int dealer = claim ? 0 : 2, taken = claim ? 82 : 53;
+    std::vector<std::vector<bool>> wallVisible(4, std::vector<bool>(26, true));
+    for (int n = 1; n <= taken; ++n) {
+        int side = WallOf(n, dealer);
+        int i = IndexInWall(n);
+        if (side == 3) i = (i % 2 == 0) ? 24 - i : 26 - i;
+        wallVisible[side][i] = false;
+    }
+    for (int side = 0; side < 4; ++side) {
+        std::string name = Tile(20 + side, 1);
+        t.Size(name, &tw, &th);
+        for (int i = 0; i < 26; ++i) {
+            int s = i / 2, e = i % 2;
+            if (!wallVisible[side][i]) continue;
+            switch (side) {
+            case 0: t.Put(name, X0 + 0.3 * W + s * tw, 0.2 * H + 0.3 * th * e); break;
+            case 1: t.Put(name, X0 + 0.18 * W, 0.78 * H - 0.7 * th * s + 0.4 * th * e); break;
+            case 2: t.Put(name, X0 + 0.7 * W - s * tw, 0.86 * H + 0.3 * th * e); break;
+            case 3: t.Put(name, X0 + 0.83 * W, 0.78 * H - 0.7 * th * s + 0.4 * th * e); break;
+            }
+        }
+    }
+
+    SeatView seats[4];
+    seats[0].melds = {{1, 22}, {3, 14}};
+    seats[0].hand = {1, 2, 3, 11, 12, 13, 26};
+    seats[0].drawn = 26;
+    seats[1].melds = {{1, 4}, {2, 20}};
+    seats[1].hand = std::vector<int>(7, 0);
+    seats[2].melds = {{1, 8}};
+    seats[2].hand = std::vector<int>(10, 0);
+    seats[3].melds = {{2, 9}, {3, 19}, {4, 5}, {1, 16}};
+    seats[3].hand = std::vector<int>(1, 0);
+    seats[3].drawn = 0;
+    const int discardCounts[4] = {20, 27, 27, 16};
+    for (int s = 0; s < 4; ++s)
+        for (int q = 0; q < discardCounts[s]; ++q) seats[s].discards.push_back((q * 7 + s * 5) % 27);
+
+    // Concealed hands of positions 1 to 3 and their drawn-tile slots.
+    for (int p = 1; p <= 3; ++p) {
+        std::string name = Tile(p, 0);
+        t.Size(name, &tw, &th);
+        int count = int(seats[p].hand.size());
+        auto place = [&](int i) {
+            if (p == 1) t.Put(name, X0 + 0.13 * W, 0.31 * H + 0.6 * th * i);
+            if (p == 2) t.Put(name, X0 + 0.36 * W + i * tw, H - 0.6 * th);
+            if (p == 3) t.Put(name, X0 + 0.87 * W, 0.8 * H - 0.6 * th * i);
+        };
+        if (p == 1)
+            for (int i = count - 1; i >= 0; --i) place(i);
+        else
+            for (int i = 0; i < count; ++i) place(i);
+        if (seats[p].drawn >= 0) {
+            std::string d = Tile(16 + p, 0);
+            t.Size(d, &tw, &th);
+            if (p == 1) t.Put(d, X0 + 0.13 * W, 0.31 * H - 1.2 * th);
+            if (p == 2) t.Put(d, X0 + 0.36 * W - 1.2 * tw, H - 0.6 * th);
+            if (p == 3) t.Put(d, X0 + 0.87 * W, 0.8 * H + 1.2 * th);
+        }
+    }
+
+    // Meld rows.
+    for (int p = 0; p < 4; ++p) {
+        std::string probe = Tile(4 + p, 0);
+        t.Size(probe, &tw, &th);
+        struct Piece {
+            int m, k;
+            std::string name;
+        };
+        std::vector<Piece> pieces;
+        for (int m = 0; m < int(seats[p].melds.size()); ++m) {
+            const Meld& meld = seats[p].melds[m];
+            for (int k = 0; k < 4; ++k) {
+                if (k == 3 && meld.kind == 1) continue;
+                bool back = meld.kind == 3 && k < 3;
+                pieces.push_back({m, k, back ? Tile(8 + p, meld.tile) : Tile(4 + p, meld.tile)});
+            }
+        }
+        if (p == 3) {
+            std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+                static const int rank[4] = {2, 1, 0, 3};
+                if (a.m != b.m) return a.m > b.m;
+                return rank[a.k] < rank[b.k];
+            });
+        }
+        for (const Piece& piece : pieces) {
+            int u = 3 * piece.m + piece.k, um = 3 * piece.m + 1;
+            bool fourth = piece.k == 3;
+            switch (p) {
+            case 0:
+                if (fourth) t.Put(piece.name, X0 + (um + 0.5) * tw, 0.7 * th);
+                else t.Put(piece.name, X0 + (u + 0.5) * tw, 0.5 * th);
+                break;
+            case 1:
+                if (fourth) t.Put(piece.name, X0 + 0.13 * W, 0.3 * H + (12.5 - um) * 0.7 * th + 0.3 * th);
+                else t.Put(piece.name, X0 + 0.13 * W, 0.3 * H + (12.5 - u) * 0.7 * th);
+                break;
+            case 2:
+                if (fourth) t.Put(piece.name, X0 + 0.36 * W + (12.5 - um) * tw, H - 0.4 * th);
+                else t.Put(piece.name, X0 + 0.36 * W + (12.5 - u) * tw, H - 0.6 * th);
+                break;
+            case 3:
+                if (fourth) t.Put(piece.name, X0 + 0.87 * W, 0.8 * H - (12.5 - um) * 0.7 * th + 0.3 * th);
+                else t.Put(piece.name, X0 + 0.87 * W, 0.8 * H - (12.5 - u) * 0.7 * th);
+                break;
+            }
+        }
+    }
+
+    // Discard areas, in creation (drawing) order.
+    for (int p = 0; p < 4; ++p) {
+        const auto& d = seats[p].discards;
+        std::vector<int> order;
+        for (int q = 0; q < 27; ++q) order.push_back(q);
+        if (p <= 1) std::reverse(order.begin(), order.end());
+        for (int q : order) {
+            if (q >= int(d.size())) continue;
+            std::string name = Tile(12 + p, d[q]);
+            t.Size(name, &tw, &th);
+            switch (p) {
+            case 0: t.Put(name, X0 + 0.78 * W - 0.95 * tw * (q % 14), 0.3 * H + 0.8 * th * (q / 14)); break;
+            case 1: t.Put(name, X0 + 0.23 * W + tw * (q / 9), 0.3 * H + 0.7 * th * (q % 9)); break;
+            case 2: t.Put(name, X0 + 0.23 * W + 0.95 * tw * (q % 14), 0.77 * H - 0.8 * th * (q / 14)); break;
+            case 3: t.Put(name, X0 + 0.78 * W - tw * (q / 9), 0.77 * H - 0.7 * th * (q % 9)); break;
+            }
+        }
+    }
+
+    // The large tile of the last discard with its halo.
+    {
+        int p = claim ? 3 : 2;
+        const double pos[4][2] = {{0.5, 0.25}, {0.18, 0.55}, {0.5, 0.82}, {0.82, 0.5}};
+        double x = X0 + pos[p][0] * W, y = pos[p][1] * H;
+        t.Put("timer_bj.png", x, y);
+        t.Put(Tile(28, 16), x, y);
+    }
+
+    // Turn timer with its pointer towards the bottom seat.
+    {
+        double cx = 0.5 * W, cy = 0.5 * H;
+        t.Size("timer_bj.png", &tw, &th);
+        t.Put("timer_bj.png", cx, cy);
+        t.Put("timer_x.png", cx - tw / 2 + 0.5 * tw, cy - th / 2 - 0.3 * th);
+        t.Text("12", cx, cy, 34, Hex(0xffe066));
+    }
+
+    // Seat marks.
+    {
+        const double avatar[4][2] = {{0.945, 0.32}, {0.06, 0.66}, {0.08, 0.91}, {0.945, 0.77}};
+        const double nameAt[4][2] = {{0.943, 0.228}, {0.06, 0.568}, {0.19, 0.963}, {0.943, 0.678}};
+        const double scoreAt[4][2] = {{0.943, 0.203}, {0.06, 0.543}, {0.19, 0.938}, {0.943, 0.653}};
+        const double queAt[4][2] = {{0.98, 0.43}, {0.04, 0.49}, {0.17, 0.88}, {0.98, 0.6}};
+        const double huAt[4][2] = {{0.965, 0.39}, {0.08, 0.73}, {0.1, 0.87}, {0.965, 0.83}};
+        const double zhuangAt[4][2] = {{0.93, 0.43}, {0.09, 0.49}, {0.22, 0.88}, {0.93, 0.6}};
+        const char* names[4] = {"星星", "美美", "虎小帅", "绣绣"};
+        const char* scores[4] = {"36", "-12", "0", "-24"};
+        const char* ques[4] = {"mark_wan.png", "mark_tiao.png", "mark_tong.png", "mark_wan.png"};
+        const int icons[4] = {1, 2, 7, 10};
+        for (int p = 0; p < 4; ++p) {
+            t.Put("ico_" + std::to_string(icons[p]) + ".png", X0 + avatar[p][0] * W, avatar[p][1] * H);
+            t.Text(names[p], X0 + nameAt[p][0] * W, nameAt[p][1] * H, 14, {1, 1, 1, 1});
+            t.Text(scores[p], X0 + scoreAt[p][0] * W, scoreAt[p][1] * H, 14, Hex(0xfff000));
+            t.Put(ques[p], X0 + queAt[p][0] * W, queAt[p][1] * H);
+        }
+        t.Put("mark_zhuang.png", X0 + zhuangAt[0][0] * W, zhuangAt[0][1] * H);
+        t.Put(claim ? "mark_jipin.png" : "mark_zimo.png", X0 + huAt[1][0] * W, huAt[1][1] * H);
+        if (claim) t.Put("action_a_p.png", X0 + 0.82 * W, 0.45 * H);
+    }
+
+    // Table buttons and the coin label.
+    t.Put("btn_coin_1.png", X0, 0.26 * H, 0, 0);
+    t.Put("btn_buycard_1.png", X0 + 0.005 * W, 0.2 * H, 0, 0);
+    t.Text("剩余币:3000", X0 + 0.06 * W, 0.43 * H, 20, Hex(0xfff000));
+    {
+        double pw, ph;
+        t.Size("pause.png", &pw, &ph);
+        t.Put("pause.png", X0 + W, H, 1, 1);
+        t.Put("set.png", X0 + 0.97 * W - pw, H, 1, 1);
+    }
+
+    // The human's hand: sprite i is the i-th from the right; the drawn tile apart.
+    {
+        const auto& hand = seats[0].hand;
+        t.Size("x_1.png", &tw, &th);
+        int count = int(hand.size());
+        for (int i = 0; i < count; ++i) {
+            int code = hand[count - 1 - i];
+            bool lifted = i == 2;
+            t.Put(Tile(0, code), X0 + W - tw * (i + 3.2), 0.5 * th + (lifted ? 10 : 0));
+        }
+        t.Put(Tile(16, seats[0].drawn), X0 + W - 2.0 * tw, 0.5 * th);
+    }
+
+    if (claim) {
+        double bw, bh;
+        t.Size("action_x1.png", &bw, &bh);
+        t.Put("action_bj.png", 0.5 * W, 0.3 * H);
+        t.Put("action_x1.png", 0.5 * W - 1.5 * bw, 0.3 * H);
+        t.Put("action_p1.png", 0.5 * W - 0.5 * bw, 0.3 * H);
+        t.Put("action_g3.png", 0.5 * W + 0.5 * bw, 0.3 * H);
+        t.Put("action_h3.png", 0.5 * W + 1.5 * bw, 0.3 * H);
+    }
+    WritePng(outDir, claim ? "preview/table_claim.png" : "preview/table.png", out);
+}
+
+}  // namespace
+
+void WriteTablePreview(const std::string& outDir, const Sheet& table, const Sheet& chat) {
+    Compose(table, chat, outDir, false);
+    Compose(table, chat, outDir, true);
+}
+
+void WriteContactSheet(const std::string& outDir, const std::vector<const Sheet*>& sheets) {
+    constexpr int kCell = 112, kLabel = 16, kColumns = 16;
+    int rows = 0;
+    for (const Sheet* s : sheets) rows += 1 + (int(s->Rects().size()) + kColumns - 1) / kColumns;
+    Surface out = NewSurface(kColumns * kCell, rows * (kCell + kLabel));
+    Canvas c(out);
+    SetColor(*c, Hex(0x2a2f36));
+    cairo_paint(*c);
+    int row = 0;
+    TextStyle label;
+    label.face = Face::Sans;
+    label.size = 11;
+    label.color = Hex(0xe8e8e8);
+    TextStyle title = label;
+    title.face = Face::SansBold;
+    title.size = 22;
+    title.color = Hex(0xffd760);
+    for (const Sheet* s : sheets) {
+        DrawTextCentered(*c, s->Path() + ".plist  (" + std::to_string(s->Rects().size()) + " frames)", title,
+                         kColumns * kCell / 2.0, row * (kCell + kLabel) + (kCell + kLabel) / 2.0);
+        ++row;
+        int i = 0;
+        for (const auto& [name, r] : s->Rects()) {
+            int col = i % kColumns;
+            double x = col * kCell, y = row * (kCell + kLabel);
+            // A checker behind each frame shows its transparent parts.
+            for (int cy = 0; cy < kCell; cy += 8)
+                for (int cx = 0; cx < kCell; cx += 8) {
+                    cairo_rectangle(*c, x + cx, y + cy, 8, 8);
+                    SetColor(*c, ((cx + cy) / 8) % 2 ? Hex(0x3a3f46) : Hex(0x454a52));
+                    cairo_fill(*c);
+                }
+            double k = std::min({1.0, (kCell - 8.0) / r.width, (kCell - 8.0) / r.height});
+            Surface f = Crop(s->Texture(), r);
+            PaintScaled(*c, f, x + (kCell - r.width * k) / 2, y + (kCell - r.height * k) / 2, r.width * k, r.height * k);
+            DrawTextFit(*c, name, label, x + kCell / 2.0, y + kCell + kLabel / 2.0 - 1, kCell - 4);
+            ++i;
+            if (i % kColumns == 0) ++row;
+        }
+        if (i % kColumns) ++row;
+    }
+    WritePng(outDir, "preview/contact_sheet.png", out);
+}
+
+}  // namespace assetgen
+
+namespace assetgen {
+namespace {
+
+// A screen at the design resolution composed from sheet frames and picture files.
+class Screen {
+public:
+    explicit Screen(const std::string& outDir) : outDir_(outDir), out_(NewSurface(int(W), int(H))), canvas_(out_) {}
+    // Draws a picture with its anchor at (x, y); y measured from the bottom.
+    void Picture(const Surface& s, double x, double y, double ax = 0.5, double ay = 0.5, double scale = 1.0) {
+        double w = Width(s) * scale, h = Height(s) * scale;
+        PaintScaled(*canvas_, s, x - ax * w, (H - y) - (1 - ay) * h, w, h);
+    }
+    void Frame(const Sheet& sheet, const std::string& name, double x, double y, double ax = 0.5, double ay = 0.5,
+               double scale = 1.0) {
+        Picture(Crop(sheet.Texture(), sheet.Rects().at(name)), x, y, ax, ay, scale);
+    }
+    void File(const std::string& rel, double x, double y, double ax = 0.5, double ay = 0.5) {
+        std::string path = outDir_ + "/" + rel;
+        cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+        Picture(Surface(s, SurfaceDeleter()), x, y, ax, ay);
+    }
+    void Picture(const Surface& s) { Picture(s, W / 2, H / 2); }
+    void Dim(double alpha) {
+        cairo_rectangle(*canvas_, 0, 0, W, H);
+        SetColor(*canvas_, {0, 0, 0, alpha});
+        cairo_fill(*canvas_);
+    }
+    void Text(const std::string& text, double x, double y, double size, Rgba color, double ax = 0.5) {
+        TextStyle style;
+        style.face = Face::SansBold;
+        style.size = size;
+        style.color = color;
+        double w, h;
+        MeasureText(text, style, &w, &h);
+        DrawTextCentered(*canvas_, text, style, x + (0.5 - ax) * w, H - y);
+    }
+    void Write(const std::string& rel) { WritePng(outDir_, rel, out_); }
+
+private:
+    std::string outDir_;
+    Surface out_;
+    Canvas canvas_;
+};
+
+}  // namespace
+
+void WriteScreenPreviews(const std::string& outDir, const Sheet& menu, const Sheet& levels) {
+    {
+        Screen s(outDir);
+        s.Picture(MainMenuBackground());
+        s.Frame(menu, "djcg1_x.png", 0.5 * W, 0.30 * H, 0.5, 0);
+        s.Frame(menu, "gameset1_x.png", 0.25 * W, 0.15 * H, 0.5, 0);
+        s.Frame(menu, "help_x.png", 0.75 * W, 0.15 * H, 0.5, 0);
+        s.Frame(menu, "gameshop1_x.png", 0.5 * W, 0.05 * H, 0.5, 0);
+        s.Write("preview/main_menu.png");
+    }
+    {
+        Screen s(outDir);
+        s.Picture(TableBackground(), 0, 0, 0, 0);
+        s.Dim(150 / 255.0);
+        s.File("Image/Menu_new/frame_set.png", 0.5 * W, 0.5 * H);
+        const double fh = 520;
+        s.Frame(menu, "return.png", 0.81 * W, 0.17 * H);
+        s.Frame(menu, "set_yy.png", 0.3 * W, 0.5 * H + 0.3 * fh);
+        s.Frame(menu, "set_yx.png", 0.3 * W, 0.5 * H + 0.2 * fh);
+        for (double y : {0.5 * H + 0.3 * fh, 0.5 * H + 0.2 * fh}) {
+            s.Frame(menu, "set_progress_bg.png", 0.52 * W, y);
+            s.File("Image/Menu_new/set_progress.png", 0.52 * W, y);
+            s.Frame(menu, "set_progress_button.png", 0.52 * W + 50 * 300 * 0.01, y);
+        }
+        struct Row {
+            const char* label;
+            double lx, ly, bx;
+            bool on;
+        };
+        const Row rows[] = {{"set_sdms.png", 0.5875, 0.07, 0.6937, false}, {"set_xzdq.png", 0.325, -0.08, 0.4312, true},
+                            {"set_ptxz.png", 0.5875, -0.08, 0.6937, false}, {"set_cbz.png", 0.335, -0.19, 0.4312, false},
+                            {"set_jjy.png", 0.5975, -0.19, 0.6937, true},  {"set_sfqh.png", 0.325, -0.3, 0.4312, false},
+                            {"set_zmjd.png", 0.5875, -0.3, 0.6937, true}};
+        for (const Row& r : rows) {
+            double y = 0.5 * H + r.ly * fh;
+            s.Frame(menu, r.label, r.lx * W, y);
+            s.Frame(menu, "set_checkbox_bj.png", r.bx * W, y);
+            if (r.on) s.Frame(menu, "set_checkbox.png", r.bx * W - 20 + 0.65 * 40, y - 20 + 0.55 * 40);
+        }
+        s.Write("preview/settings.png");
+    }
+    {
+        Screen s(outDir);
+        s.File("Image/GK_new/gk_bg.png", 0.5 * W, 0.5 * H);
+        const auto& r0 = levels.Rects().at("gk_dark.png");
+        double sw = r0.width, sh = r0.height, P = 0.6833 * W, g = (P - 4 * sw) / 5, m = 0.8344 * H;
+        double l = (0.7031 * H - 3 * sh) / 4;
+        const auto& star = levels.Rects().at("gk_star.png");
+        for (int i = 0; i < 12; ++i) {
+            int c = i % 4, r = (i % 12) / 4, id = i + 1;
+            double x = 0.15 * W + (c + 1) * g + (2 * c + 1) * sw / 2;
+            double y = m - (r + 1) * l - (r + 0.5) * sh;
+            int stars = id <= 3 ? 4 - id : 0;
+            bool locked = id > 4;
+            s.Frame(levels, locked ? "gk_un_pay.png" : "gk_" + std::to_string(id) + ".png", x, y);
+            double bx = x - sw / 2, by = y - sh / 2;  // bottom-left of the level sprite
+            if (locked) s.Frame(levels, "gk_lock_3.png", bx + 0.5 * sw, by + 0.5 * sh);
+            else s.Frame(levels, "gk_num_" + std::to_string(id) + ".png", bx + 0.5 * sw, by + 0.55 * sh);
+            if (!locked) {
+                for (int k = 0; k < 3; ++k) {
+                    double sx = bx + 0.5 * sw + (k - 1) * 1.25 * star.width;
+                    s.Frame(levels, "gk_star_dark.png", sx, by + 0.25 * sh);
+                    if (k < stars) s.Frame(levels, "gk_star.png", sx, by + 0.25 * sh);
+                }
+            }
+            s.Frame(levels, "gk_" + std::to_string(id) + "_text.png", bx + 0.5 * sw, by - 0.1 * sh);
+        }
+        s.File("Image/GK_new/gk_kuang.png", 0.5 * W, 0.5 * H);
+        s.Frame(levels, "gk_selected.png", 0.485 * W, 0.1016 * H);
+        s.Frame(levels, "gk_unselected.png", 0.515 * W, 0.1016 * H);
+        double bx = (0.5 * W + 480) * 0.893;
+        s.Frame(levels, "gk_cj.png", bx, 0.66 * H);
+        s.Frame(levels, "gk_gksm.png", bx, 0.42 * H);
+        s.Frame(levels, "gk_return.png", bx, 0.18 * H);
+        s.Write("preview/level_map.png");
+    }
+    {
+        Screen s(outDir);
+        s.File("Image/GK_new/gk_bg.png", 0.5 * W, 0.5 * H);
+        const auto& entry = levels.Rects().at("cj_list_1.png");
+        const char* names[5] = {"自摸高手", "旗开得胜", "点炮新手", "天胡", "地胡"};
+        const char* descs[5] = {"(第一次自摸胡牌（抢杠胡也算自摸）)", "(第一次胡牌)", "(第一次打出的牌被别家胡了（点炮）)",
+                                "(做庄时起手十四张直接胡牌（天胡）)", "(不做庄时摸到第一张牌就胡牌（地胡）)"};
+        for (int i = 0; i < 5; ++i) {
+            double x = 0.49 * W, y = 0.91 * H - (i + 1) * entry.height;
+            s.Frame(levels, i < 2 ? "cj_list_1.png" : "cj_list_2.png", x, y);
+            double ex = x - entry.width / 2.0, ey = y - entry.height / 2.0;
+            s.Text("成就: ", ex + 0.3 * entry.width, ey + 0.7 * entry.height, 24, Hex(0xff5674));
+            s.Text(names[i], ex + 0.5 * entry.width, ey + 0.7 * entry.height, 24, Hex(0xfffa69));
+            s.Text(descs[i], ex + 0.2 * entry.width, ey + 0.35 * entry.height, 20, Hex(0xffffff), 0);
+        }
+        s.File("Image/GK_new/gk_kuang.png", 0.5 * W, 0.5 * H);
+        s.Frame(levels, "gk_cj_word.png", 0.5 * W, 0.925 * H);
+        double bx = (0.5 * W + 480) * 0.893;
+        s.Frame(levels, "gk_cj.png", bx, 0.66 * H);
+        s.Frame(levels, "gk_gksm.png", bx, 0.42 * H);
+        s.Frame(levels, "gk_return.png", bx, 0.18 * H);
+        s.Write("preview/achievements.png");
+    }
+}
+
+}  // namespace assetgen
