@@ -58,7 +58,7 @@ public:
     void SetBackgroundMusicVolume(float volume) override;
     float BackgroundMusicVolume() const override { return musicVolume_; }
     void PreloadEffect(std::string_view file) override;
-    unsigned PlayEffect(std::string_view file, bool loop) override;
+    unsigned PlayEffect(std::string_view file, bool loop = false) override;
     void PauseAllEffects() override;
     void ResumeAllEffects() override;
     void StopAllEffects() override;
@@ -93,7 +93,7 @@ public:
     void SetBackgroundMusicVolume(float volume) override;
     float BackgroundMusicVolume() const override { return musicVolume_; }
     void PreloadEffect(std::string_view file) override;
-    unsigned PlayEffect(std::string_view file, bool loop) override;
+    unsigned PlayEffect(std::string_view file, bool loop = false) override;
     void PauseAllEffects() override;
     void ResumeAllEffects() override;
     void StopAllEffects() override;

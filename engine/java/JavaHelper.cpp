@@ -1,6 +1,7 @@
 #include "engine/java/JavaHelper.h"
 
 #include <jni.h>
+#include <pthread.h>
 
 #include <map>
 #include <mutex>
@@ -51,15 +52,26 @@ bool ClearException(JNIEnv* env, const char* what) {
     return true;
 }
 
+pthread_key_t detachKey;
+pthread_once_t detachKeyOnce = PTHREAD_ONCE_INIT;
+
+void DetachThread(void*) {
+    if (javaVm) javaVm->DetachCurrentThread();
+}
+
 JNIEnv* Environment() {
     if (!javaVm) return nullptr;
     JNIEnv* env = nullptr;
     jint status = javaVm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
     if (status == JNI_EDETACHED) {
-        if (javaVm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) {
+        // As a daemon, so that the VM does not wait for this thread at exit,
+        // and detached again when the thread ends.
+        if (javaVm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) {
             DebugLog("JavaHelper: cannot attach this thread to the Java VM");
             return nullptr;
         }
+        pthread_once(&detachKeyOnce, [] { pthread_key_create(&detachKey, DetachThread); });
+        pthread_setspecific(detachKey, env);
     } else if (status != JNI_OK) {
         DebugLog("JavaHelper: the Java VM gives no environment (status %d)", static_cast<int>(status));
         return nullptr;
@@ -72,24 +84,31 @@ jclass FindClass(JNIEnv* env, std::string_view className) {
     if (auto found = classes.find(className); found != classes.end()) return found->second;
     const std::string name(className);
     jclass local = env->FindClass(name.c_str());
-    if (!local || ClearException(env, ("FindClass " + name).c_str())) {
+    if (env->ExceptionCheck()) {
+        // Expected on a thread that Java did not start: FindClass sees only the
+        // system classes there. Try the loader kept from JNI_OnLoad before giving up.
+        env->ExceptionClear();
         local = nullptr;
-        // On a thread that Java did not start, FindClass sees only the system
-        // classes; the loader kept from JNI_OnLoad knows the application's.
-        if (classLoader && loadClassMethod) {
-            std::string dotted = name;
-            for (char& c : dotted) {
-                if (c == '/') c = '.';
+    }
+    if (!local && classLoader && loadClassMethod) {
+        std::string dotted = name;
+        for (char& c : dotted) {
+            if (c == '/') c = '.';
+        }
+        jstring javaName = env->NewStringUTF(dotted.c_str());
+        if (javaName && !ClearException(env, "NewStringUTF")) {
+            local = static_cast<jclass>(env->CallObjectMethod(classLoader, loadClassMethod, javaName));
+            if (env->ExceptionCheck()) {
+                env->ExceptionClear();
+                local = nullptr;
             }
-            jstring javaName = env->NewStringUTF(dotted.c_str());
-            if (javaName && !ClearException(env, "NewStringUTF")) {
-                local = static_cast<jclass>(env->CallObjectMethod(classLoader, loadClassMethod, javaName));
-                if (ClearException(env, ("loadClass " + dotted).c_str())) local = nullptr;
-                env->DeleteLocalRef(javaName);
-            }
+            env->DeleteLocalRef(javaName);
         }
     }
-    if (!local) return nullptr;
+    if (!local) {
+        DebugLog("JavaHelper: class %s not found", name.c_str());
+        return nullptr;
+    }
     auto global = static_cast<jclass>(env->NewGlobalRef(local));
     env->DeleteLocalRef(local);
     if (!global) return nullptr;
