@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/assets/Font.h"
 #include "engine/assets/Texture.h"
@@ -29,7 +30,8 @@ bool SaveSurfacePng(SDL_Surface* surface, const std::string& path) {
 HeadlessRunner::HeadlessRunner(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // ARGB8888 is the layout SDL's fast blending blitters are written for.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) {
         DebugLog("HeadlessRunner: cannot create a %dx%d surface: %s", width, height, SDL_GetError());
         return;
@@ -86,8 +88,11 @@ void HeadlessRunner::PressMenu() { Director::Instance().DispatchMenuKey(); }
 Color4B HeadlessRunner::PixelAtPixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0, 0, 0, 0};
     const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch;
-    const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
-    return {p[0], p[1], p[2], p[3]};
+    Uint32 value = 0;
+    std::memcpy(&value, row + static_cast<std::size_t>(x) * 4, 4);
+    Color4B color;
+    SDL_GetRGBA(value, surface_->format, &color.r, &color.g, &color.b, &color.a);
+    return color;
 }
 
 Color4B HeadlessRunner::PixelAt(Vec2 point) const {

@@ -66,8 +66,8 @@ SDL_Texture* SdlRenderer::Upload(const Texture& texture) {
         if (w == texture.Width() && h == texture.Height()) sdlTexture = binding->texture;
     }
     if (!sdlTexture) {
-        sdlTexture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.Width(),
-                                       texture.Height());
+        sdlTexture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                       texture.Width(), texture.Height());
         if (!sdlTexture) {
             DebugLog("SdlRenderer: cannot create a %dx%d texture for %s: %s", texture.Width(), texture.Height(),
                      texture.Name().c_str(), SDL_GetError());
@@ -79,7 +79,15 @@ SDL_Texture* SdlRenderer::Upload(const Texture& texture) {
         texture.SetBinding(std::move(fresh));  // destroys a previous binding of this renderer
         binding = static_cast<Binding*>(texture.Binding());
     }
-    SDL_UpdateTexture(sdlTexture, nullptr, texture.Pixels(), texture.Width() * 4);
+    // ARGB8888 textures: the layout of SDL's fast blending blitters, on every renderer.
+    const std::size_t count = static_cast<std::size_t>(texture.Width()) * texture.Height();
+    staging_.resize(count);
+    const std::uint8_t* rgba = texture.Pixels();
+    for (std::size_t i = 0; i < count; ++i, rgba += 4) {
+        staging_[i] = (static_cast<Uint32>(rgba[3]) << 24) | (static_cast<Uint32>(rgba[0]) << 16) |
+                      (static_cast<Uint32>(rgba[1]) << 8) | rgba[2];
+    }
+    SDL_UpdateTexture(sdlTexture, nullptr, staging_.data(), texture.Width() * 4);
     binding->version = texture.Version();
     ++uploads_;
     return sdlTexture;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/scene/Renderer.h"
 
@@ -43,6 +44,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::unordered_set<Binding*> bindings_;
+    std::vector<Uint32> staging_;  // pixels on their way to SDL
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
     float designHeight_ = 640.0f;
