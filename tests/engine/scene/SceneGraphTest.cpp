@@ -16,7 +16,10 @@ namespace {
 class Probe : public Node {
 public:
     explicit Probe(int* destroyed, int* enteredTotal = nullptr) : destroyed_(destroyed), enteredTotal_(enteredTotal) {}
-    ~Probe() override { ++*destroyed_; }
+    ~Probe() override {
+        ++*destroyed_;
+        if (exitsSeen) *exitsSeen = exited;
+    }
     void OnEnter() override {
         Node::OnEnter();
         ++entered;
@@ -28,6 +31,7 @@ public:
     }
     int entered = 0;
     int exited = 0;
+    int* exitsSeen = nullptr;
 
 private:
     int* destroyed_;
@@ -143,9 +147,14 @@ TEST_F(SceneGraphTest, EnterAndExitFollowTheRunningScene) {
     EXPECT_EQ(probe->entered, 2);
     EXPECT_EQ(holder->GetChildByTag(7), probe);
 
+    // Replacing the scene outside a dispatch exits and destroys the old one at once.
+    int exitsBeforeDestruction = 0;
+    probe->exitsSeen = &exitsBeforeDestruction;
+    probe->Schedule("never", [](float) {});
     Director::Instance().ReplaceScene(std::make_unique<Scene>());
-    EXPECT_EQ(probe->exited, 2);
+    EXPECT_EQ(exitsBeforeDestruction, 2);
     EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(Director::Instance().GetScheduler().Count(), 0u);
 }
 
 TEST_F(SceneGraphTest, RemovalInsideADispatchWaitsUntilTheDispatchEnds) {
