@@ -22,15 +22,21 @@ double ResidentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// A sheet of 27 tile faces, 54 x 80 each, in one texture.
+// A sheet of 27 tile faces, 54 x 80 each, in one texture: opaque faces with
+// transparent rounded corners and a half-transparent rim, like real tile pictures.
 std::shared_ptr<Texture> TileSheet() {
     const int tileW = 54, tileH = 80, count = 27;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(tileW) * count * tileH * 4);
     for (int y = 0; y < tileH; ++y) {
         for (int x = 0; x < tileW * count; ++x) {
             std::uint8_t* p = pixels.data() + (static_cast<std::size_t>(y) * tileW * count + x) * 4;
-            const bool edge = x % tileW < 2 || x % tileW >= tileW - 2 || y < 2 || y >= tileH - 2;
-            p[0] = edge ? 60 : 250, p[1] = edge ? 60 : static_cast<std::uint8_t>(200 + x % 50), p[2] = 230, p[3] = 255;
+            const int tx = x % tileW;
+            const bool edge = tx < 2 || tx >= tileW - 2 || y < 2 || y >= tileH - 2;
+            const int cx = tx < 6 ? 6 - tx : (tx >= tileW - 6 ? tx - (tileW - 7) : 0);
+            const int cy = y < 6 ? 6 - y : (y >= tileH - 6 ? y - (tileH - 7) : 0);
+            const bool outside = cx * cx + cy * cy > 36;
+            p[0] = edge ? 60 : 250, p[1] = edge ? 60 : static_cast<std::uint8_t>(200 + x % 50), p[2] = 230;
+            p[3] = outside ? 0 : (edge ? 128 : 255);
         }
     }
     return std::make_shared<Texture>(tileW * count, tileH, std::move(pixels), "tiles");

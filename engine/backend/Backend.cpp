@@ -36,19 +36,13 @@ HeadlessRunner::HeadlessRunner(int width, int height) {
         DebugLog("HeadlessRunner: cannot create a %dx%d surface: %s", width, height, SDL_GetError());
         return;
     }
-    sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!sdlRenderer_) {
-        DebugLog("HeadlessRunner: cannot create the software renderer: %s", SDL_GetError());
-        return;
-    }
-    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+    renderer_ = std::make_unique<SurfaceRenderer>(surface_);
     Director::Instance().SetFrameSize({static_cast<float>(width), static_cast<float>(height)});
 }
 
 HeadlessRunner::~HeadlessRunner() {
     Director::Instance().Reset();
     renderer_.reset();
-    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
 
@@ -56,7 +50,7 @@ void HeadlessRunner::Render() {
     if (!renderer_) return;
     renderer_->BeginFrame(kClearColor);
     Director::Instance().Draw(*renderer_);
-    SDL_RenderPresent(sdlRenderer_);
+    renderer_->EndFrame();
 }
 
 void HeadlessRunner::Step(double delta) {
@@ -120,7 +114,7 @@ private:
     int RunHeadless() {
         HeadlessRunner runner(options_.width, options_.height);
         if (!runner.IsReady()) return 1;
-        InstallAudio();
+        if (options_.headlessAudio) InstallAudio();
         if (!app_.ApplicationDidFinishLaunching()) return Finish(0);
         const int frames = options_.frames > 0 ? options_.frames : 120;
         Director& director = Director::Instance();
@@ -141,7 +135,8 @@ private:
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            DebugLog("SDL backend: cannot start video: %s", SDL_GetError());
+            DebugLog("SDL backend: cannot start video: %s (without a display, run with --headless)",
+                     SDL_GetError());
             return 1;
         }
         window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -213,6 +208,7 @@ private:
         return ok;
     }
 
+    // Headless runs stay silent (the recording engine) unless audio is asked for.
     void InstallAudio() {
         if (options_.audio) AudioEngine::Install(std::make_unique<MixerAudio>());
     }

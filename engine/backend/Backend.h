@@ -1,7 +1,8 @@
 // The SDL backend and the headless runner: where frames come from.
 //
 // Owns the process's SDL resources. `RunApplication` opens a resizable window
-// (hardware renderer with vsync when available, software renderer otherwise),
+// (hardware renderer with vsync when available, otherwise the software
+// SurfaceRenderer on the window's surface),
 // installs the SDL_mixer audio engine, calls the application's entries, and
 // runs the frame loop: events become touches (left mouse button, or SDL
 // touch events, never both for one gesture), the back key (Escape,
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "engine/backend/SdlRenderer.h"
+#include "engine/backend/SurfaceRenderer.h"
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Application.h"
@@ -34,6 +36,7 @@ struct RunOptions {
     int frames = 0;                 // 0: until the application ends (headless: 120 frames)
     std::string screenshotPath;     // saved after the last frame when not empty
     bool audio = true;              // install the SDL_mixer engine (silent without a device)
+    bool headlessAudio = false;     // headless runs are silent unless this is set
 };
 
 // Runs the application; answers the process exit status.
@@ -72,12 +75,11 @@ public:
     Color4B PixelAtPixel(int x, int y) const;
     bool SaveScreenshot(const std::string& path) const;
     SDL_Surface* Surface() const { return surface_; }
-    SdlRenderer& Renderer() { return *renderer_; }
+    SurfaceRenderer& Renderer() { return *renderer_; }
 
 private:
     SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* sdlRenderer_ = nullptr;
-    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<SurfaceRenderer> renderer_;
     double clock_ = 0.0;
 };
 
