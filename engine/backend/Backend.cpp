@@ -147,20 +147,26 @@ private:
             return 1;
         }
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!sdlRenderer_) {
-            DebugLog("SDL backend: no hardware renderer (%s); using the software renderer", SDL_GetError());
-            sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        }
-        if (!sdlRenderer_) {
-            DebugLog("SDL backend: cannot create a renderer: %s", SDL_GetError());
-            SDL_DestroyWindow(window_);
-            SDL_Quit();
-            return 1;
-        }
         SDL_RendererInfo info{};
-        SDL_GetRendererInfo(sdlRenderer_, &info);
-        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+        if (sdlRenderer_ && SDL_GetRendererInfo(sdlRenderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+            // SDL's own software renderer blends too slowly; ours draws on the window's surface.
+            SDL_DestroyRenderer(sdlRenderer_);
+            sdlRenderer_ = nullptr;
+        }
+        if (sdlRenderer_) {
+            vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+            renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+        } else {
+            DebugLog("SDL backend: no hardware renderer; drawing in software on the window's surface");
+            SDL_Surface* surface = SDL_GetWindowSurface(window_);
+            if (!surface) {
+                DebugLog("SDL backend: the window has no surface either: %s", SDL_GetError());
+                SDL_DestroyWindow(window_);
+                SDL_Quit();
+                return 1;
+            }
+            software_ = std::make_unique<SurfaceRenderer>(surface);
+        }
         UpdateFrameSize();
         InstallAudio();
 
@@ -181,9 +187,7 @@ private:
             last = now;
             if (director.IsAnimating()) {
                 director.Tick(delta);
-                renderer_->BeginFrame(kClearColor);
-                director.Draw(*renderer_);
-                SDL_RenderPresent(sdlRenderer_);
+                DrawFrame();
                 if (options_.frames > 0 && ++frame >= options_.frames) break;
             }
             if (!vsync_ || !director.IsAnimating()) {
@@ -197,7 +201,25 @@ private:
         return Finish(status);
     }
 
+    void DrawFrame() {
+        Director& director = Director::Instance();
+        if (renderer_) {
+            renderer_->BeginFrame(kClearColor);
+            director.Draw(*renderer_);
+            SDL_RenderPresent(sdlRenderer_);
+            return;
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after each resize
+        if (!surface) return;
+        software_->SetTarget(surface);
+        software_->BeginFrame(kClearColor);
+        director.Draw(*software_);
+        software_->EndFrame();
+        SDL_UpdateWindowSurface(window_);
+    }
+
     bool WindowScreenshot() {
+        if (software_) return SaveSurfacePng(software_->Target(), options_.screenshotPath);
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
         SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -217,6 +239,7 @@ private:
         Director::Instance().Reset();
         AudioEngine::Install(nullptr);
         renderer_.reset();
+        software_.reset();
         if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
         if (window_) SDL_DestroyWindow(window_);
         sdlRenderer_ = nullptr;
@@ -228,7 +251,11 @@ private:
 
     void UpdateFrameSize() {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+        if (sdlRenderer_) {
+            SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+        } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+            w = surface->w, h = surface->h;
+        }
         if (w > 0 && h > 0) Director::Instance().SetFrameSize({static_cast<float>(w), static_cast<float>(h)});
     }
 
@@ -335,7 +362,8 @@ private:
     const RunOptions& options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
-    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<SdlRenderer> renderer_;      // hardware
+    std::unique_ptr<SurfaceRenderer> software_;  // or software on the window's surface
     bool vsync_ = false;
     bool background_ = false;
     bool mouseDown_ = false;

@@ -302,6 +302,46 @@ TEST_F(HeadlessRunnerTest, BitmapFontLabelsDrawTheirGlyphs) {
     EXPECT_FALSE(log.Lines().empty());
 }
 
+TEST_F(HeadlessRunnerTest, SoftwareRendererClearsUncoveredFramesAndDrawsFramesMirroredTintedAndScaled) {
+    HeadlessRunner runner;
+    Scene* scene = Run(runner);
+    // A full-screen opaque layer, then none: the second frame must be cleared.
+    auto* cover = scene->AddChild(std::make_unique<ColorLayer>(Color4B{0, 0, 255, 255}));
+    runner.Step();
+    EXPECT_EQ(runner.PixelAt({5, 5}), (Color4B{0, 0, 255, 255}));
+    cover->SetVisible(false);
+    runner.Step();
+    EXPECT_EQ(runner.PixelAt({5, 5}), kBlack);
+
+    // A two-colour picture (left red, right white) used as a sheet of two frames.
+    std::vector<std::uint8_t> pixels(20 * 10 * 4, 255);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) pixels[(y * 20 + x) * 4 + 1] = pixels[(y * 20 + x) * 4 + 2] = 0;
+    }
+    auto sheet = std::make_shared<Texture>(20, 10, std::move(pixels), "sheet");
+    auto whole = SpriteFrame::WholeTexture(sheet);
+    auto right = std::make_shared<SpriteFrame>(*whole);
+    right->rect = Rect(10, 0, 10, 10);
+    Sprite* plain = scene->AddChild(Sprite::CreateWithFrame(right));
+    plain->SetPosition(100, 100);
+    Sprite* mirrored = scene->AddChild(Sprite::CreateWithFrame(whole));
+    mirrored->SetPosition(200, 100);
+    mirrored->SetScaleX(-2);  // 40 wide, red on the right
+    Sprite* tinted = scene->AddChild(Sprite::CreateWithFrame(right));
+    tinted->SetPosition(300, 100);
+    tinted->SetColor({0, 255, 0});
+    runner.Step();
+    EXPECT_EQ(runner.PixelAt({100, 100}), (Color4B{255, 255, 255, 255}));
+    EXPECT_EQ(runner.PixelAt({185, 100}), (Color4B{255, 255, 255, 255}));
+    EXPECT_EQ(runner.PixelAt({215, 100}), kRed);
+    EXPECT_EQ(runner.PixelAt({300, 100}), (Color4B{0, 255, 0, 255}));
+    // Prepared copies follow changes of the picture.
+    sheet->ReplacePixels(20, 10, std::vector<std::uint8_t>(20 * 10 * 4, 0));
+    runner.Step();
+    EXPECT_EQ(runner.PixelAt({100, 100}), kBlack);
+    EXPECT_EQ(runner.PixelAt({215, 100}), kBlack);
+}
+
 TEST_F(HeadlessRunnerTest, StoppedAnimationSkipsWholeFramesAndTheClockIsManual) {
     HeadlessRunner runner;
     Scene* scene = Run(runner);
