@@ -178,7 +178,10 @@ private:
         while (!director.HasEnded()) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
-                if (!HandleEvent(event)) director.End();
+                if (!events_.Handle(event)) director.End();
+                if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    UpdateFrameSize();
+                }
             }
             if (director.HasEnded()) break;
             const Uint64 now = SDL_GetPerformanceCounter();
@@ -257,106 +260,10 @@ private:
             w = surface->w, h = surface->h;
         }
         if (w > 0 && h > 0) Director::Instance().SetFrameSize({static_cast<float>(w), static_cast<float>(h)});
-    }
-
-    Vec2 WindowToDesign(float x, float y) const {
-        // Mouse coordinates are in window points; the renderer may have more pixels (HiDPI).
-        int windowW = 1, windowH = 1;
+        int windowW = 0, windowH = 0;
         SDL_GetWindowSize(window_, &windowW, &windowH);
-        const Size design = Director::Instance().DesignResolutionSize();
-        return {x * design.width / static_cast<float>(std::max(1, windowW)),
-                design.height - y * design.height / static_cast<float>(std::max(1, windowH))};
+        events_.SetWindowSize(windowW, windowH);
     }
-
-    void EnterBackground() {
-        if (background_) return;
-        background_ = true;
-        app_.ApplicationDidEnterBackground();
-    }
-
-    void EnterForeground() {
-        if (!background_) return;
-        background_ = false;
-        app_.ApplicationWillEnterForeground();
-    }
-
-    // Answers false when the application should end.
-    bool HandleEvent(const SDL_Event& event) {
-        Director& director = Director::Instance();
-        switch (event.type) {
-            case SDL_QUIT: return false;
-            case SDL_APP_WILLENTERBACKGROUND: EnterBackground(); break;
-            case SDL_APP_DIDENTERFOREGROUND: EnterForeground(); break;
-            case SDL_WINDOWEVENT:
-                switch (event.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateFrameSize(); break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN: EnterBackground(); break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_SHOWN:
-                    case SDL_WINDOWEVENT_MAXIMIZED: EnterForeground(); break;
-                    default: break;
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-                if (fingerActive_ || mouseDown_) break;
-                mouseDown_ = true;
-                director.DispatchTouchBegan(kMouseTouch, WindowToDesign(static_cast<float>(event.button.x),
-                                                                       static_cast<float>(event.button.y)));
-                break;
-            case SDL_MOUSEMOTION:
-                if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-                director.DispatchTouchMoved(kMouseTouch, WindowToDesign(static_cast<float>(event.motion.x),
-                                                                       static_cast<float>(event.motion.y)));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-                if (!mouseDown_) break;
-                mouseDown_ = false;
-                director.DispatchTouchEnded(kMouseTouch, WindowToDesign(static_cast<float>(event.button.x),
-                                                                       static_cast<float>(event.button.y)));
-                break;
-            case SDL_FINGERDOWN: {
-                // Single touch: the first finger down is the touch; others are ignored.
-                if (fingerActive_ || mouseDown_) break;
-                fingerActive_ = true;
-                finger_ = event.tfinger.fingerId;
-                director.DispatchTouchBegan(kFingerTouch, FingerToDesign(event.tfinger.x, event.tfinger.y));
-                break;
-            }
-            case SDL_FINGERMOTION:
-                if (!fingerActive_ || event.tfinger.fingerId != finger_) break;
-                director.DispatchTouchMoved(kFingerTouch, FingerToDesign(event.tfinger.x, event.tfinger.y));
-                break;
-            case SDL_FINGERUP:
-                if (!fingerActive_ || event.tfinger.fingerId != finger_) break;
-                fingerActive_ = false;
-                director.DispatchTouchEnded(kFingerTouch, FingerToDesign(event.tfinger.x, event.tfinger.y));
-                break;
-            case SDL_KEYDOWN:
-                if (event.key.repeat) break;
-                switch (event.key.keysym.sym) {
-                    case SDLK_ESCAPE:
-                    case SDLK_BACKSPACE:
-                    case SDLK_AC_BACK: director.DispatchBackKey(); break;
-                    case SDLK_MENU:
-                    case SDLK_APPLICATION: director.DispatchMenuKey(); break;
-                    default: break;
-                }
-                break;
-            default: break;
-        }
-        return true;
-    }
-
-    Vec2 FingerToDesign(float x, float y) const {
-        const Size design = Director::Instance().DesignResolutionSize();
-        return {x * design.width, design.height - y * design.height};
-    }
-
-    static constexpr int kMouseTouch = 0;
-    static constexpr int kFingerTouch = 1;
 
     Application& app_;
     const RunOptions& options_;
@@ -365,13 +272,109 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;      // hardware
     std::unique_ptr<SurfaceRenderer> software_;  // or software on the window's surface
     bool vsync_ = false;
-    bool background_ = false;
-    bool mouseDown_ = false;
-    bool fingerActive_ = false;
-    SDL_FingerID finger_ = 0;
+    SdlEventTranslator events_{app_};
 };
 
 }  // namespace
+
+SdlEventTranslator::SdlEventTranslator(Application& application) : app_(application) {}
+
+void SdlEventTranslator::SetWindowSize(int width, int height) {
+    if (width > 0 && height > 0) windowWidth_ = width, windowHeight_ = height;
+}
+
+Vec2 SdlEventTranslator::WindowToDesign(float x, float y) const {
+    // Mouse coordinates are in window points; the renderer may have more pixels (HiDPI).
+    const Size design = Director::Instance().DesignResolutionSize();
+    return {x * design.width / static_cast<float>(windowWidth_),
+            design.height - y * design.height / static_cast<float>(windowHeight_)};
+}
+
+Vec2 SdlEventTranslator::FingerToDesign(float x, float y) const {
+    const Size design = Director::Instance().DesignResolutionSize();
+    return {x * design.width, design.height - y * design.height};
+}
+
+void SdlEventTranslator::EnterBackground() {
+    if (background_) return;
+    background_ = true;
+    app_.ApplicationDidEnterBackground();
+}
+
+void SdlEventTranslator::EnterForeground() {
+    if (!background_) return;
+    background_ = false;
+    app_.ApplicationWillEnterForeground();
+}
+
+bool SdlEventTranslator::Handle(const SDL_Event& event) {
+    Director& director = Director::Instance();
+    switch (event.type) {
+        case SDL_QUIT: return false;
+        case SDL_APP_WILLENTERBACKGROUND: EnterBackground(); break;
+        case SDL_APP_DIDENTERFOREGROUND: EnterForeground(); break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: EnterBackground(); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED: EnterForeground(); break;
+                default: break;
+            }
+            break;
+        // The mouse's left button is the touch. Mouse events that SDL makes up
+        // from touches are ignored: the finger events below deliver those.
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (fingerActive_ || mouseDown_) break;
+            mouseDown_ = true;
+            director.DispatchTouchBegan(kMouseTouch, WindowToDesign(static_cast<float>(event.button.x),
+                                                                   static_cast<float>(event.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            director.DispatchTouchMoved(kMouseTouch, WindowToDesign(static_cast<float>(event.motion.x),
+                                                                   static_cast<float>(event.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (!mouseDown_) break;
+            mouseDown_ = false;
+            director.DispatchTouchEnded(kMouseTouch, WindowToDesign(static_cast<float>(event.button.x),
+                                                                   static_cast<float>(event.button.y)));
+            break;
+        // Single touch: the first finger down is the touch; others are ignored.
+        case SDL_FINGERDOWN:
+            if (fingerActive_ || mouseDown_) break;
+            fingerActive_ = true;
+            finger_ = event.tfinger.fingerId;
+            director.DispatchTouchBegan(kFingerTouch, FingerToDesign(event.tfinger.x, event.tfinger.y));
+            break;
+        case SDL_FINGERMOTION:
+            if (!fingerActive_ || event.tfinger.fingerId != finger_) break;
+            director.DispatchTouchMoved(kFingerTouch, FingerToDesign(event.tfinger.x, event.tfinger.y));
+            break;
+        case SDL_FINGERUP:
+            if (!fingerActive_ || event.tfinger.fingerId != finger_) break;
+            fingerActive_ = false;
+            director.DispatchTouchEnded(kFingerTouch, FingerToDesign(event.tfinger.x, event.tfinger.y));
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.repeat) break;
+            switch (event.key.keysym.sym) {
+                case SDLK_ESCAPE:
+                case SDLK_BACKSPACE:
+                case SDLK_AC_BACK: director.DispatchBackKey(); break;
+                case SDLK_MENU:
+                case SDLK_APPLICATION: director.DispatchMenuKey(); break;
+                default: break;
+            }
+            break;
+        default: break;
+    }
+    return true;
+}
 
 int RunApplication(Application& application, const RunOptions& options) {
     FrameLoop loop(application, options);

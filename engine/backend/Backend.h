@@ -39,6 +39,35 @@ struct RunOptions {
     bool headlessAudio = false;     // headless runs are silent unless this is set
 };
 
+// Turns SDL events into the director's touches and keys and the
+// application's background and foreground entries.
+class SdlEventTranslator {
+public:
+    explicit SdlEventTranslator(Application& application);
+    // The window's size in points (mouse coordinates are in points).
+    void SetWindowSize(int width, int height);
+    // Answers false when the application should end.
+    bool Handle(const SDL_Event& event);
+    bool InBackground() const { return background_; }
+
+    static constexpr int kMouseTouch = 0;
+    static constexpr int kFingerTouch = 1;
+
+private:
+    Vec2 WindowToDesign(float x, float y) const;
+    Vec2 FingerToDesign(float x, float y) const;
+    void EnterBackground();
+    void EnterForeground();
+
+    Application& app_;
+    int windowWidth_ = 1138;
+    int windowHeight_ = 640;
+    bool background_ = false;
+    bool mouseDown_ = false;
+    bool fingerActive_ = false;
+    SDL_FingerID finger_ = 0;
+};
+
 // Runs the application; answers the process exit status.
 int RunApplication(Application& application, const RunOptions& options);
 
