@@ -374,4 +374,12 @@ std::shared_ptr<BitmapFont> BitmapFont::Parse(std::string_view text, std::string
 
 void BitmapFont::ClearCache() { BitmapFontCache().clear(); }
 
+void BitmapFont::RemoveUnused() {
+    auto& cache = BitmapFontCache();
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second.use_count() == 1) it = cache.erase(it);
+        else ++it;
+    }
+}
+
 }  // namespace engine

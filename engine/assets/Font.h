@@ -83,6 +83,8 @@ struct BitmapFont {
     static std::shared_ptr<BitmapFont> Parse(std::string_view text, std::string_view folder,
                                              std::string_view fontName);
     static void ClearCache();
+    // Forgets the fonts that no label holds (called by TextureCache::RemoveUnusedTextures).
+    static void RemoveUnused();
 };
 
 }  // namespace engine

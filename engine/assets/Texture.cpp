@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/Font.h"
 #include "engine/assets/PropertyList.h"
 #include "engine/base/Log.h"
 
@@ -89,6 +90,8 @@ void TextureCache::RemoveTexture(std::string_view name) {
 }
 
 void TextureCache::RemoveUnusedTextures() {
+    // Bitmap fonts that no label shows hold their page pictures; let those go first.
+    BitmapFont::RemoveUnused();
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.use_count() == 1) it = textures_.erase(it);
         else ++it;

@@ -300,6 +300,13 @@ TEST_F(HeadlessRunnerTest, BitmapFontLabelsDrawTheirGlyphs) {
     BitmapLabel* missing = scene->AddChild(BitmapLabel::Create("1", dir.File("nothing.fnt")));
     EXPECT_EQ(missing->ContentSize(), (Size{0, 0}));
     EXPECT_FALSE(log.Lines().empty());
+
+    // The page stays while a label shows it, and goes with the last one.
+    TextureCache::Instance().RemoveUnusedTextures();
+    EXPECT_EQ(TextureCache::Instance().Count(), 1u);
+    label->RemoveFromParent();
+    TextureCache::Instance().RemoveUnusedTextures();
+    EXPECT_EQ(TextureCache::Instance().Count(), 0u);
 }
 
 TEST_F(HeadlessRunnerTest, SoftwareRendererClearsUncoveredFramesAndDrawsFramesMirroredTintedAndScaled) {
