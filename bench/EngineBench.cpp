@@ -78,14 +78,9 @@ TableScene BuildTable(bool moving) {
     return table;
 }
 
-void ReportFrames(benchmark::State& state) {
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["rss_mb"] = ResidentMegabytes();
-}
+void ReportFrames(benchmark::State& state) { state.counters["rss_mb"] = ResidentMegabytes(); }
 
-// Nothing changes between frames: the labels' textures are reused.
+// Nothing changes between frames: the target keeps the last picture.
 void BM_FrameUnchanged(benchmark::State& state) {
     HeadlessRunner runner;
     BuildTable(false);
@@ -93,7 +88,20 @@ void BM_FrameUnchanged(benchmark::State& state) {
     for (auto _ : state) runner.Step();
     ReportFrames(state);
 }
-BENCHMARK(BM_FrameUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameUnchanged)->Unit(benchmark::kMicrosecond);
+
+// The whole table drawn again every frame (label textures reused).
+void BM_FrameFullRedraw(benchmark::State& state) {
+    HeadlessRunner runner;
+    BuildTable(false);
+    runner.Step();
+    for (auto _ : state) {
+        runner.Renderer().Invalidate();
+        runner.Step();
+    }
+    ReportFrames(state);
+}
+BENCHMARK(BM_FrameFullRedraw)->Unit(benchmark::kMillisecond);
 
 // Every sprite runs an action: the scheduler and action manager work each frame.
 void BM_FrameAllSpritesMoving(benchmark::State& state) {

@@ -33,6 +33,7 @@ void Texture::ReplacePixels(int width, int height, std::vector<std::uint8_t> rgb
     height_ = height;
     pixels_ = std::move(rgba);
     ++version_;
+    ++pixelsRevision_;
 }
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::string& fullPath) {

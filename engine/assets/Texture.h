@@ -40,6 +40,8 @@ public:
     // Counts changes of the pixels, so that the backend knows when to upload again.
     std::uint64_t Version() const { return version_; }
     void ReplacePixels(int width, int height, std::vector<std::uint8_t> rgba);
+    // Counts pixel changes of all textures.
+    static std::uint64_t PixelsRevision() { return pixelsRevision_; }
 
     // Backend slot; the backend creates it on first draw.
     TextureBinding* Binding() const { return binding_.get(); }
@@ -55,6 +57,7 @@ private:
     std::string name_;
     std::uint64_t version_ = 1;
     mutable std::unique_ptr<TextureBinding> binding_;
+    static inline std::uint64_t pixelsRevision_ = 1;
 };
 
 // Pictures by asset name. Sprites hold shared references; a texture that only

@@ -47,10 +47,11 @@ HeadlessRunner::~HeadlessRunner() {
 }
 
 void HeadlessRunner::Render() {
-    if (!renderer_) return;
+    if (!renderer_ || renderer_->UpToDate()) return;
     renderer_->BeginFrame(kClearColor);
     Director::Instance().Draw(*renderer_);
     renderer_->EndFrame();
+    renderer_->MarkDrawn();
 }
 
 void HeadlessRunner::Step(double delta) {
@@ -182,6 +183,9 @@ private:
                 if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     UpdateFrameSize();
                 }
+                if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED && software_) {
+                    software_->Invalidate();
+                }
             }
             if (director.HasEnded()) break;
             const Uint64 now = SDL_GetPerformanceCounter();
@@ -215,9 +219,11 @@ private:
         SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after each resize
         if (!surface) return;
         software_->SetTarget(surface);
+        if (software_->UpToDate()) return;  // the window keeps showing the last frame
         software_->BeginFrame(kClearColor);
         director.Draw(*software_);
         software_->EndFrame();
+        software_->MarkDrawn();
         SDL_UpdateWindowSurface(window_);
     }
 

@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -130,6 +131,19 @@ SurfaceRenderer::~SurfaceRenderer() {
         binding->Release();
         binding->owner = nullptr;
     }
+}
+
+bool SurfaceRenderer::UpToDate() const {
+    return target_ && drawnRevision_ == SceneRevision() && drawnPixels_ == Texture::PixelsRevision() &&
+           drawnTarget_ == target_ && drawnWidth_ == target_->w && drawnHeight_ == target_->h;
+}
+
+void SurfaceRenderer::MarkDrawn() {
+    drawnRevision_ = SceneRevision();
+    drawnPixels_ = Texture::PixelsRevision();
+    drawnTarget_ = target_;
+    drawnWidth_ = target_ ? target_->w : 0;
+    drawnHeight_ = target_ ? target_->h : 0;
 }
 
 void SurfaceRenderer::BeginFrame(Color4B clear) {

@@ -7,7 +7,8 @@
 // 5 ns a pixel on its own, too slow for a full table at 60 frames a second);
 // a second, unencoded copy for tinted or faded drawing; scaled and mirrored
 // rectangles prepared once (nearest pixel) and kept until the texture
-// changes; filled rectangles with alpha blending; the exact-fit mapping of
+// changes; filled rectangles with alpha blending; leaving out frames in which
+// nothing drawn changed (the target keeps its pixels); the exact-fit mapping of
 // design units (y up) to the target's pixels (y down); clipping to the target.
 #pragma once
 
@@ -39,6 +40,13 @@ public:
                      Color4B tint) override;
     void FillRect(const Rect& destination, Color4B color) override;
 
+    // Whether the target still shows the scene as it is: nothing drawn has
+    // changed since MarkDrawn, and the target is the same.
+    bool UpToDate() const;
+    void MarkDrawn();
+    // Forces the next frame to be drawn (the window's contents were lost).
+    void Invalidate() { drawnRevision_ = 0; }
+
     std::uint64_t DrawCalls() const { return drawCalls_; }
     std::uint64_t Uploads() const { return uploads_; }
 
@@ -56,6 +64,11 @@ private:
     float designHeight_ = 640.0f;
     Color4B clear_{0, 0, 0, 255};
     bool pendingClear_ = false;
+    std::uint64_t drawnRevision_ = 0;
+    std::uint64_t drawnPixels_ = 0;
+    SDL_Surface* drawnTarget_ = nullptr;
+    int drawnWidth_ = 0;
+    int drawnHeight_ = 0;
     std::uint64_t drawCalls_ = 0;
     std::uint64_t uploads_ = 0;
 };

@@ -50,6 +50,7 @@ void Director::ApplyPendingScene() {
         DispatchScope scope;
         if (previous && previous->IsRunning()) previous->OnExit();
         running_ = std::move(next);
+        MarkSceneChanged();
         if (running_) running_->OnEnter();
     }
     if (previous) graveyard_.push_back(std::move(previous));
@@ -83,6 +84,7 @@ void Director::SetFrameSize(Size pixels) {
         return;
     }
     frameSize_ = pixels;
+    MarkSceneChanged();
 }
 
 void Director::SetDesignResolutionSize(Size design, ResolutionPolicy) {
@@ -91,6 +93,7 @@ void Director::SetDesignResolutionSize(Size design, ResolutionPolicy) {
         return;
     }
     designSize_ = design;
+    MarkSceneChanged();
 }
 
 float Director::ViewScaleX() const { return frameSize_.width / designSize_.width; }
@@ -106,6 +109,7 @@ void Director::SetContentScaleFactor(float factor) {
         return;
     }
     contentScaleFactor_ = factor;
+    MarkSceneChanged();
 }
 
 void Director::SetAnimationInterval(double seconds) {
@@ -147,6 +151,7 @@ void Director::Reset() {
             if (running_->IsRunning()) running_->OnExit();
             graveyard_.push_back(std::move(running_));
         }
+        MarkSceneChanged();
     }
     scheduler_.UnscheduleAll();
     actions_.RemoveAll();

@@ -40,7 +40,10 @@ protected:
     void PrepareContent() const override;
 
 private:
-    void Invalidate() { dirty_ = true; }
+    void Invalidate() {
+        dirty_ = true;
+        MarkSceneChanged();
+    }
     std::string text_;
     TextStyle style_;
     mutable std::shared_ptr<Texture> texture_;

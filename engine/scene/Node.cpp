@@ -34,6 +34,7 @@ Node* Node::AddChildNode(std::unique_ptr<Node> child, int zOrder, int tag) {
     raw->arrival_ = nextArrival++;
     children_.push_back(std::move(child));
     childrenSorted_ = false;
+    MarkSceneChanged();
     if (running_ && !raw->running_) {
         Director::DispatchScope scope;
         raw->OnEnter();
@@ -72,6 +73,7 @@ void Node::ReorderChild(Node* child, int zOrder) {
     child->zOrder_ = zOrder;
     child->arrival_ = nextArrival++;
     childrenSorted_ = false;
+    MarkSceneChanged();
 }
 
 std::unique_ptr<Node> Node::TakeChild(Node* child) {
@@ -82,6 +84,7 @@ std::unique_ptr<Node> Node::TakeChild(Node* child) {
     std::unique_ptr<Node> owned = std::move(*found);
     children_.erase(found);
     owned->parent_ = nullptr;
+    MarkSceneChanged();
     if (owned->running_) {
         Director::DispatchScope scope;
         owned->OnExit();

@@ -26,6 +26,14 @@ namespace engine {
 
 class Action;
 
+// Counts changes of anything drawn, so that a renderer whose target keeps
+// its pixels can leave out frames in which nothing changed.
+namespace detail {
+inline std::uint64_t sceneRevision = 1;
+}
+inline void MarkSceneChanged() { ++detail::sceneRevision; }
+inline std::uint64_t SceneRevision() { return detail::sceneRevision; }
+
 inline constexpr int kNoTag = -1;
 inline constexpr unsigned kRepeatForever = std::numeric_limits<unsigned>::max();
 
@@ -68,27 +76,45 @@ public:
 
     // Geometry, in the parent's space.
     Vec2 Position() const { return position_; }
-    void SetPosition(Vec2 position) { position_ = position; }
-    void SetPosition(float x, float y) { position_ = {x, y}; }
+    void SetPosition(Vec2 position) {
+        position_ = position;
+        MarkSceneChanged();
+    }
+    void SetPosition(float x, float y) { SetPosition(Vec2{x, y}); }
     Vec2 AnchorPoint() const { return anchor_; }
-    void SetAnchorPoint(Vec2 anchor) { anchor_ = anchor; }
+    void SetAnchorPoint(Vec2 anchor) {
+        anchor_ = anchor;
+        MarkSceneChanged();
+    }
     // Scenes and layers place their bottom-left corner at their position.
     bool IgnoresAnchorPointForPosition() const { return ignoreAnchor_; }
-    void SetIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+    void SetIgnoreAnchorPointForPosition(bool ignore) {
+        ignoreAnchor_ = ignore;
+        MarkSceneChanged();
+    }
     float ScaleX() const { return scaleX_; }
     float ScaleY() const { return scaleY_; }
     float Scale() const { return scaleX_; }
-    void SetScale(float scale) { scaleX_ = scaleY_ = scale; }
-    void SetScale(float scaleX, float scaleY) { scaleX_ = scaleX, scaleY_ = scaleY; }
-    void SetScaleX(float scale) { scaleX_ = scale; }
-    void SetScaleY(float scale) { scaleY_ = scale; }
+    void SetScale(float scale) { SetScale(scale, scale); }
+    void SetScale(float scaleX, float scaleY) {
+        scaleX_ = scaleX, scaleY_ = scaleY;
+        MarkSceneChanged();
+    }
+    void SetScaleX(float scale) { SetScale(scale, scaleY_); }
+    void SetScaleY(float scale) { SetScale(scaleX_, scale); }
     Size ContentSize() const {
         PrepareContent();
         return contentSize_;
     }
-    virtual void SetContentSize(Size size) { contentSize_ = size; }
+    virtual void SetContentSize(Size size) {
+        contentSize_ = size;
+        MarkSceneChanged();
+    }
     bool IsVisible() const { return visible_; }
-    void SetVisible(bool visible) { visible_ = visible; }
+    void SetVisible(bool visible) {
+        visible_ = visible;
+        MarkSceneChanged();
+    }
     // The node and all its ancestors are visible.
     bool IsVisibleOnScreen() const;
 
@@ -96,11 +122,20 @@ public:
     // it (everything but layers and scenes), so a fading popup fades its text
     // too; the tint colours only the node's own drawing.
     std::uint8_t Opacity() const { return opacity_; }
-    virtual void SetOpacity(std::uint8_t opacity) { opacity_ = opacity; }
+    virtual void SetOpacity(std::uint8_t opacity) {
+        opacity_ = opacity;
+        MarkSceneChanged();
+    }
     Color3B Color() const { return color_; }
-    virtual void SetColor(Color3B color) { color_ = color; }
+    virtual void SetColor(Color3B color) {
+        color_ = color;
+        MarkSceneChanged();
+    }
     bool CascadesOpacity() const { return cascadeOpacity_; }
-    void SetCascadeOpacity(bool cascade) { cascadeOpacity_ = cascade; }
+    void SetCascadeOpacity(bool cascade) {
+        cascadeOpacity_ = cascade;
+        MarkSceneChanged();
+    }
 
     // The node's rectangle (0, 0, content size) in its parent's space.
     Rect BoundingBox() const;

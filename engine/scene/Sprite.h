@@ -33,8 +33,14 @@ public:
     void SetTextureRect(const Rect& rect);
     Rect TextureRect() const { return rect_; }
 
-    void SetFlipX(bool flip) { flipX_ = flip; }
-    void SetFlipY(bool flip) { flipY_ = flip; }
+    void SetFlipX(bool flip) {
+        flipX_ = flip;
+        MarkSceneChanged();
+    }
+    void SetFlipY(bool flip) {
+        flipY_ = flip;
+        MarkSceneChanged();
+    }
     bool IsFlipX() const { return flipX_; }
     bool IsFlipY() const { return flipY_; }
 

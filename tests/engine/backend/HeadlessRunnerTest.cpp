@@ -342,10 +342,20 @@ TEST_F(HeadlessRunnerTest, SoftwareRendererClearsUncoveredFramesAndDrawsFramesMi
     EXPECT_EQ(runner.PixelAt({185, 100}), (Color4B{255, 255, 255, 255}));
     EXPECT_EQ(runner.PixelAt({215, 100}), kRed);
     EXPECT_EQ(runner.PixelAt({300, 100}), (Color4B{0, 255, 0, 255}));
+    // Frames in which nothing changed are left out; any change draws again.
+    const auto calls = runner.Renderer().DrawCalls();
+    runner.Step();
+    runner.Step();
+    EXPECT_EQ(runner.Renderer().DrawCalls(), calls);
+    plain->SetPosition(100, 150);
+    runner.Step();
+    EXPECT_GT(runner.Renderer().DrawCalls(), calls);
+    EXPECT_EQ(runner.PixelAt({100, 150}), (Color4B{255, 255, 255, 255}));
+    EXPECT_EQ(runner.PixelAt({100, 100}), kBlack);
     // Prepared copies follow changes of the picture.
     sheet->ReplacePixels(20, 10, std::vector<std::uint8_t>(20 * 10 * 4, 0));
     runner.Step();
-    EXPECT_EQ(runner.PixelAt({100, 100}), kBlack);
+    EXPECT_EQ(runner.PixelAt({100, 150}), kBlack);
     EXPECT_EQ(runner.PixelAt({215, 100}), kBlack);
 }
 
