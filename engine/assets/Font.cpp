@@ -177,7 +177,15 @@ FontFace FontTable::Resolve(std::string_view fontName) {
     return bold ? FontFace{kBoldFont, kSimplifiedChineseFace} : FontFace{kRegularFont, kSimplifiedChineseFace};
 }
 
-std::shared_ptr<Texture> RenderText(std::string_view text, const TextStyle& style) {
+std::shared_ptr<Texture> RenderText(std::string_view rawText, const TextStyle& style) {
+    // Bad bytes show as replacement marks rather than cutting the text short.
+    std::string cleaned;
+    if (!IsValidUtf8(rawText)) {
+        DebugLog("Font: label text is not valid UTF-8; bad bytes are shown as U+FFFD");
+        cleaned = EncodeUtf8(DecodeUtf8(rawText));
+        rawText = cleaned;
+    }
+    const std::string_view text = rawText;
     auto empty = [] { return std::make_shared<Texture>(0, 0, std::vector<std::uint8_t>{}, "text"); };
     const int size = std::max(1, static_cast<int>(std::lround(style.fontSize)));
     TTF_Font* font = Fonts().Open(FontTable::Instance().Resolve(style.fontName), size);

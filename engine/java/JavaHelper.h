@@ -7,7 +7,8 @@
 // logged and cleared. Without a VM (the desktop build) every lookup answers
 // "not found" and the caller logs, as a desktop build expects. Called by the
 // game's platform bridge; calls JNI and the debug log. No JNI types appear
-// here, so callers need no jni.h.
+// here, so callers need no jni.h. The library that links this helper gets
+// its JNI_OnLoad from here; it must not define another one.
 #pragma once
 
 #include <string>

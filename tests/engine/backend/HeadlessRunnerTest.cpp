@@ -226,6 +226,13 @@ TEST_F(HeadlessRunnerTest, LabelBoxesAlignWrapAndRenderOnlyWhenTheTextChanges) {
     labels[0]->SetString("三");
     runner.Step();
     EXPECT_EQ(labels[0]->RenderCount(), renders + 1);
+
+    // Broken UTF-8 shows a replacement mark in place of the bad byte, not a cut-off label.
+    LogCapture log;
+    Label* broken = scene->AddChild(Label::Create("坏\xFF字", "Thonburi", 20));
+    Label* whole = scene->AddChild(Label::Create("坏字", "Thonburi", 20));
+    EXPECT_GT(broken->ContentSize().width, whole->ContentSize().width);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST_F(HeadlessRunnerTest, MissingFontsLeaveEmptyLabelsAndOneLogLine) {
