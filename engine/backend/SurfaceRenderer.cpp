@@ -32,7 +32,8 @@ Uint32 Argb(const std::uint8_t* rgba) {
 // The source rectangle of the texture, scaled to width x height (nearest
 // pixel) and mirrored as asked, as a new ARGB surface.
 SDL_Surface* ScaledCopy(const Texture& texture, const SDL_Rect& source, int width, int height, bool flipX,
-                        bool flipY) {
+                        bool flipY, Color3B tint = kWhite) {
+    const bool tinted = !(tint == kWhite);
     SDL_Surface* surface = NewArgbSurface(width, height);
     if (!surface) return nullptr;
     const std::uint8_t* pixels = texture.Pixels();
@@ -43,7 +44,14 @@ SDL_Surface* ScaledCopy(const Texture& texture, const SDL_Rect& source, int widt
         for (int x = 0; x < width; ++x) {
             int sx = source.x + static_cast<int>((static_cast<long long>(x) * source.w) / width);
             if (flipX) sx = source.x + source.w - 1 - (sx - source.x);
-            row[x] = Argb(pixels + (static_cast<std::size_t>(sy) * texture.Width() + sx) * 4);
+            const std::uint8_t* p = pixels + (static_cast<std::size_t>(sy) * texture.Width() + sx) * 4;
+            if (!tinted) {
+                row[x] = Argb(p);
+            } else {
+                const std::uint8_t c[4] = {MultiplyChannel(p[0], tint.r), MultiplyChannel(p[1], tint.g),
+                                           MultiplyChannel(p[2], tint.b), p[3]};
+                row[x] = Argb(c);
+            }
         }
     }
     return surface;
@@ -53,7 +61,8 @@ SDL_Surface* ScaledCopy(const Texture& texture, const SDL_Rect& source, int widt
 
 class SurfaceRenderer::Binding : public TextureBinding {
 public:
-    using Key = std::tuple<int, int, int, int, int, int, bool, bool, bool>;  // source, size, flips, tinted
+    // Source, size, flips, tint colour (packed RGB), faded.
+    using Key = std::tuple<int, int, int, int, int, int, bool, bool, std::uint32_t, bool>;
 
     explicit Binding(SurfaceRenderer* owner) : owner(owner) {}
     ~Binding() override {
@@ -63,9 +72,8 @@ public:
 
     void Release() {
         if (plain) SDL_FreeSurface(plain);
-        if (tinted) SDL_FreeSurface(tinted);
         for (auto& [key, surface] : scaled) SDL_FreeSurface(surface);
-        plain = tinted = nullptr;
+        plain = nullptr;
         scaled.clear();
         scaledBytes = 0;
     }
@@ -86,18 +94,12 @@ public:
         return true;
     }
 
-    SDL_Surface* Tinted(const Texture& texture) {
-        if (!tinted) {
-            tinted = ScaledCopy(texture, SDL_Rect{0, 0, texture.Width(), texture.Height()}, texture.Width(),
-                                texture.Height(), false, false);
-            if (tinted) SDL_SetSurfaceBlendMode(tinted, SDL_BLENDMODE_BLEND);
-        }
-        return tinted;
-    }
-
-    SDL_Surface* Scaled(const Texture& texture, const SDL_Rect& source, int width, int height, bool flipX,
-                        bool flipY, bool isTinted) {
-        const Key key{source.x, source.y, source.w, source.h, width, height, flipX, flipY, isTinted};
+    // A prepared copy with the tint colour baked in: run-length encoded unless
+    // it is drawn faded (SDL cannot modulate alpha on encoded surfaces).
+    SDL_Surface* Prepared(const Texture& texture, const SDL_Rect& source, int width, int height, bool flipX,
+                          bool flipY, Color3B tint, bool faded) {
+        const std::uint32_t rgb = (static_cast<std::uint32_t>(tint.r) << 16) | (tint.g << 8) | tint.b;
+        const Key key{source.x, source.y, source.w, source.h, width, height, flipX, flipY, rgb, faded};
         if (auto found = scaled.find(key); found != scaled.end()) return found->second;
         const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
         if (scaledBytes + bytes > kPreparedBytesLimit) {
@@ -106,10 +108,10 @@ public:
             scaledBytes = 0;
         }
         scaledBytes += bytes;
-        SDL_Surface* surface = ScaledCopy(texture, source, width, height, flipX, flipY);
+        SDL_Surface* surface = ScaledCopy(texture, source, width, height, flipX, flipY, tint);
         if (!surface) return nullptr;
         SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
-        if (!isTinted) SDL_SetSurfaceRLE(surface, 1);
+        if (!faded) SDL_SetSurfaceRLE(surface, 1);
         scaled.emplace(key, surface);
         return surface;
     }
@@ -117,7 +119,6 @@ public:
     SurfaceRenderer* owner;
     std::uint64_t version = 0;
     SDL_Surface* plain = nullptr;
-    SDL_Surface* tinted = nullptr;
     std::map<Key, SDL_Surface*> scaled;
     std::size_t scaledBytes = 0;
     bool opaque = false;  // every pixel's alpha is 255
@@ -191,23 +192,21 @@ void SurfaceRenderer::DrawTexture(const Texture& texture, const Rect& source, co
     if (src.w <= 0 || src.h <= 0) return;
     Binding* binding = Prepare(texture);
     if (!binding) return;
-    const bool isTinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+    const Color3B colour{tint.r, tint.g, tint.b};
+    const bool faded = tint.a != 255;
     SDL_Surface* surface = nullptr;
-    SDL_Rect from = src;
+    SDL_Rect from{0, 0, target.w, target.h};
     const bool whole = src.x == 0 && src.y == 0 && src.w == texture.Width() && src.h == texture.Height();
-    if (whole && target.w == src.w && target.h == src.h && !flipX && !flipY) {
-        surface = isTinted ? binding->Tinted(texture) : binding->plain;
+    if (whole && target.w == src.w && target.h == src.h && !flipX && !flipY && colour == kWhite && !faded) {
+        surface = binding->plain;
+        from = src;
     } else {
         // Frames of a sheet get their own prepared copy too: clipping a blit out
         // of a run-length encoded sheet walks every run left of the frame.
-        surface = binding->Scaled(texture, src, target.w, target.h, flipX, flipY, isTinted);
-        from = {0, 0, target.w, target.h};
+        surface = binding->Prepared(texture, src, target.w, target.h, flipX, flipY, colour, faded);
     }
     if (!surface) return;
-    if (isTinted) {
-        SDL_SetSurfaceColorMod(surface, tint.r, tint.g, tint.b);
-        SDL_SetSurfaceAlphaMod(surface, tint.a);
-    }
+    if (faded) SDL_SetSurfaceAlphaMod(surface, tint.a);
     if (pendingClear_) {
         // An opaque picture over the whole target makes clearing it pointless.
         pendingClear_ = false;
