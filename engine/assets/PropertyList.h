@@ -1,0 +1,35 @@
+// A reader for Apple XML property lists, the format of our sprite sheets.
+//
+// Understands the element types a property list may hold (dict, array, key,
+// string, integer, real, true, false, data and date kept as text). Used by the
+// sprite-frame cache; depends on nothing.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct PlistValue {
+    enum class Type { String, Integer, Real, Boolean, Dict, Array };
+    Type type = Type::String;
+    std::string text;  // string, data and date content; the number as written
+    long long integer = 0;
+    double real = 0.0;
+    bool boolean = false;
+    std::vector<std::pair<std::string, PlistValue>> dict;  // in file order
+    std::vector<PlistValue> array;
+
+    const PlistValue* Find(std::string_view key) const;
+    // Integer or real as an integer; nullopt for other types.
+    std::optional<long long> AsInteger() const;
+};
+
+// The root value; nullopt with a description in error when the text is not a property list.
+std::optional<PlistValue> ParsePropertyList(std::string_view text, std::string& error);
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+// The SDL backend and the headless runner: where frames come from.
+//
+// Owns the process's SDL resources. `RunApplication` opens a resizable window
+// (hardware renderer with vsync when available, otherwise the software
+// SurfaceRenderer on the window's surface),
+// installs the SDL_mixer audio engine, calls the application's entries, and
+// runs the frame loop: events become touches (left mouse button, or SDL
+// touch events, never both for one gesture), the back key (Escape,
+// Backspace, Android back), the menu key, resizes and background/foreground
+// entries; each frame's measured delta goes to the director. With `headless`
+// it runs the same code on an offscreen surface with a manual clock and can
+// save a screenshot. `HeadlessRunner` is that offscreen mode for tests:
+// frame stepping, injected input at design coordinates, pixel reads and PNG
+// screenshots from the same rendering code. Calls everything below it; called
+// by host/desktop and by the tests.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/backend/SdlRenderer.h"
+#include "engine/backend/SurfaceRenderer.h"
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/scene/Application.h"
+
+namespace engine {
+
+struct RunOptions {
+    std::string title = "xuezhan";
+    int width = 1138;   // window or offscreen size, pixels
+    int height = 640;
+    bool headless = false;
+    int frames = 0;                 // 0: until the application ends (headless: 120 frames)
+    std::string screenshotPath;     // saved after the last frame when not empty
+    bool audio = true;              // install the SDL_mixer engine (silent without a device)
+    bool headlessAudio = false;     // headless runs are silent unless this is set
+};
+
+// Turns SDL events into the director's touches and keys and the
+// application's background and foreground entries.
+class SdlEventTranslator {
+public:
+    explicit SdlEventTranslator(Application& application);
+    // The window's size in points (mouse coordinates are in points).
+    void SetWindowSize(int width, int height);
+    // Answers false when the application should end.
+    bool Handle(const SDL_Event& event);
+    bool InBackground() const { return background_; }
+
+    static constexpr int kMouseTouch = 0;
+    static constexpr int kFingerTouch = 1;
+
+private:
+    Vec2 WindowToDesign(float x, float y) const;
+    Vec2 FingerToDesign(float x, float y) const;
+    void EnterBackground();
+    void EnterForeground();
+
+    Application& app_;
+    int windowWidth_ = 1138;
+    int windowHeight_ = 640;
+    bool background_ = false;
+    bool mouseDown_ = false;
+    bool fingerActive_ = false;
+    SDL_FingerID finger_ = 0;
+};
+
+// Runs the application; answers the process exit status.
+int RunApplication(Application& application, const RunOptions& options);
+
+// Writes the pixels of a surface as PNG; false with a log line on failure.
+bool SaveSurfacePng(SDL_Surface* surface, const std::string& path);
+
+class HeadlessRunner {
+public:
+    explicit HeadlessRunner(int width = 1138, int height = 640);
+    ~HeadlessRunner();
+    HeadlessRunner(const HeadlessRunner&) = delete;
+    HeadlessRunner& operator=(const HeadlessRunner&) = delete;
+
+    bool IsReady() const { return renderer_ != nullptr; }
+    // One frame: the director's tick with this delta, then drawing.
+    void Step(double delta = 1.0 / 60.0);
+    // Frames of frameDelta until seconds have passed on the manual clock.
+    void Advance(double seconds, double frameDelta = 1.0 / 60.0);
+    // Draws the running scene without advancing time.
+    void Render();
+    double Now() const { return clock_; }
+
+    // Input at design coordinates (origin bottom-left).
+    void TouchDown(Vec2 point, int id = 0);
+    void TouchMove(Vec2 point, int id = 0);
+    void TouchUp(Vec2 point, int id = 0);
+    void TouchCancel(Vec2 point, int id = 0);
+    void Tap(Vec2 point, int id = 0);
+    void PressBack();
+    void PressMenu();
+
+    // The last rendered frame's pixel under a design point.
+    Color4B PixelAt(Vec2 point) const;
+    Color4B PixelAtPixel(int x, int y) const;
+    bool SaveScreenshot(const std::string& path) const;
+    SDL_Surface* Surface() const { return surface_; }
+    SurfaceRenderer& Renderer() { return *renderer_; }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    std::unique_ptr<SurfaceRenderer> renderer_;
+    double clock_ = 0.0;
+};
+
+}  // namespace engine

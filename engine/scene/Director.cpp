@@ -1,0 +1,166 @@
+#include "engine/scene/Director.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/NotificationCenter.h"
+
+namespace engine {
+
+Director& Director::Instance() {
+    static Director director;
+    return director;
+}
+
+// The notification centre must outlive the director: nodes destroyed with the
+// last scene leave it as observers.
+Director::Director() { NotificationCenter::Instance(); }
+
+Director::~Director() { Reset(); }
+
+Director::DispatchScope::DispatchScope() { ++Director::Instance().dispatchDepth_; }
+
+Director::DispatchScope::~DispatchScope() {
+    Director& director = Director::Instance();
+    if (--director.dispatchDepth_ == 0) director.FinishDispatch();
+}
+
+void Director::DestroyNode(std::unique_ptr<Node> node) {
+    if (!node) return;
+    if (dispatchDepth_ > 0 || finishing_) graveyard_.push_back(std::move(node));
+    else node.reset();
+}
+
+void Director::FinishDispatch() {
+    if (finishing_) return;
+    finishing_ = true;
+    while (hasPending_ || !graveyard_.empty()) {
+        if (hasPending_) ApplyPendingScene();
+        // Destroying may remove more nodes (destructors of game objects); take turns.
+        std::vector<std::unique_ptr<Node>> doomed;
+        doomed.swap(graveyard_);
+        doomed.clear();
+    }
+    finishing_ = false;
+}
+
+void Director::ApplyPendingScene() {
+    hasPending_ = false;
+    std::unique_ptr<Scene> next = std::move(pending_);
+    std::unique_ptr<Scene> previous = std::move(running_);
+    {
+        DispatchScope scope;
+        if (previous && previous->IsRunning()) previous->OnExit();
+        running_ = std::move(next);
+        MarkSceneChanged();
+        if (running_) running_->OnEnter();
+    }
+    if (previous) graveyard_.push_back(std::move(previous));
+}
+
+void Director::RunWithScene(std::unique_ptr<Scene> scene) {
+    if (running_ || hasPending_) {
+        DebugLog("Director: RunWithScene while a scene runs; replacing it");
+    }
+    ReplaceScene(std::move(scene));
+}
+
+void Director::ReplaceScene(std::unique_ptr<Scene> scene) {
+    if (!scene) {
+        DebugLog("Director: ReplaceScene without a scene ignored");
+        return;
+    }
+    // A second replacement in the same dispatch wins; the first scene never ran.
+    if (pending_) graveyard_.push_back(std::move(pending_));
+    pending_ = std::move(scene);
+    hasPending_ = true;
+    if (dispatchDepth_ == 0 && !finishing_) FinishDispatch();
+}
+
+void Director::Pause() { paused_ = true; }
+void Director::Resume() { paused_ = false; }
+
+void Director::SetFrameSize(Size pixels) {
+    if (pixels.width <= 0 || pixels.height <= 0) {
+        DebugLog("Director: frame size %.0f x %.0f ignored", pixels.width, pixels.height);
+        return;
+    }
+    frameSize_ = pixels;
+    MarkSceneChanged();
+}
+
+void Director::SetDesignResolutionSize(Size design, ResolutionPolicy) {
+    if (design.width <= 0 || design.height <= 0) {
+        DebugLog("Director: design resolution %.0f x %.0f ignored", design.width, design.height);
+        return;
+    }
+    designSize_ = design;
+    MarkSceneChanged();
+}
+
+float Director::ViewScaleX() const { return frameSize_.width / designSize_.width; }
+float Director::ViewScaleY() const { return frameSize_.height / designSize_.height; }
+
+Vec2 Director::ConvertFrameToDesign(Vec2 pixel) const {
+    return {pixel.x / ViewScaleX(), designSize_.height - pixel.y / ViewScaleY()};
+}
+
+void Director::SetContentScaleFactor(float factor) {
+    if (!(factor > 0.0f)) {
+        DebugLog("Director: content scale factor %f ignored", static_cast<double>(factor));
+        return;
+    }
+    contentScaleFactor_ = factor;
+    MarkSceneChanged();
+}
+
+void Director::SetAnimationInterval(double seconds) {
+    if (seconds > 0.0) animationInterval_ = seconds;
+}
+
+void Director::Tick(double delta) {
+    if (delta < 0.0) delta = 0.0;
+    ++totalFrames_;
+    fpsWindow_ += delta;
+    ++fpsFrames_;
+    if (fpsWindow_ >= 1.0) {
+        framesPerSecond_ = fpsFrames_ / fpsWindow_;
+        fpsWindow_ = 0.0;
+        fpsFrames_ = 0;
+    }
+    if (paused_) return;
+    {
+        DispatchScope scope;
+        scheduler_.Update(delta);
+    }
+    {
+        DispatchScope scope;
+        actions_.Update(delta);
+    }
+}
+
+void Director::Draw(Renderer& renderer) {
+    if (!running_) return;
+    running_->Visit(renderer, Transform2D{}, 255);
+}
+
+void Director::Reset() {
+    {
+        DispatchScope scope;
+        if (pending_) graveyard_.push_back(std::move(pending_));
+        hasPending_ = false;
+        if (running_) {
+            if (running_->IsRunning()) running_->OnExit();
+            graveyard_.push_back(std::move(running_));
+        }
+        MarkSceneChanged();
+    }
+    scheduler_.UnscheduleAll();
+    actions_.RemoveAll();
+    touches_.RemoveAll();
+    keypad_.RemoveAll();
+    paused_ = false;
+    animating_ = true;
+    ended_ = false;
+    totalFrames_ = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,143 @@
+// The director: the running scene, the frame step, the view and input entry.
+//
+// One per process, used on the main thread only. It owns the running scene,
+// the scheduler, the action manager and the touch and key dispatchers. The
+// backend (or the headless runner) calls Tick with each frame's delta and
+// Draw with its renderer, and feeds input through the Dispatch functions at
+// design coordinates. Replacing the scene inside a dispatch (a callback,
+// action or handler) takes effect when that dispatch ends; nodes removed
+// inside a dispatch are destroyed then.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/scene/Touch.h"
+
+namespace engine {
+
+// How the design resolution maps to the window: exact fit stretches both
+// axes independently to fill the window (no borders, no cropping).
+enum class ResolutionPolicy { ExactFit };
+
+class Director {
+public:
+    static Director& Instance();
+    ~Director();
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
+
+    // Scenes.
+    void RunWithScene(std::unique_ptr<Scene> scene);
+    void ReplaceScene(std::unique_ptr<Scene> scene);
+    Scene* RunningScene() const { return running_.get(); }
+
+    // Pause stops scheduled callbacks and actions; drawing and touches go on.
+    void Pause();
+    void Resume();
+    bool IsPaused() const { return paused_; }
+    // Stopping the animation stops whole frames (callbacks, actions, drawing),
+    // as when the application is in the background; input is still handled.
+    void StopAnimation() { animating_ = false; }
+    void StartAnimation() { animating_ = true; }
+    bool IsAnimating() const { return animating_; }
+    // Asks the frame loop to end the application after the current frame.
+    void End() { ended_ = true; }
+    bool HasEnded() const { return ended_; }
+
+    // The view. The frame is the window in pixels; everything else is in design units.
+    void SetFrameSize(Size pixels);
+    Size FrameSize() const { return frameSize_; }
+    void SetDesignResolutionSize(Size design, ResolutionPolicy policy = ResolutionPolicy::ExactFit);
+    Size DesignResolutionSize() const { return designSize_; }
+    Size WinSize() const { return designSize_; }
+    Size VisibleSize() const { return designSize_; }
+    Vec2 VisibleOrigin() const { return {0.0f, 0.0f}; }
+    // Pixels per design unit along each axis.
+    float ViewScaleX() const;
+    float ViewScaleY() const;
+    // A window pixel (origin top-left) to design coordinates (origin bottom-left).
+    Vec2 ConvertFrameToDesign(Vec2 pixel) const;
+    // Design units with the origin top-left to design coordinates (origin bottom-left).
+    Vec2 ConvertToGl(Vec2 viewPoint) const { return {viewPoint.x, designSize_.height - viewPoint.y}; }
+    // Pictures are authored for this many pixels per design unit.
+    void SetContentScaleFactor(float factor);
+    float ContentScaleFactor() const { return contentScaleFactor_; }
+
+    void SetAnimationInterval(double seconds);
+    double AnimationInterval() const { return animationInterval_; }
+    // Frames per second over the last second of frames.
+    double FramesPerSecond() const { return framesPerSecond_; }
+    std::uint64_t TotalFrames() const { return totalFrames_; }
+
+    // One frame: scheduled callbacks, then actions (unless paused).
+    void Tick(double delta);
+    // Draws the running scene.
+    void Draw(Renderer& renderer);
+
+    // Input at design coordinates.
+    void DispatchTouchBegan(int id, Vec2 location) { touches_.TouchBegan(id, location); }
+    void DispatchTouchMoved(int id, Vec2 location) { touches_.TouchMoved(id, location); }
+    void DispatchTouchEnded(int id, Vec2 location) { touches_.TouchEnded(id, location); }
+    void DispatchTouchCancelled(int id, Vec2 location) { touches_.TouchCancelled(id, location); }
+    void DispatchBackKey() { keypad_.DispatchBack(); }
+    void DispatchMenuKey() { keypad_.DispatchMenu(); }
+
+    Scheduler& GetScheduler() { return scheduler_; }
+    ActionManager& GetActionManager() { return actions_; }
+    TouchDispatcher& GetTouchDispatcher() { return touches_; }
+    KeypadDispatcher& GetKeypadDispatcher() { return keypad_; }
+
+    // Marks engine code that calls out to game code. Nodes removed and scenes
+    // replaced while any scope is open are dealt with when the last one closes.
+    class DispatchScope {
+    public:
+        DispatchScope();
+        ~DispatchScope();
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+    };
+    bool InDispatch() const { return dispatchDepth_ > 0; }
+    // Destroys the node now, or after the current dispatch.
+    void DestroyNode(std::unique_ptr<Node> node);
+    std::size_t PendingDestructionCount() const { return graveyard_.size(); }
+
+    // Ends the running scene and forgets all state: for tests and shutdown.
+    void Reset();
+
+private:
+    Director();
+    void FinishDispatch();
+    void ApplyPendingScene();
+
+    // The managers outlive the scenes: nodes unregister from them when destroyed.
+    Scheduler scheduler_;
+    ActionManager actions_;
+    TouchDispatcher touches_;
+    KeypadDispatcher keypad_;
+    std::unique_ptr<Scene> running_;
+    std::unique_ptr<Scene> pending_;
+    bool hasPending_ = false;
+    std::vector<std::unique_ptr<Node>> graveyard_;
+    int dispatchDepth_ = 0;
+    bool finishing_ = false;
+
+    bool paused_ = false;
+    bool animating_ = true;
+    bool ended_ = false;
+    Size frameSize_{1138.0f, 640.0f};
+    Size designSize_{1138.0f, 640.0f};
+    float contentScaleFactor_ = 1.0f;
+    double animationInterval_ = 1.0 / 60.0;
+    double framesPerSecond_ = 0.0;
+    double fpsWindow_ = 0.0;
+    int fpsFrames_ = 0;
+    std::uint64_t totalFrames_ = 0;
+};
+
+}  // namespace engine

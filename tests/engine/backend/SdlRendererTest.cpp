@@ -1,0 +1,65 @@
+// The SDL_Renderer backend (used with a hardware renderer in the window),
+// driven here through SDL's software renderer on a surface.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "engine/backend/SdlRenderer.h"
+#include "engine/scene/SceneGraph.h"
+#include "tests/engine/common/EngineTestSupport.h"
+
+using namespace engine;
+using enginetest::EngineTest;
+using enginetest::SolidSprite;
+
+namespace {
+
+Color4B ReadPixel(SDL_Surface* surface, int x, int y) {
+    Uint32 value = 0;
+    std::memcpy(&value, static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4, 4);
+    Color4B c;
+    SDL_GetRGBA(value, surface->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+class SdlRendererTest : public EngineTest {};
+
+TEST_F(SdlRendererTest, DrawsAtExactFitAndOutlivesNoTexture) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 569, 640, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    auto scene = std::make_unique<Scene>();
+    Sprite* sprite = scene->AddChild(SolidSprite("red", 100, 100, {255, 0, 0, 255}));
+    sprite->SetAnchorPoint({0, 0});
+    sprite->SetPosition(200, 100);  // design x 200..300 = pixels 100..150, y 440..540 from the top
+    sprite->SetColor({255, 255, 0});
+    auto* shade = scene->AddChild(std::make_unique<ColorLayer>(Color4B{0, 0, 255, 128}, Size{50, 50}));
+    shade->SetPosition(600, 300);
+    Director::Instance().RunWithScene(std::move(scene));
+
+    for (int round = 0; round < 2; ++round) {
+        // A second renderer after the first is gone: the texture's old copy must not be reused.
+        SCOPED_TRACE(round);
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(sdl, nullptr);
+        {
+            SdlRenderer renderer(sdl);
+            renderer.BeginFrame({0, 0, 0, 255});
+            Director::Instance().Draw(renderer);
+            SDL_RenderPresent(sdl);
+            EXPECT_EQ(renderer.Uploads(), 1u);
+            EXPECT_EQ(renderer.DrawCalls(), 2u);
+        }
+        SDL_DestroyRenderer(sdl);
+        EXPECT_EQ(ReadPixel(surface, 101, 538), (Color4B{255, 0, 0, 255}));  // red tinted yellow stays red
+        EXPECT_EQ(ReadPixel(surface, 98, 538).r, 0);
+        const Color4B shaded = ReadPixel(surface, 310, 300);
+        EXPECT_NEAR(shaded.b, 128, 2);
+        EXPECT_EQ(shaded.r, 0);
+    }
+    Director::Instance().Reset();
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace
