@@ -5,3 +5,4 @@
 
 int RunAnalyse(int argc, char** argv);
 int RunReplay(int argc, char** argv);
+int RunSimulate(int argc, char** argv);

@@ -17,6 +17,7 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"analyse", RunAnalyse, "analyse a hand: win, kind, fan, waiting tiles (xuezhan-cli analyse --help)"},
     {"replay", RunReplay, "play a scripted hand and print the state after every step (xuezhan-cli replay --help)"},
+    {"simulate", RunSimulate, "play whole hands with four computer seats and check them (xuezhan-cli simulate --help)"},
 };
 
 void PrintUsage(std::FILE* out) {
