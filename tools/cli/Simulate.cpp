@@ -73,6 +73,20 @@ void Tally::Add(const Tally& other) {
     invariantViolations += other.invariantViolations;
     commands += other.commands;
     maxDecisionNanos = std::max(maxDecisionNanos, other.maxDecisionNanos);
+    for (size_t i = 0; i < decisionMicros.size(); ++i) decisionMicros[i] += other.decisionMicros[i];
+}
+
+double Tally::DecisionPercentile(double share) const {
+    std::uint64_t all = 0;
+    for (std::uint64_t n : decisionMicros) all += n;
+    if (all == 0) return 0;
+    const double wanted = share * static_cast<double>(all);
+    std::uint64_t seen = 0;
+    for (size_t i = 0; i < decisionMicros.size(); ++i) {
+        seen += decisionMicros[i];
+        if (static_cast<double>(seen) >= wanted) return static_cast<double>(i + 1);
+    }
+    return static_cast<double>(decisionMicros.size());
 }
 
 void PlayHand(const Options& options, std::uint64_t hand, Tally& tally, std::vector<std::string>* reports) {
@@ -117,6 +131,7 @@ void PlayHand(const Options& options, std::uint64_t hand, Tally& tally, std::vec
             const auto nanos =
                 std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
             tally.maxDecisionNanos = std::max<std::int64_t>(tally.maxDecisionNanos, nanos);
+            ++tally.decisionMicros[std::min<size_t>(static_cast<size_t>(nanos / 1000), Tally::kDecisionBuckets - 1)];
         }
         if (!move) {
             violate("no seat to act in phase " + std::to_string(logic.sysPhase));
@@ -282,6 +297,8 @@ nlohmann::ordered_json ToJson(const Options& options, const Summary& summary) {
     out["refused_commands"] = t.refusedCommands;
     out["invariant_violations"] = t.invariantViolations;
     out["max_decision_us"] = std::round(static_cast<double>(t.maxDecisionNanos) / 100.0) / 10.0;
+    // Upper bound of the decision time of 99 % of the decisions, to the microsecond.
+    out["p99_decision_us"] = t.DecisionPercentile(0.99);
     return out;
 }
 

@@ -54,6 +54,11 @@ struct Tally {
     std::uint64_t invariantViolations = 0;
     std::uint64_t commands = 0;
     std::int64_t maxDecisionNanos = 0;
+    // Robot decisions by whole microseconds taken; the last bucket holds the slower ones.
+    std::vector<std::uint64_t> decisionMicros = std::vector<std::uint64_t>(kDecisionBuckets, 0);
+    static constexpr size_t kDecisionBuckets = 1001;
+    // The decision time (microseconds) that the given share of decisions stays within.
+    double DecisionPercentile(double share) const;
     void Add(const Tally& other);
 };
 
