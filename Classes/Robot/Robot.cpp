@@ -144,10 +144,11 @@ void Robot::DingQueAI(bool missingSuit, DING_QUE* dingQue, std::uint8_t seat, PL
 
 std::uint8_t Robot::ChoosingCommon(bool pengOffered, bool gangOffered, bool huOffered) {
     const std::uint8_t seat = m_nChair & 3;
+    if (huOffered) return CLIENT_HU;
+    // Read only for a pung or kong: while an added kong is being robbed there is no tile on offer.
     const bool missingDiscard = m_pLogic->m_bDingQue &&
                                 CGameLogical::GetCardType(m_pLogic->m_OutCard.nCard) ==
                                     m_pLogic->GetDingQue()[seat].nQueType;
-    if (huOffered) return CLIENT_HU;
     if (gangOffered) return missingDiscard ? CLIENT_CANCEL : CLIENT_MINGGANG_C;
     if (pengOffered) {
         if (missingDiscard) return CLIENT_CANCEL;
