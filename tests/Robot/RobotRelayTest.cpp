@@ -259,6 +259,26 @@ TEST(ReplayRobots, AllRobotSeatsPlayAWholeHandAndScriptedSeatsMixIn) {
     }
 }
 
+TEST(ReplayRobots, ReplayOfASimulatedHandPlaysItDecisionForDecision) {
+    simulate::Options options;
+    options.seed = 99;
+    options.missingSuit = true;
+    options.contract = true;
+    options.ai = {4, 3, 2, 4};
+    for (std::uint64_t hand = 0; hand < 10; ++hand) {
+        simulate::Tally tally;
+        simulate::PlayHand(options, hand, tally, nullptr);
+        ASSERT_EQ(tally.invariantViolations, 0u);
+        const auto lines = PlayReplay(simulate::HandReplay(options, hand).dump());
+        ASSERT_FALSE(lines.empty());
+        const auto& last = lines.back()["state"];
+        EXPECT_EQ(last["phase"], PhaseSetOver) << "hand " << hand;
+        EXPECT_EQ(lines.size() - 1, tally.commands) << "hand " << hand;
+        for (int seat = 0; seat < GAME_PLAYER; ++seat)
+            EXPECT_EQ(last["seats"][seat]["total"], tally.seats[seat].totalSum) << "hand " << hand << " seat " << seat;
+    }
+}
+
 TEST(ReplayRobots, BadRobotListsAreRefused) {
     struct Case {
         const char* robots;

@@ -70,6 +70,23 @@ TEST(SimulateCli, PrintsTheSummaryOfCleanHands) {
     EXPECT_EQ(out["invariant_violations"], 0);
 }
 
+TEST(SimulateCli, PrintedReplayPlaysTheHand) {
+    const Result printed = RunCli("simulate --hands 10 --seed 3 --ai 3 --print-replay 7");
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    char path[] = "/tmp/xuezhan-simulate-replay-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_EQ(write(fd, printed.out.data(), printed.out.size()), static_cast<ssize_t>(printed.out.size()));
+    close(fd);
+    const Result replayed = RunCli(std::string("replay ") + path);
+    std::remove(path);
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    std::string last = replayed.out.substr(0, replayed.out.size() - 1);
+    last = last.substr(last.rfind('\n') + 1);
+    const auto line = nlohmann::json::parse(last);
+    EXPECT_EQ(line["robot"], true);
+    EXPECT_EQ(line["state"]["phase"], 4);  // the hand is over
+}
+
 TEST(SimulateCli, BadArgumentsGetOneLineAndStatusTwo) {
     const char* cases[] = {
         "simulate",
@@ -83,6 +100,7 @@ TEST(SimulateCli, BadArgumentsGetOneLineAndStatusTwo) {
         "simulate --hands 5 --threads -1",
         "simulate --hands 5 --seed -3",
         "simulate --hands 5 --fast",
+        "simulate --hands 5 --print-replay 5",
     };
     for (const char* args : cases) {
         const Result result = RunCli(args);

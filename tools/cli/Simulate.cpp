@@ -46,7 +46,38 @@ struct Violation {
     std::vector<std::string> log;
 };
 
+// A replay file that plays the hand from its wall with the same robots.
+nlohmann::ordered_json ReplayScenario(const Options& options, std::uint8_t dealer, const std::uint8_t* wall) {
+    nlohmann::ordered_json scenario;
+    scenario["options"] = {{"missing_suit", options.missingSuit},
+                           {"three_fan", options.threeFan},
+                           {"self_draw_adds_base", options.selfDrawAddsBase},
+                           {"everyone_pays_kongs", !options.contract}};
+    scenario["dealer"] = dealer;
+    scenario["wall"] = std::vector<int>(wall, wall + ALL_CARD_COUNT);
+    scenario["robots"] = {{"seats", {0, 1, 2, 3}},
+                          {"ai", {options.ai[0], options.ai[1], options.ai[2], options.ai[3]}}};
+    return scenario;
+}
+
+// The hand's rules engine, dealt as every simulated hand is.
+void Deal(const Options& options, std::uint64_t hand, CGameLogical& logic) {
+    logic.SetSettingsStore(ThreadStore());
+    logic.OnInit(options.missingSuit, options.threeFan, options.selfDrawAddsBase,
+                 options.contract ? GFXY_CHENGBAO : GFXY_JIAJIAYOU);
+    logic.Random().SetSeed(HandSeed(options.seed, hand));
+    logic.OnTableStatusToPlaying();
+    engine::LogCapture quiet(engine::LogCapture::Scope::Thread);
+    logic.OnSceneStatusToPlaying(options.featureP, options.featureQ);
+}
+
 }  // namespace
+
+nlohmann::ordered_json HandReplay(const Options& options, std::uint64_t hand) {
+    CGameLogical logic;
+    Deal(options, hand, logic);
+    return ReplayScenario(options, logic.m_nBanker, logic.GetCardBuf());
+}
 
 std::uint32_t HandSeed(std::uint64_t seed, std::uint64_t hand) {
     return static_cast<std::uint32_t>(SplitMix64(SplitMix64(seed) ^ hand) >> 32);
@@ -94,15 +125,7 @@ void PlayHand(const Options& options, std::uint64_t hand, Tally& tally, std::vec
     CGameLogical logic;
     CountingHost host;
     logic.SetHost(&host);
-    logic.SetSettingsStore(ThreadStore());
-    logic.OnInit(options.missingSuit, options.threeFan, options.selfDrawAddsBase,
-                 options.contract ? GFXY_CHENGBAO : GFXY_JIAJIAYOU);
-    logic.Random().SetSeed(seed);
-    logic.OnTableStatusToPlaying();
-    {
-        engine::LogCapture quiet(engine::LogCapture::Scope::Thread);
-        logic.OnSceneStatusToPlaying(options.featureP, options.featureQ);
-    }
+    Deal(options, hand, logic);
     std::uint8_t wall[ALL_CARD_COUNT];
     std::copy(logic.GetCardBuf(), logic.GetCardBuf() + ALL_CARD_COUNT, wall);
     const std::uint8_t dealer = logic.m_nBanker;
@@ -200,17 +223,7 @@ void PlayHand(const Options& options, std::uint64_t hand, Tally& tally, std::vec
     }
     report["violations"] = what;
     report["state"] = replay::DescribeState(logic);
-    // A replay file that plays the same hand with the same robots.
-    replay::Json scenario;
-    scenario["options"] = {{"missing_suit", options.missingSuit},
-                           {"three_fan", options.threeFan},
-                           {"self_draw_adds_base", options.selfDrawAddsBase},
-                           {"everyone_pays_kongs", !options.contract}};
-    scenario["dealer"] = dealer;
-    scenario["wall"] = replay::Json(std::vector<int>(wall, wall + ALL_CARD_COUNT));
-    scenario["robots"] = {{"seats", {0, 1, 2, 3}},
-                          {"ai", {options.ai[0], options.ai[1], options.ai[2], options.ai[3]}}};
-    report["replay"] = scenario;
+    report["replay"] = ReplayScenario(options, dealer, wall);
     reports->push_back(report.dump());
 }
 

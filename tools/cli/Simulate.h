@@ -66,6 +66,10 @@ struct Tally {
 // (the hand's seed, what broke, a state dump and a replay file) to `reports`.
 void PlayHand(const Options& options, std::uint64_t hand, Tally& tally, std::vector<std::string>* reports);
 
+// A replay file (xuezhan-cli replay) that plays hand number `hand` of the run
+// from its wall with the same robots, decision for decision.
+nlohmann::ordered_json HandReplay(const Options& options, std::uint64_t hand);
+
 struct Summary {
     Tally tally;
     double seconds = 0;

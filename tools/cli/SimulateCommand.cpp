@@ -1,6 +1,7 @@
 // xuezhan-cli simulate: whole hands played by four computer seats, with the
 // hand's invariants checked after every step; prints one JSON summary.
 #include <charconv>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@ constexpr const char* kUsage =
     "  --contract           a kong on a discard is paid by its discarder only\n"
     "  --feature P/Q        chance P/Q of a feature deal for seat 0 (default 0/1)\n"
     "  --threads T          worker threads (default 1; 0 uses every core)\n"
+    "  --print-replay K     print a replay file of hand K (0 to N-1) of this run instead, for xuezhan-cli replay\n"
     "Exit status: 0 no violation, 1 a violation (reports on standard error), 2 bad arguments.";
 
 template <typename T>
@@ -45,6 +47,7 @@ int Bad(const std::string& message) {
 int RunSimulate(int argc, char** argv) {
     simulate::Options options;
     bool haveHands = false;
+    std::optional<std::uint64_t> replayOf;
     for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](std::string_view* out) {
@@ -98,14 +101,25 @@ int RunSimulate(int argc, char** argv) {
         } else if (arg == "--threads") {
             if (!value(&text) || !ParseNumber<unsigned>(text, &options.threads, 0, 4096))
                 return Bad("--threads needs a number of threads (0 uses every core)");
+        } else if (arg == "--print-replay") {
+            std::uint64_t hand = 0;
+            if (!value(&text) || !ParseNumber<std::uint64_t>(text, &hand, 0, UINT64_MAX))
+                return Bad("--print-replay needs a hand number");
+            replayOf = hand;
         } else {
             return Bad("unknown argument '" + std::string(arg) + "'");
         }
     }
     if (!haveHands) return Bad("--hands N is required");
+    if (replayOf && *replayOf >= options.hands) return Bad("--print-replay needs a hand number below --hands");
+
+    engine::SetLogToStandardError(false);
+    if (replayOf) {
+        std::printf("%s\n", simulate::HandReplay(options, *replayOf).dump().c_str());
+        return 0;
+    }
 
     // Standard error is for violation reports only.
-    engine::SetLogToStandardError(false);
     std::vector<std::string> reports;
     const simulate::Summary summary = simulate::Run(options, &reports);
     for (const std::string& report : reports) std::fprintf(stderr, "violation: %s\n", report.c_str());
