@@ -18,6 +18,7 @@ constexpr Subcommand kSubcommands[] = {
     {"analyse", RunAnalyse, "analyse a hand: win, kind, fan, waiting tiles (xuezhan-cli analyse --help)"},
     {"replay", RunReplay, "play a scripted hand and print the state after every step (xuezhan-cli replay --help)"},
     {"data", RunData, "check the XML data files: levels, achievements, help pages (xuezhan-cli data --help)"},
+    {"simulate", RunSimulate, "play whole hands with four computer seats and check them (xuezhan-cli simulate --help)"},
 };
 
 void PrintUsage(std::FILE* out) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Classes/Robot/RobotRelay.h"
 #include "engine/base/Log.h"
 #include "engine/settings/SettingsStore.h"
 
@@ -131,6 +132,38 @@ std::optional<Scenario> ParseScenario(const std::string& text, std::string* erro
             scenario.commands.push_back({entry[0].get<int>(), entry[1].get<int>(), byte0});
         }
     }
+    if (root.contains("robots")) {
+        const auto& robots = root["robots"];
+        if (!robots.is_object() || !robots.contains("seats") || !robots["seats"].is_array()) {
+            *error = "robots must be an object {\"seats\": [seats], \"ai\": [levels]}";
+            return std::nullopt;
+        }
+        bool listed[GAME_PLAYER] = {};
+        for (const auto& seat : robots["seats"]) {
+            if (!IsInt(seat, 0, 3) || listed[seat.get<int>()]) {
+                *error = "robots.seats holds " + seat.dump() + "; seats must be distinct, 0 to 3";
+                return std::nullopt;
+            }
+            listed[seat.get<int>()] = true;
+            scenario.robotSeats.push_back(seat.get<int>());
+        }
+        if (robots.contains("ai")) {
+            const auto& levels = robots["ai"];
+            if (!levels.is_array() || levels.size() != scenario.robotSeats.size()) {
+                *error = "robots.ai must hold one AI level for each robot seat";
+                return std::nullopt;
+            }
+            for (const auto& level : levels) {
+                if (!IsInt(level, 0, 255)) {
+                    *error = "robots.ai holds " + level.dump() + ", not an AI level 0 to 255";
+                    return std::nullopt;
+                }
+                scenario.robotLevels.push_back(level.get<int>());
+            }
+        } else {
+            scenario.robotLevels.assign(scenario.robotSeats.size(), 4);
+        }
+    }
     return scenario;
 }
 
@@ -228,20 +261,51 @@ void Play(const Scenario& scenario, CGameLogical& logic, const std::function<voi
         emit(line);
     }
 
-    for (size_t i = 0; i < scenario.commands.size(); ++i) {
-        const Command& command = scenario.commands[i];
+    RobotRelay relay(logic);
+    for (size_t r = 0; r < scenario.robotSeats.size(); ++r)
+        relay.SetRobot(static_cast<std::uint8_t>(scenario.robotSeats[r]),
+                       static_cast<std::uint8_t>(scenario.robotLevels[r]));
+
+    auto play = [&](size_t step, const Command& command, bool robot) {
         engine::LogCapture capture(engine::LogCapture::Scope::Thread);
         std::uint8_t payload[COMMAND_PAYLOAD_SIZE] = {static_cast<std::uint8_t>(command.byte0)};
         const int before = host.logicOvers;
-        logic.OnGameMessage(static_cast<std::uint8_t>(command.seat), static_cast<std::uint8_t>(command.command),
-                            payload, COMMAND_PAYLOAD_SIZE);
+        const int taken = logic.OnGameMessage(static_cast<std::uint8_t>(command.seat),
+                                              static_cast<std::uint8_t>(command.command), payload, COMMAND_PAYLOAD_SIZE);
         Json line;
-        line["step"] = i;
+        line["step"] = step;
         line["command"] = Json::array({command.seat, command.command, command.byte0});
+        if (robot) line["robot"] = true;
         line["logic_over"] = host.logicOvers != before;
         line["log"] = capture.Lines();
         line["state"] = DescribeState(logic);
         emit(line);
+        return taken != 0;
+    };
+
+    size_t step = 0;
+    size_t next = 0;
+    // A robot seat answers whenever the rules engine waits on it; a refused
+    // robot command stops the robots (it would be refused again and again).
+    bool robotsActive = !scenario.robotSeats.empty();
+    for (;;) {
+        if (robotsActive) {
+            std::optional<RelayMove> move;
+            {
+                engine::LogCapture quiet(engine::LogCapture::Scope::Thread);
+                move = relay.Decide();
+            }
+            // Claims are answered in seat order, whichever kind of seat answers:
+            // a scripted seat below the robot's goes first.
+            const auto scripted = relay.WaitingSeat();
+            const bool scriptedFirst = scripted && move && *scripted < move->seat && next < scenario.commands.size();
+            if (move && !scriptedFirst) {
+                if (!play(step++, Command{move->seat, move->command, move->byte0}, true)) robotsActive = false;
+                continue;
+            }
+        }
+        if (next >= scenario.commands.size()) break;
+        play(step++, scenario.commands[next++], false);
     }
     logic.SetHost(nullptr);
     logic.SetSettingsStore(nullptr);

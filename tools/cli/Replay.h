@@ -4,7 +4,11 @@
 //
 // A scenario is JSON: {"options": {"missing_suit", "three_fan",
 // "self_draw_adds_base", "everyone_pays_kongs"}, "dealer": 0,
-// "wall": [108 tile codes] or "seed": N, "commands": [[seat, command, byte0], ...]}.
+// "wall": [108 tile codes] or "seed": N, "commands": [[seat, command, byte0], ...],
+// "robots": {"seats": [1, 2, 3], "ai": [4, 4, 4]}}. Whenever the rules engine
+// waits on a robot seat, that seat's Robot decides (as in xuezhan-cli
+// simulate) and its command is played and printed with "robot": true; the
+// scripted commands serve the other seats, in order.
 #pragma once
 
 #include <functional>
@@ -35,6 +39,8 @@ struct Scenario {
     std::optional<std::vector<std::uint8_t>> wall;
     std::uint32_t seed = 0;
     std::vector<Command> commands;
+    std::vector<int> robotSeats;   // seats played by a Robot
+    std::vector<int> robotLevels;  // the AI level of each of them
 };
 
 // Parses and checks a scenario; nullopt with a one-line reason on error.

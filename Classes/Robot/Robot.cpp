@@ -1,0 +1,486 @@
+#include "Classes/Robot/Robot.h"
+
+#include <cstring>
+
+#include "Classes/Data/CommonFunctionCards.h"
+#include "engine/base/Log.h"
+
+using engine::DebugLog;
+
+namespace {
+
+int SuitCount(const PLAYER_DATA& player, int suit) { return player.ShouCard[suit][0]; }
+
+}  // namespace
+
+void Robot::Init(CGameLogical* logic, std::uint8_t seat) {
+    DebugLog("Robot init");
+    m_pLogic = logic;
+    m_nChair = seat;
+    m_nSelectedCard = INVALID_CARD;
+    m_nSelectedIndex = INVALID_CARD;
+    m_nAILevel = 4;
+    std::memset(m_bUsed, 0, sizeof m_bUsed);
+    std::memset(m_nOutLevel, 0, sizeof m_nOutLevel);
+}
+
+// ---- Missing suit.
+
+std::uint8_t Robot::FindLeastShouCardType(const PLAYER_DATA& player) {
+    std::uint8_t least = 0;
+    for (std::uint8_t suit = 1; suit < PLAYING_SUIT_COUNT; ++suit) {
+        if (SuitCount(player, suit) < SuitCount(player, least)) least = suit;
+    }
+    return least;
+}
+
+std::uint8_t Robot::DingQue() {
+    return FindLeastShouCardType(m_pLogic->GetPlayerData()[m_nChair & 3]);
+}
+
+std::uint8_t Robot::FindDingQueCard(const PLAYER_DATA& player, std::uint8_t suit) {
+    if (suit >= PLAYING_SUIT_COUNT || player.ShouCard[suit][0] == 0) {
+        DebugLog("手牌中找不到定缺牌");
+        return INVALID_CARD;
+    }
+    return player.ShouCard[suit][1];
+}
+
+std::uint8_t Robot::FindLeastShouCard(const PLAYER_DATA& player) {
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        if (SuitCount(player, suit) == 0) DebugLog("错误发生在countLeastShouCard， 必须三门都有");
+    }
+    int least = 0;
+    if (SuitCount(player, 1) < SuitCount(player, 0)) least = 1;
+    if (!(SuitCount(player, least) < SuitCount(player, 2))) least = 2;
+    return player.ShouCard[least][0] ? player.ShouCard[least][1] : INVALID_CARD;
+}
+
+int Robot::CountStandCardType(const STAND_CARD& stand) {
+    bool seen[PLAYING_SUIT_COUNT] = {};
+    for (int i = 0; i < stand.nStandCount && i < MAX_STAND; ++i) {
+        const std::uint8_t suit = CGameLogical::GetCardType(stand.nStandCard[i]);
+        if (suit < PLAYING_SUIT_COUNT) seen[suit] = true;
+    }
+    return seen[0] + seen[1] + seen[2];
+}
+
+int Robot::CountShouCardType(const PLAYER_DATA& player) {
+    return (SuitCount(player, 0) > 0) + (SuitCount(player, 1) > 0) + (SuitCount(player, 2) > 0);
+}
+
+std::uint8_t Robot::FindOnlyCardTypeInStand(const STAND_CARD& stand) {
+    return stand.nStandCount > 0 ? CGameLogical::GetCardType(stand.nStandCard[0]) : INVALID_CARD;
+}
+
+std::uint8_t Robot::FindLessShouCardExcludeStand(const PLAYER_DATA& player, std::uint8_t standSuit) {
+    std::uint8_t a = INVALID_CARD;
+    std::uint8_t b = INVALID_CARD;
+    for (std::uint8_t suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        if (suit == standSuit) continue;
+        (a == INVALID_CARD ? a : b) = suit;
+    }
+    // Of two equal suits the higher-numbered one goes.
+    const std::uint8_t less = SuitCount(player, a) < SuitCount(player, b) ? a : b;
+    return player.ShouCard[less][0] ? player.ShouCard[less][1] : INVALID_CARD;
+}
+
+std::uint8_t Robot::FindDingQueCardType(const STAND_CARD& stand) {
+    if (stand.nStandCount < 2) {
+        DebugLog("倒牌的牌类型不能小于2");
+        if (stand.nStandCount == 0) return PAI_TONG;
+    }
+    bool seen[PLAYING_SUIT_COUNT] = {};
+    for (int i = 0; i < stand.nStandCount && i < MAX_STAND; ++i) {
+        const std::uint8_t suit = CGameLogical::GetCardType(stand.nStandCard[i]);
+        if (suit < PLAYING_SUIT_COUNT) seen[suit] = true;
+    }
+    for (std::uint8_t suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        if (!seen[suit]) return suit;
+    }
+    return PAI_TONG;
+}
+
+void Robot::Select(std::uint8_t tile, std::uint8_t seat, PLAYER_DATA* players) {
+    m_nSelectedCard = tile;
+    m_nSelectedIndex = GetOutCardSelectedIndex(tile, seat, players);
+}
+
+void Robot::DingQueAI(bool missingSuit, DING_QUE* dingQue, std::uint8_t seat, PLAYER_DATA* players,
+                      STAND_CARD* stands) {
+    PLAYER_DATA& player = players[seat];
+    if (missingSuit) {
+        const std::uint8_t missing = dingQue[seat].nQueType;
+        if (CGameLogical::GetCardType(player.nMoCard) == missing) {
+            m_nSelectedCard = player.nMoCard;
+            m_nSelectedIndex = 13;
+            CGameLogical::ListDelete(player.ShouCard[missing], player.nMoCard);
+            --player.nShouCount;
+            return;
+        }
+        const std::uint8_t tile = FindDingQueCard(player, missing);
+        if (tile != INVALID_CARD) Select(tile, seat, players);
+        return;
+    }
+
+    const STAND_CARD& stand = stands[seat];
+    const int meldSuits = CountStandCardType(stand);
+    const int handSuits = CountShouCardType(player);
+    std::uint8_t tile = INVALID_CARD;
+    if (meldSuits == 0) {
+        if (handSuits == 3) tile = FindLeastShouCard(player);
+    } else if (meldSuits == 1) {
+        const std::uint8_t standSuit = FindOnlyCardTypeInStand(stand);
+        if (handSuits == 3 || (handSuits == 2 && SuitCount(player, standSuit) == 0))
+            tile = FindLessShouCardExcludeStand(player, standSuit);
+    } else if (meldSuits == 2) {
+        const std::uint8_t suit = FindDingQueCardType(stand);
+        if (player.ShouCard[suit][0] > 0) tile = FindDingQueCard(player, suit);
+    }
+    if (tile != INVALID_CARD) Select(tile, seat, players);
+}
+
+// ---- Claims and kongs.
+
+std::uint8_t Robot::ChoosingCommon(bool pengOffered, bool gangOffered, bool huOffered) {
+    const std::uint8_t seat = m_nChair & 3;
+    if (huOffered) return CLIENT_HU;
+    // Read only for a pung or kong: while an added kong is being robbed there is no tile on offer.
+    const bool missingDiscard = m_pLogic->m_bDingQue &&
+                                CGameLogical::GetCardType(m_pLogic->m_OutCard.nCard) ==
+                                    m_pLogic->GetDingQue()[seat].nQueType;
+    if (gangOffered) return missingDiscard ? CLIENT_CANCEL : CLIENT_MINGGANG_C;
+    if (pengOffered) {
+        if (missingDiscard) return CLIENT_CANCEL;
+        // A ready hand is not broken for a pung.
+        return m_pLogic->GetHuList(seat)[0] == 0 ? CLIENT_PENG : CLIENT_CANCEL;
+    }
+    return CLIENT_CANCEL;
+}
+
+std::uint8_t Robot::ChoosingCommonAfterMo(bool anGangOffered, bool wanGangOffered, bool huOffered) {
+    DebugLog("Rotot ChoosingCommonAfterMo %d,%d,%d", anGangOffered, wanGangOffered, huOffered);
+    const std::uint8_t seat = m_nChair & 3;
+    if (!anGangOffered && !wanGangOffered) return huOffered ? CLIENT_HU : CLIENT_OUTCARD;
+
+    const PLAYER_DATA player = m_pLogic->GetPlayerData()[seat];
+    const STAND_CARD stand = m_pLogic->GetStandCard()[seat];
+    m_nSelectedCard = CommonFunctionCards::GetAGEnableCards(player, stand, wanGangOffered)[0];
+    if (wanGangOffered && CommonFunctionCards::IsWangGangCard(m_nSelectedCard, stand)) {
+        m_nSelectedIndex = 13;
+        return CLIENT_MINGGANG_M;
+    }
+    if (!m_pLogic->m_bDingQue) return CLIENT_ANGANG;
+    if (CGameLogical::GetCardType(m_nSelectedCard) == m_pLogic->GetDingQue()[seat].nQueType) {
+        // A kong of the missing suit is not declared: the drawn tile goes.
+        m_nSelectedIndex = 13;
+        return CLIENT_OUTCARD;
+    }
+    return CLIENT_ANGANG;
+}
+
+// ---- Discard.
+
+void Robot::ChoosingOutCard() {
+    DebugLog("Rotot ChoosingOutCard");
+    m_nSelectedIndex = INVALID_CARD;
+    const std::uint8_t seat = m_nChair & 3;
+    PLAYER_DATA* players = m_pLogic->GetPlayerData();
+    STAND_CARD* stands = m_pLogic->GetStandCard();
+    DING_QUE* dingQue = m_pLogic->GetDingQue();
+    const bool missingSuit = m_pLogic->m_bDingQue != 0;
+
+    PLAYER_DATA& player = players[seat];
+    const std::uint8_t drawnSuit = CGameLogical::GetCardType(player.nMoCard);
+    if (drawnSuit == INVALID_CARD) {
+        DebugLog("错误牌类型，发生在robot ChoosingOutCard");
+        return;
+    }
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        for (int i = 1; i <= player.ShouCard[suit][0]; ++i) LogCard(player.ShouCard[suit][i]);
+    }
+    CGameLogical::ListInsert(player.ShouCard[drawnSuit], player.nMoCard);
+    ++player.nShouCount;
+
+    DingQueAI(missingSuit, dingQue, seat, players, stands);
+    if (m_nSelectedIndex != INVALID_CARD) return;
+    if (m_nAILevel > 2) {
+        TingHuAI(seat, players, stands);
+        if (m_nSelectedIndex != INVALID_CARD) return;
+    }
+    BasicAI(seat, players, stands);
+    DebugLog("     BasicAI end    selectedCard:%d", m_nSelectedCard);
+    DebugLog("     BasicAI end    selectedCardIndex:%d", m_nSelectedIndex);
+    if (m_nSelectedIndex == INVALID_CARD) m_nSelectedIndex = 13;
+}
+
+std::uint8_t Robot::GetOutCardSelectedIndex(std::uint8_t tile, std::uint8_t seat, PLAYER_DATA* players) {
+    PLAYER_DATA& player = players[seat];
+    const std::uint8_t drawnSuit = CGameLogical::GetCardType(player.nMoCard);
+    if (drawnSuit != INVALID_CARD) {
+        CGameLogical::ListDelete(player.ShouCard[drawnSuit], player.nMoCard);
+        --player.nShouCount;
+    }
+    if (tile == player.nMoCard) return 13;
+    const std::uint8_t suit = CGameLogical::GetCardType(tile);
+    if (suit == INVALID_CARD) return 13;
+    const std::uint8_t* list = player.ShouCard[suit];
+    int position = list[0];
+    for (int i = 1; i <= list[0]; ++i) {
+        if (list[i] == tile) {
+            position = i - 1;
+            break;
+        }
+    }
+    int first = 13 - SuitCount(player, 2);
+    if (suit <= 1) first -= SuitCount(player, 1);
+    if (suit == 0) first -= SuitCount(player, 0);
+    return static_cast<std::uint8_t>(first + position);
+}
+
+void Robot::TingHuAI(std::uint8_t seat, PLAYER_DATA* players, STAND_CARD* stands) {
+    PLAYER_DATA& player = players[seat];
+    // The search rebuilds the seat's waiting list; the rules engine's list is
+    // put back afterwards so that a decision changes none of its records.
+    std::uint8_t savedWaits[HU_LIST_SIZE];
+    std::uint8_t* waits = m_pLogic->GetHuList(seat);
+    std::memcpy(savedWaits, waits, HU_LIST_SIZE);
+
+    std::uint8_t candidates[MAX_LIST_CARDS];
+    std::uint8_t lists[MAX_LIST_CARDS][HU_LIST_SIZE];
+    int count = 0;
+    bool anyReady = false;
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT && count < MAX_LIST_CARDS; ++suit) {
+        std::uint8_t* list = player.ShouCard[suit];
+        // Deleting and re-inserting keeps the list sorted, so position i holds
+        // the same tile code again after each candidate.
+        for (int i = 1; i <= list[0] && count < MAX_LIST_CARDS; ++i) {
+            const std::uint8_t tile = list[i];
+            CGameLogical::ListDelete(list, tile);
+            m_pLogic->InitHuList(seat);
+            CGameLogical::ListInsert(list, tile);
+            candidates[count] = tile;
+            std::memcpy(lists[count], waits, HU_LIST_SIZE);
+            if (waits[0] > 0) anyReady = true;
+            ++count;
+        }
+    }
+    std::memcpy(waits, savedWaits, HU_LIST_SIZE);
+    if (!anyReady) return;
+
+    int wanted = 0;
+    std::uint8_t best = 0;
+    for (int c = 0; c < count; ++c) {
+        std::uint8_t score = 0;
+        for (int w = 1; w <= lists[c][0] && w < HU_LIST_SIZE; ++w) {
+            const std::uint8_t tile = lists[c][w];
+            if (m_nAILevel >= 4) {
+                score = static_cast<std::uint8_t>(score + FindCountOfOutCardFromLeft(tile));
+            } else {
+                score = static_cast<std::uint8_t>(score + 4 - FindCountOfOutCardFromTable(tile) -
+                                                  FindCountOfOutCardFromStand(tile, &stands[seat]));
+            }
+        }
+        if (score > best) {
+            best = score;
+            wanted = c;
+        }
+    }
+    const std::uint8_t tile = candidates[wanted];
+    DebugLog("TingHuAI  wantedCard:%d", tile);
+    Select(tile, seat, players);
+    DebugLog("TingHuAI  wantedCardIndex:%d", m_nSelectedIndex);
+}
+
+void Robot::BasicAI(std::uint8_t seat, PLAYER_DATA* players, STAND_CARD* stands) {
+    const PLAYER_DATA& player = players[seat];
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        const int n = player.ShouCard[suit][0];
+        m_bUsed[suit][0] = n != 0;
+        m_nOutLevel[suit][0] = static_cast<std::uint8_t>(n);
+        for (int k = 1; k <= n && k < CARD_LIST_SIZE; ++k) {
+            m_bUsed[suit][k] = false;
+            m_nOutLevel[suit][k] = 0;
+        }
+    }
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) FindShun(player.ShouCard[suit], m_bUsed[suit]);
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) FindSanZhang(player.ShouCard[suit], m_bUsed[suit]);
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit)
+        FindDui(player.ShouCard[suit], m_bUsed[suit], m_nOutLevel[suit]);
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit)
+        FindXiangJin(player.ShouCard[suit], m_bUsed[suit], m_nOutLevel[suit], &stands[seat]);
+    const std::uint8_t tile = GetOutCardSelectedContent(seat, players);
+    Select(tile, seat, players);
+}
+
+void Robot::FindShun(const std::uint8_t* list, bool* used) {
+    const int n = list[0];
+    if (n < 3) return;
+    for (int i = 1; i <= n; ++i) {
+        if (used[i]) continue;
+        int j = i + 1;
+        while (j <= n && (used[j] || list[j] != list[i] + 1)) ++j;
+        if (j > n) continue;
+        int k = j + 1;
+        while (k <= n && (used[k] || list[k] != list[i] + 2)) ++k;
+        if (k > n) continue;
+        used[i] = used[j] = used[k] = true;
+    }
+}
+
+void Robot::FindSanZhang(const std::uint8_t* list, bool* used) {
+    const int n = list[0];
+    if (n < 3) return;
+    for (int i = 1; i <= n; ++i) {
+        if (used[i]) continue;
+        int j = i + 1;
+        while (j <= n && (used[j] || list[j] != list[i])) ++j;
+        if (j > n) continue;
+        int k = j + 1;
+        while (k <= n && (used[k] || list[k] != list[i])) ++k;
+        if (k > n) continue;
+        used[i] = used[j] = used[k] = true;
+    }
+}
+
+void Robot::FindDui(const std::uint8_t* list, bool* used, std::uint8_t* level) {
+    const int n = list[0];
+    for (int i = 1; i <= n; ++i) {
+        if (used[i]) continue;
+        int last = 0;
+        for (int j = i + 1; j <= n; ++j) {
+            if (!used[j] && list[j] == list[i]) last = j;
+        }
+        if (last) {
+            level[i] = 1;
+            level[last] = 1;
+        } else if (level[i] != 1) {
+            level[i] = 2;
+        }
+    }
+}
+
+void Robot::DealWithOutXiangJinLevel(std::uint8_t* level, int position, std::uint8_t count, bool pairTile) {
+    if (count > 8) return;
+    if (pairTile) {
+        level[position] = 3;
+        return;
+    }
+    const std::uint8_t grade = static_cast<std::uint8_t>(count + 4);
+    if (level[position] == 2 || level[position] > grade) level[position] = grade;
+}
+
+void Robot::FindXiangJin(const std::uint8_t* list, bool* used, std::uint8_t* level, const STAND_CARD* stand) {
+    const int n = list[0];
+    if (n == 0) return;
+    if (n == 1) {
+        level[1] = 13;
+        return;
+    }
+    const bool exact = m_nAILevel >= 4;
+    auto left = [&](int tile) { return FindCountOfOutCardFromLeft(static_cast<std::uint8_t>(tile)); };
+    auto seen = [&](int tile) {
+        return static_cast<std::uint8_t>(FindCountOfOutCardFromTable(static_cast<std::uint8_t>(tile)) +
+                                         FindCountOfOutCardFromStand(static_cast<std::uint8_t>(tile), stand));
+    };
+    for (int i = 1; i <= n; ++i) {
+        if (used[i]) continue;
+        const int x = list[i];
+        const int rank = x % 9;
+        int partner = 0;
+        std::uint8_t count = 0;
+        if (i < n) {
+            for (int j = i + 1; j <= n; ++j) {
+                if (!used[j] && list[j] == x + 1) {
+                    partner = j;
+                    break;
+                }
+            }
+            if (partner) {
+                if (rank == 0) {
+                    count = exact ? static_cast<std::uint8_t>(8 - left(x + 2)) : static_cast<std::uint8_t>(4 + seen(x + 2));
+                } else if (rank == 7) {
+                    count = exact ? static_cast<std::uint8_t>(8 - left(x - 1)) : static_cast<std::uint8_t>(4 + seen(x - 1));
+                } else {
+                    count = exact ? static_cast<std::uint8_t>(8 - left(x - 1) - left(x + 2))
+                                  : static_cast<std::uint8_t>(seen(x - 1) + seen(x + 2));
+                }
+            } else {
+                for (int j = i + 1; j <= n; ++j) {
+                    if (!used[j] && list[j] == x + 2) {
+                        partner = j;
+                        break;
+                    }
+                }
+                if (partner) count = static_cast<std::uint8_t>(4 + FindCountOfOutCardFromTable(static_cast<std::uint8_t>(x + 1)));
+            }
+        }
+        if (partner) {
+            DealWithOutXiangJinLevel(level, i, count, level[i] == 1 || level[i] == 3);
+            DealWithOutXiangJinLevel(level, partner, count, level[partner] == 1 || level[partner] == 3);
+            continue;
+        }
+        if (level[i] == 1) level[i] = 3;
+        else if (level[i] == 2) level[i] = 13;
+    }
+}
+
+std::uint8_t Robot::GetOutCardSelectedContent(std::uint8_t seat, PLAYER_DATA* players) {
+    const PLAYER_DATA& player = players[seat];
+    std::uint8_t highest = 0;
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        for (int k = 1; k <= player.ShouCard[suit][0]; ++k) highest = FindMax(highest, m_nOutLevel[suit][k]);
+    }
+    std::uint8_t first = INVALID_CARD;
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        for (int k = 1; k <= player.ShouCard[suit][0]; ++k) {
+            if (m_nOutLevel[suit][k] != highest) continue;
+            const std::uint8_t tile = player.ShouCard[suit][k];
+            if (first == INVALID_CARD) first = tile;
+            if (tile % 9 == 0 || tile % 9 == 8) return tile;
+        }
+    }
+    return first;
+}
+
+// ---- Live tiles.
+
+std::uint8_t Robot::FindCountOfOutCardFromTable(std::uint8_t tile) {
+    std::uint8_t count = 0;
+    for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
+        const std::uint8_t* cards = m_pLogic->GetTableCards(seat);
+        const int n = m_pLogic->GetNumTableCards(seat);
+        for (int i = 0; i < n && i < TABLE_CARD_SIZE; ++i) {
+            if (cards[i] == tile) ++count;
+        }
+    }
+    return count;
+}
+
+std::uint8_t Robot::FindCountOfOutCardFromStand(std::uint8_t tile, const STAND_CARD* stand) {
+    std::uint8_t count = 0;
+    for (int i = 0; i < stand->nStandCount && i < MAX_STAND; ++i) {
+        const std::uint8_t meld = stand->nStandCard[i];
+        switch (stand->nStandType[i]) {
+        case STAND_SHUN:
+            if (meld / 9 == tile / 9 && tile >= meld && tile <= meld + 2) ++count;
+            break;
+        case STAND_PENG:
+            if (meld == tile) count = static_cast<std::uint8_t>(count + 3);
+            break;
+        default:
+            if (meld == tile) count = static_cast<std::uint8_t>(count + 4);
+            break;
+        }
+    }
+    return count;
+}
+
+std::uint8_t Robot::FindCountOfOutCardFromLeft(std::uint8_t tile) {
+    std::uint8_t count = 0;
+    const std::uint8_t* wall = m_pLogic->GetCardBuf();
+    for (int i = m_pLogic->m_nCountAllot + 1; i < ALL_CARD_COUNT; ++i) {
+        if (wall[i] == tile) ++count;
+    }
+    return count;
+}

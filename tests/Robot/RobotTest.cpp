@@ -1,0 +1,298 @@
+// The computer opponents' decisions on hands written in the compact notation:
+// missing suit, claims, kongs after the draw, the kong helpers, and the
+// discard choice with its three stages and its grades.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Classes/Data/CommonFunctionCards.h"
+#include "Classes/Logic/GameLogical.h"
+#include "Classes/Robot/Robot.h"
+#include "tests/common/LogicFixture.h"
+
+namespace {
+
+using testing_logic::MeldSpec;
+using testing_logic::Tile;
+
+constexpr std::uint8_t kSeat = 1;
+
+// A rules engine that lets a test lay tiles into the discard lists.
+class TestLogic : public CGameLogical {
+public:
+    void AddDiscards(std::uint8_t seat, const std::string& tiles) {
+        for (std::uint8_t tile : testing_logic::Tiles(tiles)) m_TableCards[seat][m_nNumTableCards[seat]++] = tile;
+    }
+};
+
+// A rules engine with the robot's seat set up mid-hand.
+struct Table {
+    explicit Table(bool missingSuit = false, std::uint8_t missing = INVALID_CARD) {
+        logic.InitData();
+        logic.OnInit(missingSuit, false, true, GFXY_JIAJIAYOU);
+        logic.sysPhase = PhaseThinkingOutCard;
+        logic.m_nCountAllot = 60;
+        if (missing != INVALID_CARD) {
+            for (int seat = 0; seat < GAME_PLAYER; ++seat) logic.GetDingQue()[seat] = {1, missing};
+        }
+    }
+    // Concealed tiles, the drawn tile ("" for none) and the melds of the robot's seat.
+    void Hand(const std::string& concealed, const std::string& drawn, std::vector<MeldSpec> melds = {}) {
+        testing_logic::SetSeat(logic, kSeat, concealed, std::move(melds));
+        logic.GetPlayerData()[kSeat].nMoCard = drawn.empty() ? INVALID_CARD : Tile(drawn);
+        logic.InitHuList(kSeat);
+    }
+    Robot MakeRobot(std::uint8_t level = 4) {
+        Robot robot;
+        robot.Init(&logic, kSeat);
+        robot.SetAILevel(level);
+        return robot;
+    }
+    TestLogic logic;
+};
+
+std::string Describe(const std::string& concealed, const std::string& drawn) {
+    return "hand " + concealed + " drawn " + (drawn.empty() ? "-" : drawn);
+}
+
+// ---- Missing suit.
+
+TEST(RobotDingQue, FewestTilesTiesToTheLowerSuit) {
+    struct Case {
+        const char* hand;
+        std::uint8_t suit;
+    } cases[] = {
+        {"1234m1234s12345p", PAI_WAN},   // 4, 4, 5: characters
+        {"12345m1234s1234p", PAI_TIAO},  // 5, 4, 4: bamboos
+        {"1234m12345s1234p", PAI_WAN},   // 4, 5, 4: characters
+        {"123456789m1234s", PAI_TONG},   // no dots at all
+    };
+    for (const Case& c : cases) {
+        Table table;
+        table.Hand(c.hand, "9p");  // the drawn tile is not counted
+        EXPECT_EQ(table.MakeRobot().DingQue(), c.suit) << c.hand;
+    }
+}
+
+// ---- Claims on a discard.
+
+TEST(RobotChoosingCommon, AnswersByOfferReadinessAndMissingSuit) {
+    struct Case {
+        const char* name;
+        bool missingSuitRule;
+        const char* hand;   // 13 tiles
+        const char* offer;  // the discard
+        bool peng, gang, hu;
+        std::uint8_t expected;
+    } cases[] = {
+        {"win before kong", false, "111m234m567m89s55p", "1m", false, true, true, CLIENT_HU},
+        {"kong even when ready", false, "111m234m567m789m5p", "1m", true, true, false, CLIENT_MINGGANG_C},
+        {"ready hand passes a pung", false, "11m234m567m789m55p", "1m", true, false, false, CLIENT_CANCEL},
+        {"not ready takes a pung", false, "11m234m567m79s159p", "1m", true, false, false, CLIENT_PENG},
+        {"missing suit never punged", true, "11m234m567m79s159p", "1m", true, false, false, CLIENT_CANCEL},
+        {"missing suit never konged", true, "111m34m567m79s159p", "1m", true, true, false, CLIENT_CANCEL},
+        {"other suit punged under the rule", true, "11s234s567s79s159p", "1s", true, false, false, CLIENT_PENG},
+        {"nothing offered", false, "11m234m567m79s159p", "1m", false, false, false, CLIENT_CANCEL},
+    };
+    for (const Case& c : cases) {
+        Table table(c.missingSuitRule, PAI_WAN);
+        table.Hand(c.hand, "");
+        table.logic.m_OutCard = {0, Tile(c.offer)};
+        EXPECT_EQ(table.MakeRobot().ChoosingCommon(c.peng, c.gang, c.hu), c.expected) << c.name;
+    }
+}
+
+// ---- After the own draw.
+
+TEST(RobotChoosingCommonAfterMo, KongsWinsAndTheMissingSuit) {
+    struct Case {
+        const char* name;
+        bool missingSuitRule;
+        const char* hand;
+        const char* drawn;
+        std::vector<MeldSpec> melds;
+        bool an, wan, hu;
+        std::uint8_t expected;
+        const char* tile;  // selected tile, "" for none
+        std::uint8_t index;
+    } cases[] = {
+        {"self-drawn win alone", false, "123m456m789m123s5p", "5p", {}, false, false, true, CLIENT_HU, "", 255},
+        {"kong preferred to the self-drawn win", false, "555p123m456m789m1s", "5p", {}, true, false, true,
+         CLIENT_ANGANG, "5p", 255},
+        {"four in hand", false, "5555p12m456m789m1s", "9s", {}, true, false, false, CLIENT_ANGANG, "5p", 255},
+        {"fourth tile of a pung", false, "12m456m789m12s", "5p", {{STAND_PENG, "5p"}}, false, true, false,
+         CLIENT_MINGGANG_M, "5p", 13},
+        {"missing-suit four is thrown, not konged", true, "1111m456s789s123p", "2p", {}, true, false, false,
+         CLIENT_OUTCARD, "1m", 13},
+        {"four outside the missing suit under the rule", true, "1111s456s789s123p", "2p", {}, true, false, false,
+         CLIENT_ANGANG, "1s", 255},
+        {"no offer", false, "12m456m789m1s2s5p", "5p", {}, false, false, false, CLIENT_OUTCARD, "", 255},
+    };
+    for (const Case& c : cases) {
+        Table table(c.missingSuitRule, PAI_WAN);
+        table.Hand(c.hand, c.drawn, c.melds);
+        Robot robot = table.MakeRobot();
+        EXPECT_EQ(robot.ChoosingCommonAfterMo(c.an, c.wan, c.hu), c.expected) << c.name;
+        EXPECT_EQ(robot.SelectedCard(), *c.tile ? Tile(c.tile) : INVALID_CARD) << c.name;
+        EXPECT_EQ(robot.SelectedIndex(), c.index) << c.name;
+    }
+}
+
+// ---- Kong helpers.
+
+TEST(CommonFunctionCards, KongCandidatesInOrderOfPreference) {
+    struct Case {
+        const char* name;
+        const char* hand;
+        const char* drawn;
+        std::vector<MeldSpec> melds;
+        bool added;
+        std::vector<const char*> expected;
+    } cases[] = {
+        {"three in hand, fourth drawn", "555p12m46m789m1s", "5p", {}, true, {"5p"}},
+        {"three in hand, other tile drawn", "555p12m46m789m1s", "6p", {}, true, {}},
+        {"four in hand", "1111m46m789m12s", "6p", {}, false, {"1m"}},
+        {"two fours, suit order", "2222s1111m789m", "6p", {}, false, {"1m", "2s"}},
+        {"added kong of the drawn tile last", "1111m46m789m", "7s", {{STAND_PENG, "7s"}}, true, {"1m", "7s"}},
+        {"added kong of a hand tile in suit order", "1111m7s46p", "9p", {{STAND_PENG, "7s"}}, true, {"1m", "7s"}},
+        {"added kongs not allowed", "1m46m789m", "7s", {{STAND_PENG, "7s"}}, false, {}},
+    };
+    for (const Case& c : cases) {
+        Table table;
+        table.Hand(c.hand, c.drawn, c.melds);
+        const auto cards = CommonFunctionCards::GetAGEnableCards(table.logic.GetPlayerData()[kSeat],
+                                                                 table.logic.GetStandCard()[kSeat], c.added);
+        CommonFunctionCards::KongCards expected;
+        expected.fill(INVALID_CARD);
+        for (size_t i = 0; i < c.expected.size(); ++i) expected[i] = Tile(c.expected[i]);
+        EXPECT_EQ(cards, expected) << c.name;
+    }
+}
+
+TEST(CommonFunctionCards, OnlyAPungTakesTheFourthTile) {
+    Table table;
+    table.Hand("1m", "", {{STAND_MING_GANG, "2m"}, {STAND_AN_GANG, "3m"}, {STAND_SHUN, "4m"}, {STAND_PENG, "7s"}});
+    const STAND_CARD stand = table.logic.GetStandCard()[kSeat];
+    EXPECT_TRUE(CommonFunctionCards::IsWangGangCard(Tile("7s"), stand));
+    for (const char* tile : {"2m", "3m", "4m", "5m", "1m"})
+        EXPECT_FALSE(CommonFunctionCards::IsWangGangCard(Tile(tile), stand)) << tile;
+    STAND_CARD counted = stand;
+    counted.nStandCount = 3;  // the pung lies past the count
+    EXPECT_FALSE(CommonFunctionCards::IsWangGangCard(Tile("7s"), counted));
+}
+
+// ---- The discard.
+
+struct DiscardCase {
+    const char* name;
+    bool missingSuitRule;
+    std::uint8_t missing;
+    const char* hand;
+    const char* drawn;
+    std::vector<MeldSpec> melds;
+    std::uint8_t level;
+    const char* tile;
+    std::uint8_t index;
+};
+
+void CheckDiscards(const std::vector<DiscardCase>& cases) {
+    for (const DiscardCase& c : cases) {
+        Table table(c.missingSuitRule, c.missing);
+        table.Hand(c.hand, c.drawn, c.melds);
+        Robot robot = table.MakeRobot(c.level);
+        robot.ChoosingOutCard();
+        EXPECT_EQ(robot.SelectedCard(), Tile(c.tile)) << c.name << ": " << Describe(c.hand, c.drawn);
+        EXPECT_EQ(robot.SelectedIndex(), c.index) << c.name << ": " << Describe(c.hand, c.drawn);
+        EXPECT_EQ(table.logic.CardAtHandIndex(kSeat, robot.SelectedIndex()), Tile(c.tile)) << c.name;
+    }
+}
+
+TEST(RobotChoosingOutCard, ThirdSuitGoesFirst) {
+    CheckDiscards({
+        // Missing-suit rule on, characters declared.
+        {"drawn tile of the missing suit", true, PAI_WAN, "3m456s789s123445p", "7m", {}, 4, "7m", 13},
+        {"lowest missing-suit tile", true, PAI_WAN, "37m45s789s123445p", "5s", {}, 4, "3m", 0},
+        // Rule off, no melds, three suits: the shortest suit, ties to dots.
+        {"3m 4s 7p: lowest character", false, 0, "123m1234s123456p", "7p", {}, 4, "1m", 0},
+        {"3m 8s 3p: lowest dot", false, 0, "123m1234567s123p", "8s", {}, 4, "1p", 10},
+        // Rule off, one pung of dots: of the other suits the shorter, ties to the higher.
+        {"pung of dots, 3m 3s 5p: lowest bamboo", false, 0, "123m123s1234p", "5p", {{STAND_PENG, "9p"}}, 4, "1s",
+         6},
+        {"pung of dots, 3m 5s 3p: lowest character", false, 0, "123m12345s12p", "3p", {{STAND_PENG, "9p"}}, 4, "1m",
+         3},
+        // Rule off, melds in two suits: the third suit goes.
+        {"melds in two suits", false, 0, "12m34566s", "7s", {{STAND_PENG, "9p"}, {STAND_PENG, "9s"}}, 4, "1m", 6},
+    });
+}
+
+TEST(RobotChoosingOutCard, ReadyHandSearchAndBasicGrading) {
+    CheckDiscards({
+        // Ready after 8s (waits 2s, 5s) or after 5s (waits 8s): level 3 keeps the wider wait,
+        // level 2 grades 5s and 8s as isolated singles and throws the first.
+        {"level 3 searches the ready hands", false, 0, "123456789m3455s", "8s", {}, 3, "8s", 13},
+        {"level 2 grades only", false, 0, "123456789m3455s", "8s", {}, 2, "5s", 11},
+        // An isolated single before a pair or a partial sequence; a one or a nine first.
+        {"isolated nine before the pair and the edge", false, 0, "123456789m12s55s", "9s", {}, 2, "9s", 13},
+        {"first isolated single when no terminal", false, 0, "123456789m2558s", "5s", {}, 2, "2s", 9},
+        // The drawn tile chosen while a copy is among the concealed tiles: index 13.
+        {"chosen tile equals the drawn tile", false, 0, "123456789m3458s", "8s", {}, 2, "8s", 13},
+    });
+}
+
+TEST(RobotChoosingOutCard, EveryReadyCandidateScoringZeroStillSelectsTheFirst) {
+    Table table;
+    table.Hand("123456789m3455s", "8s");
+    table.logic.m_nCountAllot = 107;  // nothing left to draw: every count of live tiles is 0
+    Robot robot = table.MakeRobot(4);
+    robot.ChoosingOutCard();
+    EXPECT_EQ(robot.SelectedCard(), Tile("1m"));
+    EXPECT_EQ(robot.SelectedIndex(), 0);
+}
+
+TEST(RobotBasicAI, GradesOfSequencesPairsAndPartialSequences) {
+    // 2m 2m 2m 3m 4m: the sequence is taken first, the other twos are a pair (grade 3).
+    {
+        Table table;
+        table.Hand("22234m56789s", "1s");
+        Robot robot = table.MakeRobot(2);
+        robot.ChoosingOutCard();
+        const std::uint8_t expected[] = {0, 3, 3, 0, 0};
+        for (int k = 1; k <= 5; ++k) EXPECT_EQ(robot.OutLevel(PAI_WAN, k), expected[k - 1]) << "position " << k;
+    }
+    // An eight-nine edge below level 4: 4 + the sevens seen.
+    struct EdgeCase {
+        const char* discards;
+        std::uint8_t grade;
+    } edges[] = {{"", 8}, {"77s", 10}};
+    for (const EdgeCase& e : edges) {
+        Table table;
+        table.logic.AddDiscards(2, e.discards);
+        table.Hand("123456789m5589s", "1s");  // bamboos 1 5 5 8 9 once the drawn tile is in
+        Robot robot = table.MakeRobot(2);
+        robot.ChoosingOutCard();
+        EXPECT_EQ(robot.OutLevel(PAI_TIAO, 4), e.grade) << "sevens seen: " << e.discards;
+        EXPECT_EQ(robot.OutLevel(PAI_TIAO, 5), e.grade) << "sevens seen: " << e.discards;
+    }
+}
+
+TEST(RobotLiveTiles, TableMeldsAndWall) {
+    Table table;
+    table.logic.AddDiscards(0, "5p5p");
+    table.logic.AddDiscards(3, "5p1m");
+    table.Hand("1m", "", {{STAND_PENG, "5p"}, {STAND_AN_GANG, "6p"}, {STAND_SHUN, "3p"}});
+    Robot robot = table.MakeRobot();
+    const STAND_CARD* stand = &table.logic.GetStandCard()[kSeat];
+    EXPECT_EQ(robot.FindCountOfOutCardFromTable(Tile("5p")), 3);
+    EXPECT_EQ(robot.FindCountOfOutCardFromStand(Tile("5p"), stand), 4);  // pung 3 + sequence 345p 1
+    EXPECT_EQ(robot.FindCountOfOutCardFromStand(Tile("6p"), stand), 4);
+    EXPECT_EQ(robot.FindCountOfOutCardFromStand(Tile("2p"), stand), 0);
+    // The wall after InitData holds code i / 4 at position i; position m_nCountAllot is skipped.
+    table.logic.m_nCountAllot = 20;  // positions 21..23 hold code 5
+    EXPECT_EQ(robot.FindCountOfOutCardFromLeft(5), 3);
+    EXPECT_EQ(robot.FindCountOfOutCardFromLeft(4), 0);
+    table.logic.m_nCountAllot = 107;
+    EXPECT_EQ(robot.FindCountOfOutCardFromLeft(26), 0);
+}
+
+}  // namespace
