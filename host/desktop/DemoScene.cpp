@@ -5,6 +5,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "host/desktop/TableScene.h"
 
 namespace demo {
 
@@ -157,7 +158,8 @@ bool DemoApplication::ApplicationDidFinishLaunching() {
     DebugLog("ScreenSize width:%f, height:%f", static_cast<double>(frame.width), static_cast<double>(frame.height));
     director.SetDesignResolutionSize({1138, 640}, ResolutionPolicy::ExactFit);
     director.SetAnimationInterval(1.0 / 60.0);
-    director.RunWithScene(CreateDemoScene());
+    std::unique_ptr<Scene> table = showTable ? CreateTableScene(seed) : nullptr;
+    director.RunWithScene(table ? std::move(table) : CreateDemoScene());
     return true;
 }
 

@@ -6,6 +6,7 @@
 //                                    surface and saves what the last frame shows
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -16,13 +17,18 @@
 namespace {
 
 void PrintUsage(std::FILE* out) {
-    std::fputs("usage: xuezhan [--headless] [--frames N] [--screenshot FILE.png] [--size WxH]\n", out);
+    std::fputs("usage: xuezhan [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] [--demo] [--seed N]\n"
+               "  --demo    the engine demo instead of the table of four computer players\n"
+               "  --seed N  the table's first deal (default: the clock)\n",
+               out);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::RunOptions options;
+    demo::DemoApplication application;
+    application.seed = static_cast<unsigned>(std::time(nullptr));
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&](const char* what) -> const char* {
@@ -55,6 +61,17 @@ int main(int argc, char** argv) {
             }
             options.width = w;
             options.height = h;
+        } else if (arg == "--demo") {
+            application.showTable = false;
+        } else if (arg == "--seed") {
+            char* end = nullptr;
+            const char* text = value("--seed");
+            unsigned long seed = std::strtoul(text, &end, 10);
+            if (*end != '\0' || *text == '-') {
+                std::fprintf(stderr, "xuezhan: --seed wants a non-negative number, not '%s'\n", text);
+                return 2;
+            }
+            application.seed = static_cast<unsigned>(seed);
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
             return 0;
@@ -64,6 +81,5 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    demo::DemoApplication application;
     return engine::RunApplication(application, options);
 }

@@ -180,7 +180,7 @@ private:
             }
 
             // Name, score, dealer and missing-suit marks.
-            const float nx[4] = {0.07f, 0.05f, 0.30f, 0.95f}, ny[4] = {0.30f, 0.80f, 0.93f, 0.80f};
+            const float nx[4] = {0.07f, 0.055f, 0.25f, 0.945f}, ny[4] = {0.30f, 0.80f, 0.91f, 0.88f};
             Put("ico_" + std::to_string(seat * 3 + 1) + ".png", W * nx[pos], H * ny[pos], 6);
             std::int64_t score = logic_.GetSetWinScore()[seat] + logic_.GetLoseScore()[seat] +
                                  logic_.GetZiMoScore()[seat] + logic_.GetGangScore()[seat] +
@@ -189,14 +189,18 @@ private:
             if (seat == logic_.m_nBanker) line += "  庄";
             const DING_QUE& que = logic_.GetDingQue()[seat];
             if (que.bDone && que.nQueType < 3) line += std::string("  缺") + kSuitNames[que.nQueType];
-            Text(line, 18, seat == logic_.m_nCurrentChair && !over ? Color3B{255, 240, 0} : Color3B{255, 255, 255},
-                 W * nx[pos], H * ny[pos] - 58, 6);
+            Label* name = Text(line, 17, seat == logic_.m_nCurrentChair && !over ? Color3B{255, 240, 0} : Color3B{255, 255, 255},
+                               W * nx[pos], H * ny[pos] - 56, 6);
+            // Keep the line inside the window.
+            const float half = name->ContentSize().width / 2 + 6;
+            if (name->Position().x - half < 0) name->SetPosition(half, name->Position().y);
+            if (name->Position().x + half > W) name->SetPosition(W - half, name->Position().y);
             if (logic_.m_bHu[seat]) Text("胡", 30, {255, 93, 116}, W * nx[pos] + 52, H * ny[pos], 7);
         }
 
         // The tile on offer, large, and the last action.
         if (logic_.m_OutCard.nCard != INVALID_CARD && !over) {
-            const float ox[4] = {0.5f, 0.36f, 0.5f, 0.64f}, oy[4] = {0.44f, 0.56f, 0.62f, 0.5f};
+            const float ox[4] = {0.40f, 0.37f, 0.60f, 0.63f}, oy[4] = {0.46f, 0.58f, 0.58f, 0.46f};
             const int pos = logic_.m_OutCard.nChair & 3;
             Put("timer_bj.png", W * ox[pos], H * oy[pos], 8);
             Put(TileFrame(kLastDiscard, 0, logic_.m_OutCard.nCard), W * ox[pos], H * oy[pos], 9);
@@ -208,8 +212,25 @@ private:
             lastAction_.clear();
         }
         // Tiles left in the wall.
-        Text("剩余 " + std::to_string(ALL_CARD_COUNT - logic_.m_nCountAllot) + " 张", 20, {255, 255, 255}, W * 0.5f,
-             H * 0.5f, 4);
+        if (Sprite* timer = Put("timer_bj.png", W * 0.5f, H * 0.5f, 4)) {
+            const Size t = timer->ContentSize();
+            auto count = BitmapLabel::Create(std::to_string(ALL_CARD_COUNT - logic_.m_nCountAllot), "Image/Menu_new/number.fnt");
+            if (count) {
+                count->SetPosition(t.width / 2, t.height / 2);
+                timer->AddChild(std::move(count));
+            }
+            static const char* pointers[4] = {"timer_x.png", "timer_z.png", "timer_s.png", "timer_y.png"};
+            static const float px[4] = {0.5f, -0.3f, 0.5f, 1.3f}, py[4] = {-0.3f, 0.5f, 1.3f, 0.5f};
+            const int current = logic_.m_nCurrentChair & 3;
+            if (!over && logic_.m_nCurrentChair != INVALID_CHAIR) {
+                if (auto pointer = Sprite::CreateWithFrameName(pointers[current])) {
+                    pointer->SetPosition(t.width * px[current], t.height * py[current]);
+                    timer->AddChild(std::move(pointer));
+                }
+            }
+        }
+        Text("剩余 " + std::to_string(ALL_CARD_COUNT - logic_.m_nCountAllot) + " 张", 16, {255, 255, 255}, W * 0.5f,
+             H * 0.5f - 52, 4);
 
         if (over) ShowResult(W, H);
     }
@@ -221,8 +242,8 @@ private:
             if (row[i].second && i > 0) offset += pos == 0 ? 14 : 8;
             if (pos == 0) Put(row[i].first, W * 0.08f + offset + s.width / 2, s.height / 2 + 6, 2);
             if (pos == 2) Put(row[i].first, W * 0.78f - offset - s.width / 2, H - s.height / 2 - 8, 2);
-            if (pos == 1) Put(row[i].first, W * 0.13f, H * 0.86f - offset - s.height / 2, static_cast<int>(i) + 2);
-            if (pos == 3) Put(row[i].first, W * 0.87f, H * 0.14f + offset + s.height / 2, 40 - static_cast<int>(i));
+            if (pos == 1) Put(row[i].first, W * 0.14f, H * 0.88f - offset - s.height / 2, static_cast<int>(i) + 2);
+            if (pos == 3) Put(row[i].first, W * 0.86f, H * 0.18f + offset + s.height / 2, 40 - static_cast<int>(i));
             offset += pos == 0 || pos == 2 ? s.width : s.height * 0.62f;
         }
     }
