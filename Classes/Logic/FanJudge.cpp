@@ -184,6 +184,28 @@ int CGameLogical::JudgeYaoJiuHu(std::uint8_t seat) const {
 
 int CGameLogical::ListJudgeYaoJiu(const std::uint8_t* list) {
     const int count = list[0] < MAX_LIST_CARDS ? list[0] : MAX_LIST_CARDS;
+    if (count == 0) return 1;
+    // The search of sets above, answered from the rank counts of the suit:
+    // ranks 2 and 3 only fit in 1-2-3 and 8 and 7 only in 7-8-9, so the ones
+    // and nines left over must be pungs and at most one pair. The tests check
+    // this against the search over every list of one suit.
+    int ranks[9] = {};
+    const int suit = list[1] / 9;
+    for (int i = 1; i <= count; ++i) {
+        if (list[i] / 9 != suit || list[i] > MAX_CARD_CODE) return YaoJiu(list + 1, count) ? 1 : 0;
+        ++ranks[list[i] % 9];
+    }
+    if (ranks[3] || ranks[4] || ranks[5]) return 0;
+    if (ranks[1] != ranks[2] || ranks[6] != ranks[7]) return 0;
+    const int ones = ranks[0] - ranks[1];
+    const int nines = ranks[8] - ranks[7];
+    if (ones < 0 || nines < 0 || ones % 3 == 1 || nines % 3 == 1) return 0;
+    const int pairs = (ones % 3 == 2) + (nines % 3 == 2);
+    return pairs == (count % 3 == 2 ? 1 : 0) ? 1 : 0;
+}
+
+int CGameLogical::ListJudgeYaoJiuSearch(const std::uint8_t* list) {
+    const int count = list[0] < MAX_LIST_CARDS ? list[0] : MAX_LIST_CARDS;
     return YaoJiu(list + 1, count) ? 1 : 0;
 }
 
