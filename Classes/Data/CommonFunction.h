@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+#include "Classes/Data/CommonFunctionCards.h"
 #include "Classes/Data/DataTypes.h"
 
 class CGameLogical;
@@ -52,7 +53,9 @@ struct HandEvaluation {
     PassReport passReport;     // valid when passed
 };
 
-class CommonFunction {
+// The kong helpers (IsWangGangCard, GetAGEnableCards) come from
+// CommonFunctionCards, which the computer opponents use without the rest.
+class CommonFunction : public CommonFunctionCards {
 public:
     // ---- Levels and progress.
     static GUANKA_STATS GetGuanKaStats(int guanKa);
