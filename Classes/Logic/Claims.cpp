@@ -118,6 +118,40 @@ void CGameLogical::DrawAfterWins(std::uint8_t from) {
     if (m_nEndReason == END_NO_CARD) DebugLog("end reason no card");
 }
 
+bool CGameLogical::PayWinners(std::uint8_t tile, std::uint8_t loser, bool robbing) {
+    const std::uint8_t suit = tile / 9;
+    bool anyPaid = false;
+    for (int w = 0; w < m_nWinnerCount; ++w) {
+        const std::uint8_t winner = m_nWinners[w];
+        PLAYER_DATA& player = m_PlayerData[winner];
+        ListInsert(player.ShouCard[suit], tile);
+        const int win = JudgeHu(winner);
+        m_HuCurt[winner].nHuCard = tile;
+        ListDelete(player.ShouCard[suit], tile);
+        bool paid = false;
+        if (!win) {
+            DebugLog(robbing ? "有人诈胡 at HandleChooseResult1" : "有人诈胡 at HandleChooseResult2");
+        } else if (robbing) {
+            m_bGangKai = 0;
+            AppendHuMethod(winner, METHOD_QIANG_GANG);
+            m_HuCurt[winner].nState = HU_ZIMO;
+            paid = ScoreOneHuCal(winner, loser) != 0;
+        } else {
+            m_HuCurt[winner].nState = HU_DIANPAO;
+            DebugLog("总共有%d个赢家。现在算第%d个赢家分数， 输家为 %d ", m_nWinnerCount, w + 1, loser);
+            paid = ScoreOneHuCal(winner, loser) != 0;
+        }
+        if (paid) {
+            MarkWon(winner, tile);
+            anyPaid = true;
+        } else {
+            HandleZhaHu(winner);
+            ClearHuCurt(winner);
+        }
+    }
+    return anyPaid;
+}
+
 void CGameLogical::HandleChooseResult() {
     for (PLAYER_DATA& player : m_PlayerData) player.bCanChoose = 1;
 
@@ -129,31 +163,7 @@ void CGameLogical::HandleChooseResult() {
             DebugLog("错误的牌类型，发生在HandleChooseResult 抢杠");
             return;
         }
-        bool anyPaid = false;
-        for (int w = 0; w < m_nWinnerCount; ++w) {
-            const std::uint8_t winner = m_nWinners[w];
-            PLAYER_DATA& player = m_PlayerData[winner];
-            ListInsert(player.ShouCard[suit], tile);
-            const int win = JudgeHu(winner);
-            m_HuCurt[winner].nHuCard = tile;
-            ListDelete(player.ShouCard[suit], tile);
-            bool paid = false;
-            if (win) {
-                m_bGangKai = 0;
-                AppendHuMethod(winner, METHOD_QIANG_GANG);
-                m_HuCurt[winner].nState = HU_ZIMO;
-                paid = ScoreOneHuCal(winner, maker) != 0;
-            } else {
-                DebugLog("有人诈胡 at HandleChooseResult1");
-            }
-            if (paid) {
-                MarkWon(winner, tile);
-                anyPaid = true;
-            } else {
-                HandleZhaHu(winner);
-                ClearHuCurt(winner);
-            }
-        }
+        const bool anyPaid = PayWinners(tile, maker, true);
         // The robbing state ends with its choosing, robbed or not.
         m_bRobGang = 0;
         m_nRobCard = INVALID_CARD;
@@ -200,30 +210,7 @@ void CGameLogical::HandleChooseResult() {
     }
 
     if (m_nWinnerCount > 0) {
-        bool anyPaid = false;
-        for (int w = 0; w < m_nWinnerCount; ++w) {
-            const std::uint8_t winner = m_nWinners[w];
-            PLAYER_DATA& player = m_PlayerData[winner];
-            ListInsert(player.ShouCard[suit], tile);
-            const int win = JudgeHu(winner);
-            m_HuCurt[winner].nHuCard = tile;
-            ListDelete(player.ShouCard[suit], tile);
-            bool paid = false;
-            if (win) {
-                m_HuCurt[winner].nState = HU_DIANPAO;
-                DebugLog("总共有%d个赢家。现在算第%d个赢家分数， 输家为 %d ", m_nWinnerCount, w + 1, discarder);
-                paid = ScoreOneHuCal(winner, discarder) != 0;
-            } else {
-                DebugLog("有人诈胡 at HandleChooseResult2");
-            }
-            if (paid) {
-                MarkWon(winner, tile);
-                anyPaid = true;
-            } else {
-                HandleZhaHu(winner);
-                ClearHuCurt(winner);
-            }
-        }
+        const bool anyPaid = PayWinners(tile, discarder, false);
         if (anyPaid) {
             // Every winner on this discard has been scored: the kong it may
             // have followed is paid for.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Classes/Logic/GameLogical.h"
+#include "Classes/Logic/ListDecompose.h"
 #include "engine/base/Log.h"
 
 using engine::DebugLog;
@@ -13,25 +14,7 @@ namespace {
 inline bool RankIs19(int tile) { return tile % 9 == 0 || tile % 9 == 8; }
 inline bool RankIs17(int tile) { return tile % 9 == 0 || tile % 9 == 6; }
 
-// Takes x = tiles[0], the first x + 1 and the first x + 2 out into `out`;
-// answers the new count or -1 when x + 1 or x + 2 is missing.
-inline int TakeSequence(const std::uint8_t* tiles, int n, std::uint8_t* out) {
-    const int x = tiles[0];
-    bool gotSecond = false;
-    bool gotThird = false;
-    int kept = 0;
-    for (int i = 1; i < n; ++i) {
-        const int tile = tiles[i];
-        if (!gotSecond && tile == x + 1) {
-            gotSecond = true;
-        } else if (!gotThird && tile == x + 2) {
-            gotThird = true;
-        } else {
-            out[kept++] = static_cast<std::uint8_t>(tile);
-        }
-    }
-    return gotSecond && gotThird ? kept : -1;
-}
+using list_decompose::TakeSequence;
 
 // Sets of terminals on n ascending tiles: pungs of rank 1 or 9, sequences
 // from rank 1 or 7, and (when n = 3k + 2) one pair of rank 1 or 9.

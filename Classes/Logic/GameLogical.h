@@ -276,6 +276,8 @@ protected:
     // The tile on offer leaves the table; an unclaimed discard first enters its discarder's list.
     void RetireOutCard();
     void DrawAfterWins(std::uint8_t from);
+    // Tests and pays each seat of the winners list on the tile; true when one was paid.
+    bool PayWinners(std::uint8_t tile, std::uint8_t loser, bool robbing);
     void LogicOver();
     int HandleThinkingMessage(std::uint8_t seat, std::uint8_t command, const std::uint8_t* payload);
     int HandleChoosingMessage(std::uint8_t seat, std::uint8_t command);

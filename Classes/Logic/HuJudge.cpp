@@ -7,32 +7,14 @@
 #include <cstring>
 
 #include "Classes/Logic/GameLogical.h"
+#include "Classes/Logic/ListDecompose.h"
 #include "engine/base/Log.h"
 
 using engine::DebugLog;
 
 namespace {
 
-// Takes the first tile x of `tiles` (ascending, n entries) with the first x + 1
-// and the first x + 2 out, writing the other tiles to `out`; answers the new
-// count, or -1 when x + 1 or x + 2 is missing.
-inline int TakeSequence(const std::uint8_t* tiles, int n, std::uint8_t* out) {
-    const int x = tiles[0];
-    bool gotSecond = false;
-    bool gotThird = false;
-    int kept = 0;
-    for (int i = 1; i < n; ++i) {
-        const int tile = tiles[i];
-        if (!gotSecond && tile == x + 1) {
-            gotSecond = true;
-        } else if (!gotThird && tile == x + 2) {
-            gotThird = true;
-        } else {
-            out[kept++] = static_cast<std::uint8_t>(tile);
-        }
-    }
-    return gotSecond && gotThird ? kept : -1;
-}
+using list_decompose::TakeSequence;
 
 // The decomposition on n ascending tiles. Removing leading tiles needs no
 // copy (the rest is a suffix); taking a sequence copies into this level's

@@ -10,33 +10,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/common/RunProgram.h"
+
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
+using testing_cli::Result;
 
-Result RunCli(const std::string& args) {
-    char errPath[] = "/tmp/xuezhan-cli-test-XXXXXX";
-    int fd = mkstemp(errPath);
-    close(fd);
-    std::string command = std::string(XUEZHAN_CLI) + " " + args + " 2>" + errPath;
-    Result result{};
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errPath);
-    std::stringstream text;
-    text << err.rdbuf();
-    result.err = text.str();
-    std::remove(errPath);
-    return result;
-}
+Result RunCli(const std::string& args) { return testing_cli::RunProgram(XUEZHAN_CLI, args); }
 
 nlohmann::json Analyse(const std::string& args) {
     Result result = RunCli("analyse " + args);
