@@ -58,7 +58,11 @@ std::optional<std::uint8_t> ParseTile(std::string_view text, std::string* error)
     auto tiles = ParseTiles(text, error);
     if (!tiles) return std::nullopt;
     if (tiles->size() != 1) {
-        if (error) *error = "\"" + std::string(text) + "\" is not one tile";
+        if (error) {
+            std::string message(1, '"');
+            message.append(text).append("\" is not one tile");
+            *error = std::move(message);
+        }
         return std::nullopt;
     }
     return tiles->front();
