@@ -45,6 +45,16 @@ void CGameLogical::MarkWon(std::uint8_t seat, std::uint8_t tile) {
     m_PlayerData[seat].nMoCard = tile;
 }
 
+void CGameLogical::AppendMeld(std::uint8_t seat, std::uint8_t kind, std::uint8_t tile, std::uint8_t from) {
+    STAND_CARD& stand = m_StandCard[seat];
+    if (stand.nStandCount >= MAX_STAND) return;
+    const int slot = stand.nStandCount++;
+    stand.nStandType[slot] = kind;
+    stand.nStandCard[slot] = tile;
+    stand.nTakeCard[slot] = tile;
+    stand.nFromChair[slot] = from;
+}
+
 int CGameLogical::HandleChoosingMessage(std::uint8_t seat, std::uint8_t command) {
     const std::uint8_t* offers = m_ChooseBuf[seat];
     switch (command) {
@@ -57,19 +67,15 @@ int CGameLogical::HandleChoosingMessage(std::uint8_t seat, std::uint8_t command)
         m_PlayerData[seat].nState = PLAYER_IDLE;
         break;
     case CLIENT_PENG:
-        if (!offers[CHOOSE_PENG]) {
-            DebugLog("Error take place in peng\n");
+    case CLIENT_MINGGANG_C: {
+        const bool pung = command == CLIENT_PENG;
+        if (!offers[pung ? CHOOSE_PENG : CHOOSE_GANG]) {
+            DebugLog(pung ? "Error take place in peng\n" : "Error take place in ming gang\n");
             return 0;
         }
         ClearChooseBuf(seat, true);
         break;
-    case CLIENT_MINGGANG_C:
-        if (!offers[CHOOSE_GANG]) {
-            DebugLog("Error take place in ming gang\n");
-            return 0;
-        }
-        ClearChooseBuf(seat, true);
-        break;
+    }
     case CLIENT_HU:
         if (!offers[CHOOSE_HU]) {
             DebugLog("有人诈胡 at OnGameMessage PhaseChoosing");
@@ -111,11 +117,8 @@ void CGameLogical::DrawAfterWins(std::uint8_t from) {
         DebugLog("find unHu player error, chair:%d", next);
         return;
     }
-    m_nCurrentChair = next;
-    sysPhase = PhaseThinkingOutCard;
     m_OutCard = {INVALID_CHAIR, INVALID_CARD};
-    DealCard(next);
-    if (m_nEndReason == END_NO_CARD) DebugLog("end reason no card");
+    DrawTurn(next, false);
 }
 
 bool CGameLogical::PayWinners(std::uint8_t tile, std::uint8_t loser, bool robbing) {
@@ -189,14 +192,9 @@ void CGameLogical::HandleChooseResult() {
         }
         // Nobody robbed: the kong stands and its maker draws the replacement,
         // with a waiting list rebuilt for its new hand.
-        sysPhase = PhaseThinkingOutCard;
-        m_nCurrentChair = maker;
-        InitHuList(maker);
-        if (DealCard(maker) && m_nEndReason != END_NO_CARD) {
+        if (DrawTurn(maker, true) && m_nEndReason != END_NO_CARD) {
             m_nBestChair = maker;
             m_nClaimCmd = CLIENT_MINGGANG_M;
-        } else if (m_nEndReason == END_NO_CARD) {
-            DebugLog("end reason no card");
         }
         return;
     }
@@ -240,10 +238,7 @@ void CGameLogical::HandleChooseResult() {
         DebugLog("find unHu player error, chair:%d", m_nCurrentChair);
         return;
     }
-    m_nCurrentChair = next;
-    sysPhase = PhaseThinkingOutCard;
-    DealCard(next);
-    if (m_nEndReason == END_NO_CARD) DebugLog("end reason no card");
+    DrawTurn(next, false);
 }
 
 void CGameLogical::HandleChoosePeng(std::uint8_t seat) {
@@ -256,14 +251,7 @@ void CGameLogical::HandleChoosePeng(std::uint8_t seat) {
     PLAYER_DATA& player = m_PlayerData[seat];
     ListDelete(player.ShouCard[suit], tile);
     ListDelete(player.ShouCard[suit], tile);
-    STAND_CARD& stand = m_StandCard[seat];
-    if (stand.nStandCount < MAX_STAND) {
-        const int slot = stand.nStandCount++;
-        stand.nStandType[slot] = STAND_PENG;
-        stand.nStandCard[slot] = tile;
-        stand.nTakeCard[slot] = tile;
-        stand.nFromChair[slot] = m_OutCard.nChair;
-    }
+    AppendMeld(seat, STAND_PENG, tile, m_OutCard.nChair);
     // The highest concealed tile is set apart, as a drawn tile to discard.
     for (int list = PAI_TONG; list >= PAI_WAN; --list) {
         std::uint8_t* cards = player.ShouCard[list];
@@ -293,14 +281,7 @@ void CGameLogical::HandleChooseMingGangC(std::uint8_t seat) {
     const std::uint8_t discarder = m_OutCard.nChair;
     PLAYER_DATA& player = m_PlayerData[seat];
     for (int k = 0; k < 3; ++k) ListDelete(player.ShouCard[suit], tile);
-    STAND_CARD& stand = m_StandCard[seat];
-    if (stand.nStandCount < MAX_STAND) {
-        const int slot = stand.nStandCount++;
-        stand.nStandType[slot] = STAND_MING_GANG;
-        stand.nStandCard[slot] = tile;
-        stand.nTakeCard[slot] = tile;
-        stand.nFromChair[slot] = discarder;
-    }
+    AppendMeld(seat, STAND_MING_GANG, tile, discarder);
     player.nShouCount = static_cast<std::uint8_t>(player.nShouCount - 3);
     m_OutCard = {INVALID_CHAIR, INVALID_CARD};
 
@@ -313,10 +294,7 @@ void CGameLogical::HandleChooseMingGangC(std::uint8_t seat) {
         }
     }
 
-    sysPhase = PhaseThinkingOutCard;
-    m_nCurrentChair = seat;
-    DealCard(seat);
-    if (m_nEndReason == END_NO_CARD) DebugLog("end reason no card");
+    DrawTurn(seat, false);
 }
 
 void CGameLogical::HandleChooseAnGang(std::uint8_t seat, const std::uint8_t* payload) {
@@ -336,28 +314,15 @@ void CGameLogical::HandleChooseAnGang(std::uint8_t seat, const std::uint8_t* pay
     player.nMoCard = INVALID_CARD;
     for (int k = 0; k < 4; ++k) ListDelete(player.ShouCard[suit], tile);
     player.nShouCount = static_cast<std::uint8_t>(player.nShouCount - 3);
-    STAND_CARD& stand = m_StandCard[seat];
-    if (stand.nStandCount < MAX_STAND) {
-        const int slot = stand.nStandCount++;
-        stand.nStandType[slot] = STAND_AN_GANG;
-        stand.nStandCard[slot] = tile;
-        stand.nTakeCard[slot] = tile;
-        stand.nFromChair[slot] = seat;
-    }
+    AppendMeld(seat, STAND_AN_GANG, tile, seat);
 
     BeginGang(seat, m_OutCard.nChair);
     for (std::uint8_t other = 0; other < GAME_PLAYER; ++other) {
         if (other != seat && !m_bHu[other]) GangPay(seat, other, 12);
     }
 
-    m_nCurrentChair = seat;
-    sysPhase = PhaseThinkingOutCard;
-    InitHuList(seat);
-    DealCard(seat);
-    if (m_nEndReason == END_NO_CARD) {
-        DebugLog("end reason no card");
-        return;
-    }
+    DrawTurn(seat, true);
+    if (m_nEndReason == END_NO_CARD) return;
     m_nBestChair = seat;
     RetireOutCard();
     m_nClaimCmd = CLIENT_ANGANG;
@@ -424,14 +389,8 @@ void CGameLogical::HandleChooseMingGangM(std::uint8_t seat, const std::uint8_t* 
     m_bRobGang = 0;
     m_nRobCard = INVALID_CARD;
     m_nRobChair = INVALID_CHAIR;
-    sysPhase = PhaseThinkingOutCard;
-    m_nCurrentChair = seat;
-    InitHuList(seat);
-    DealCard(seat);
-    if (m_nEndReason == END_NO_CARD) {
-        DebugLog("end reason no card");
-        return;
-    }
+    DrawTurn(seat, true);
+    if (m_nEndReason == END_NO_CARD) return;
     m_nBestChair = seat;
     m_nClaimCmd = CLIENT_MINGGANG_M;
 }
@@ -478,10 +437,7 @@ void CGameLogical::HandleHuZiMo(std::uint8_t seat) {
             DebugLog("find unHu player error, chair:%d", seat);
             return;
         }
-        m_nCurrentChair = next;
-        sysPhase = PhaseThinkingOutCard;
-        DealCard(next);
-        if (m_nEndReason == END_NO_CARD) DebugLog("end reason no card");
+        DrawTurn(next, false);
     } else {
         m_nEndReason = END_HU;
         HandleSetOver();

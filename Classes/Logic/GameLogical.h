@@ -271,11 +271,16 @@ protected:
     void WinPay(std::uint8_t payer, std::uint8_t winner, std::int64_t amount);
     void LogHuScores();
     void MarkWon(std::uint8_t seat, std::uint8_t tile);
+    void AppendMeld(std::uint8_t seat, std::uint8_t kind, std::uint8_t tile, std::uint8_t from);
     // The next seat in turn order after `from` that has not won; `from` when none.
     std::uint8_t NextUnHuChair(std::uint8_t from) const;
     // The tile on offer leaves the table; an unclaimed discard first enters its discarder's list.
     void RetireOutCard();
     void DrawAfterWins(std::uint8_t from);
+    // Makes the seat current in PhaseThinkingOutCard (first rebuilding its
+    // waiting list when asked) and draws for it; logs when the wall ran out.
+    // Answers DealCard's result.
+    int DrawTurn(std::uint8_t seat, bool rebuildWaits);
     // Tests and pays each seat of the winners list on the tile; true when one was paid.
     bool PayWinners(std::uint8_t tile, std::uint8_t loser, bool robbing);
     void LogicOver();

@@ -247,10 +247,16 @@ void CGameLogical::HandleOutCard(std::uint8_t seat, const std::uint8_t* payload)
         return;
     }
     ClearGangRecord();
+    if (!DrawTurn(next, false)) DebugLog("DealCard return false in HandleOutCard()");
+}
+
+int CGameLogical::DrawTurn(std::uint8_t seat, bool rebuildWaits) {
+    m_nCurrentChair = seat;
     sysPhase = PhaseThinkingOutCard;
-    m_nCurrentChair = next;
-    if (!DealCard(next)) DebugLog("DealCard return false in HandleOutCard()");
-    else if (m_nEndReason == END_NO_CARD) DebugLog("end reason no card");
+    if (rebuildWaits) InitHuList(seat);
+    const int dealt = DealCard(seat);
+    if (m_nEndReason == END_NO_CARD) DebugLog("end reason no card");
+    return dealt;
 }
 
 void CGameLogical::HandleSetOver() {

@@ -11,3 +11,13 @@ public:
     // A feature hand was placed for seat 0 during the deal.
     virtual void OnGetExCard() = 0;
 };
+
+// A host that only counts the callbacks: tools and tests that play hands
+// without a table.
+class CountingLogicHost : public GameLogicHost {
+public:
+    void OnLogicOver() override { ++logicOvers; }
+    void OnGetExCard() override { ++exCards; }
+    int logicOvers = 0;
+    int exCards = 0;
+};

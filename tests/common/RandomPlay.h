@@ -15,13 +15,7 @@
 
 namespace testing_logic {
 
-class CountingHost : public GameLogicHost {
-public:
-    void OnLogicOver() override { ++logicOvers; }
-    void OnGetExCard() override { ++exCards; }
-    int logicOvers = 0;
-    int exCards = 0;
-};
+using CountingHost = CountingLogicHost;
 
 using invariants::ScoreImbalance;
 using invariants::TileLedger;

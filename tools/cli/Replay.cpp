@@ -9,14 +9,6 @@
 namespace replay {
 namespace {
 
-class RecordingHost : public GameLogicHost {
-public:
-    void OnLogicOver() override { ++logicOvers; }
-    void OnGetExCard() override { ++exCards; }
-    int logicOvers = 0;
-    int exCards = 0;
-};
-
 bool ReadBool(const nlohmann::json& object, const char* key, bool fallback, std::string* error, bool* ok) {
     if (!object.contains(key)) return fallback;
     if (!object[key].is_boolean()) {
@@ -240,7 +232,7 @@ void Play(const Scenario& scenario, CGameLogical& logic, const std::function<voi
     // Replays never touch the player's save file.
     auto store = engine::SettingsStore::OpenInMemory();
     logic.SetSettingsStore(store.get());
-    RecordingHost host;
+    CountingLogicHost host;
     logic.SetHost(&host);
     logic.OnInit(scenario.missingSuit, scenario.threeFan, scenario.selfDrawAddsBase,
                  scenario.everyonePaysKongs ? GFXY_JIAJIAYOU : GFXY_CHENGBAO);

@@ -21,12 +21,6 @@ namespace {
 // A hand that has not ended after this many commands never will.
 constexpr int kMaxCommands = 1000;
 
-class CountingHost : public GameLogicHost {
-public:
-    void OnLogicOver() override {}
-    void OnGetExCard() override {}
-};
-
 std::uint64_t SplitMix64(std::uint64_t x) {
     x += 0x9e3779b97f4a7c15ull;
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -123,7 +117,7 @@ double Tally::DecisionPercentile(double share) const {
 void PlayHand(const Options& options, std::uint64_t hand, Tally& tally, std::vector<std::string>* reports) {
     const std::uint32_t seed = HandSeed(options.seed, hand);
     CGameLogical logic;
-    CountingHost host;
+    CountingLogicHost host;
     logic.SetHost(&host);
     Deal(options, hand, logic);
     std::uint8_t wall[ALL_CARD_COUNT];
