@@ -39,6 +39,13 @@ std::string TileFrame(int use, int seatPosition, std::uint8_t tile) {
     return std::string(faces[style]) + std::to_string(tile + 1) + ".png";
 }
 
+// The tile's voice file: tiles with several recordings take their first one.
+std::string TileVoice(std::uint8_t tile) {
+    std::string voice = std::to_string(tile);
+    if (tile == 0 || tile == 10 || tile == 25 || tile == 26 || tile == 9 || tile == 18 || tile == 22) voice += "-0";
+    return voice;
+}
+
 const char* kNames[4] = {"星星", "美美", "虎小帅", "绣绣"};
 const char* kSuitNames[3] = {"万", "条", "筒"};
 
@@ -102,7 +109,10 @@ private:
         const char* folder = move.seat % 2 == 0 ? "sound/man/" : "sound/woman/";
         std::string voice;
         switch (move.command) {
-        case CLIENT_OUTCARD: voice = std::to_string(tile); if (tile == 0 || tile == 10 || tile == 25 || tile == 26) voice += "-0"; if (tile == 9 || tile == 18 || tile == 22) voice += "-1"; lastAction_.clear(); break;
+        case CLIENT_OUTCARD:
+            voice = TileVoice(tile);
+            lastAction_.clear();
+            break;
         case CLIENT_PENG: voice = "peng-0"; lastAction_ = "碰"; break;
         case CLIENT_MINGGANG_C:
         case CLIENT_MINGGANG_M: voice = "gang-0"; lastAction_ = "杠"; break;
