@@ -271,7 +271,8 @@ std::string ScriptRunner::Dump(const std::string& path) {
     const json dump = dumper_.Dump(runner_.Now());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return "cannot write " + path;
-    out << dump.dump(1) << '\n';
+    // Texts come from the game: bad UTF-8 shows as replacement marks, never stops the dump.
+    out << dump.dump(1, ' ', false, json::error_handler_t::replace) << '\n';
     out.flush();
     if (!out) return "cannot write " + path;
     return {};

@@ -120,6 +120,10 @@ int main(int argc, char** argv) {
             options.headless = true;  // scripts run on the manual clock
         } else if (arg == "--record") {
             application.recordFolder = value("--record");
+            std::error_code error;
+            std::filesystem::create_directories(application.recordFolder, error);
+            if (application.recordFolder.empty() || !std::filesystem::is_directory(application.recordFolder, error))
+                BadOption("--record: cannot make the folder '" + application.recordFolder + "'");
         } else if (arg == "--data-dir") {
             const char* folder = value("--data-dir");
             if (!*folder) BadOption("--data-dir wants a folder");

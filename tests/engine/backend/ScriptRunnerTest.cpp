@@ -282,6 +282,19 @@ TEST_F(ScriptRunnerTest, DumpListsWhatIsDrawnAndTheSound) {
     EXPECT_EQ(later["nodes"][1]["color"], json::array({10, 20, 30}));
 }
 
+TEST_F(ScriptRunnerTest, LabelsWithBrokenTextStillDump) {
+    auto broken = Label::Create("ab\xff", "Verdana", 20);
+    broken->SetPosition(100, 600);
+    board->AddChild(std::move(broken));
+    const std::string file = dir.File("broken.json");
+    EXPECT_EQ(Run(R"([{"dump": ")" + file + R"("}])"), "");
+    std::ifstream in(file);
+    const json dump = json::parse(in);
+    bool found = false;
+    for (const auto& node : dump["nodes"]) found = found || node["text"] == "ab\xEF\xBF\xBD";
+    EXPECT_TRUE(found);
+}
+
 TEST_F(ScriptRunnerTest, ScreenshotsShowTheCurrentFrame) {
     const std::string shot = dir.File("shot.png");
     EXPECT_EQ(Run(R"([{"screenshot": ")" + shot + R"("}])"), "");

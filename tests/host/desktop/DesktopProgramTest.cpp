@@ -81,6 +81,8 @@ TEST(DesktopProgram, ProblemsAreOneLineAndANonZeroStatus) {
         {"--seed -4", 2, "--seed wants a number"},
         {"--level 0", 2, "--level wants a number"},
         {"--fast", 2, "unknown option '--fast'"},
+        {"--record /proc/version/hands", 2, "--record: cannot make the folder"},
+        {"--script", 2, "--script needs a value"},
     };
     for (const auto& c : cases) {
         auto result = RunProgram(kProgram, dataDir + " " + c.args);
