@@ -346,6 +346,7 @@ std::unique_ptr<SettingsStore> SettingsStore::InPlaceOf(const std::string& path,
         read = "there is no file to read";
     } else if (ReadRows(path, &rows)) {
         for (const auto& [key, value] : rows) store->Write(key, value);
+        store->unsavedWrites_ = 0;  // filling it is no write of the game's
         read = std::to_string(rows.size()) + (rows.size() == 1 ? " value" : " values") + " read from it";
     } else {
         read = "it cannot be read either";
@@ -471,7 +472,14 @@ bool SettingsStore::Saved(bool ok, std::string_view key, const char* what) {
                         (db_ ? sqlite3_errmsg(db_) : "no store");
         DebugLog("settings: %s", writeProblem_.c_str());
     }
-    return fileProblem_.empty() && writeProblem_.empty();
+    const bool saved = fileProblem_.empty() && writeProblem_.empty();
+    if (!saved) ++unsavedWrites_;
+    return saved;
+}
+
+std::uint64_t SettingsStore::UnsavedWrites() const {
+    std::lock_guard lock(mutex_);
+    return unsavedWrites_;
 }
 
 bool SettingsStore::SavingWorks() const {

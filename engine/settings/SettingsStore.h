@@ -16,6 +16,7 @@
 // through Shared().
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -92,6 +93,10 @@ public:
     bool SavingWorks() const;
     // Why saving does not work, as the log line said; empty while it works.
     std::string SavingProblem() const;
+    // How many writes and removals so far were not saved (failed, or kept in
+    // memory only); a caller compares two readings to learn whether every
+    // change of one step reached the file.
+    std::uint64_t UnsavedWrites() const;
 
     // The file behind the store; empty for an in-memory store.
     const std::string& Path() const { return path_; }
@@ -117,6 +122,7 @@ private:
     // and why the latest write failed; both empty while saving works.
     std::string fileProblem_;
     std::string writeProblem_;
+    std::uint64_t unsavedWrites_ = 0;
     // One connection and its statements serve every caller; the lock keeps a
     // stray second thread (a simulation tool) from interleaving two steps.
     mutable std::mutex mutex_;

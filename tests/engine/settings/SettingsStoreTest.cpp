@@ -392,6 +392,7 @@ TEST_F(SettingsFileTest, ASoundFileThatCannotBeUsedNowIsLeftAsItIs) {
         // The game plays on: what it sets is kept for the run and reported as not saved.
         EXPECT_FALSE(store->SetInt("single_game_coin", 5));
         EXPECT_EQ(store->GetInt("single_game_coin"), 5);
+        EXPECT_EQ(store->UnsavedWrites(), 1u);
         store.reset();
         disk.Set(Fault::None);
         EXPECT_TRUE(ReadBytes(path_) == before) << "the store file changed";
@@ -424,12 +425,14 @@ TEST_F(SettingsFileTest, AFailedWriteIsReportedAndTheGameGoesOn) {
     EXPECT_FALSE(store->Remove("single_game_coin"));
     EXPECT_TRUE(store->Has("single_game_coin"));
     EXPECT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(store->UnsavedWrites(), 2u);
 
     // Space again: the next write saves, and saving works again.
     disk.Set(Fault::None);
     EXPECT_TRUE(store->SetInt("single_game_coin", 300));
     EXPECT_TRUE(store->SavingWorks());
     EXPECT_EQ(store->SavingProblem(), "");
+    EXPECT_EQ(store->UnsavedWrites(), 2u);
     EXPECT_EQ(RawValue(path_, "single_game_coin"), "300");
 }
 
