@@ -1,14 +1,11 @@
 #include "engine/settings/SettingsStore.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <pwd.h>
 #include <unistd.h>
@@ -93,21 +90,12 @@ constexpr const char* kSetSql =
     "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 constexpr const char* kRemoveSql = "DELETE FROM settings WHERE key = ?1";
 
-// How the file begins: a database starts with this header; a file too short
-// for it, or with other bytes, is no database at all (SQLite would take a
-// file shorter than one page for an empty one and write over it).
-enum class Start { Missing, Empty, Database, Other, Unreadable };
-
-Start FileStart(const std::string& path, std::uintmax_t* size) {
+// Whether the file is there before the attempt, and its size.
+bool Exists(const std::string& path, std::uintmax_t* size) {
     std::error_code error;
-    if (!fs::exists(path, error)) return Start::Missing;
+    if (!fs::exists(path, error)) return false;
     *size = fs::file_size(path, error);
-    if (error) return Start::Unreadable;
-    if (*size == 0) return Start::Empty;
-    std::ifstream in(path, std::ios::binary);
-    char header[16] = {};
-    if (!in.read(header, sizeof header)) return in.gcount() > 0 ? Start::Other : Start::Unreadable;
-    return std::memcmp(header, "SQLite format 3", sizeof header) == 0 ? Start::Database : Start::Other;
+    return true;
 }
 
 // The schema objects of the database that are not ours ("table scores, index
@@ -142,8 +130,7 @@ bool ForeignObjects(sqlite3* db, std::string* foreign, bool* ours, int* code, st
 Attempt TryOpen(const std::string& path) {
     Attempt attempt;
     std::uintmax_t size = 0;
-    const Start start = FileStart(path, &size);
-    if (start == Start::Other) return Fail(attempt, OpenResult::Damaged, "not a database");
+    const bool existed = Exists(path, &size);
 
     int rc = sqlite3_open_v2(path.c_str(), &attempt.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -176,7 +163,7 @@ Attempt TryOpen(const std::string& path) {
                 return Fail(attempt, OpenResult::Damaged, std::string("unexpected contents: ") + sqlite3_errmsg(attempt.db));
             if (rc != SQLITE_OK) return Fail(attempt, rc, sqlite3_errmsg(attempt.db));
         }
-    } else if (start != Start::Missing) {
+    } else if (existed) {
         attempt.adoptedEmpty = true;
     }
     if (sqlite3_db_readonly(attempt.db, "main") == 1)
@@ -206,7 +193,9 @@ Attempt TryOpen(const std::string& path) {
 bool ReadRows(const std::string& path, std::vector<std::pair<std::string, std::string>>* rows) {
     std::string uri = "file:";
     for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-') {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                           c == '.' || c == '_' || c == '-';
+        if (plain) {
             uri += char(c);
         } else {
             char escaped[4];

@@ -19,12 +19,13 @@ namespace {
 namespace fs = std::filesystem;
 using engine::SettingsStore;
 
-// A fresh folder per test, removed afterwards.
+// A fresh folder per test, removed afterwards; its name holds characters
+// that paths and URIs treat specially.
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() /
-                  ("xuezhan-settings-" + std::to_string(::getpid()) + "-" +
+                  ("xuezhan-settings 存档?#%20-" + std::to_string(::getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
@@ -293,8 +294,8 @@ TEST_F(SettingsFileTest, DamagedFilesAreMovedAsideAndReplaced) {
         const char* reason;  // in the log line
     };
     const Case cases[] = {
-        {"random bytes", noise, nullptr, "(not a database)"},
-        {"a few bytes of text", "hello", nullptr, "(not a database)"},
+        {"random bytes", noise, nullptr, "(file is not a database)"},
+        {"a few bytes of text", "hello", nullptr, "(file is not a database)"},
         {"truncated store", sound.substr(0, sound.size() / 2), nullptr, "malformed"},
         {"cut inside the header", sound.substr(0, 60), nullptr, "malformed"},
         {"our table name with other columns", "", "CREATE TABLE settings (name INTEGER, other BLOB)",
