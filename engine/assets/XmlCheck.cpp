@@ -83,7 +83,8 @@ private:
             if (semicolon == std::string_view::npos) return false;
             for (size_t q = semicolon - 1; text_[q] != (hex ? 'x' : '#'); --q) {
                 const char c = text_[q];
-                const bool digit = (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+                const bool digit =
+                    (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
                 if (!digit) return false;
             }
             at_ = semicolon + 1;

@@ -160,7 +160,8 @@ Attempt TryOpen(const std::string& path) {
             rc = sqlite3_prepare_v2(attempt.db, sql, -1, &stmt, nullptr);
             sqlite3_finalize(stmt);
             if ((rc & 0xff) == SQLITE_ERROR)
-                return Fail(attempt, OpenResult::Damaged, std::string("unexpected contents: ") + sqlite3_errmsg(attempt.db));
+                return Fail(attempt, OpenResult::Damaged,
+                            std::string("unexpected contents: ") + sqlite3_errmsg(attempt.db));
             if (rc != SQLITE_OK) return Fail(attempt, rc, sqlite3_errmsg(attempt.db));
         }
     } else if (existed) {
@@ -209,9 +210,11 @@ bool ReadRows(const std::string& path, std::vector<std::pair<std::string, std::s
     sqlite3_stmt* stmt = nullptr;
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &stmt, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        rows->emplace_back(
-            std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), size_t(sqlite3_column_bytes(stmt, 0))),
-            std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)), size_t(sqlite3_column_bytes(stmt, 1))));
+        auto column = [stmt](int i) {
+            return std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                               size_t(sqlite3_column_bytes(stmt, i)));
+        };
+        rows->emplace_back(column(0), column(1));
         rc = SQLITE_OK;
     }
     sqlite3_finalize(stmt);

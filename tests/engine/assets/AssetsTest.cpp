@@ -181,8 +181,8 @@ TEST(PropertyListTest, ReadsEveryFormOfWellFormedXml) {
     } cases[] = {
         {"CDATA", "<dict><key><![CDATA[a<b>&c]]></key><string>x</string></dict>", "a<b>&c", "x"},
         {"a comment inside a text", "<dict><key>k</key><string>x<!-- note -->y</string></dict>", "k", "xy"},
-        {"'>' in a quoted attribute", "<plist version=\"1>0\"><dict note=\"a>b\"><key>k</key><string>v</string></dict></plist>",
-         "k", "v"},
+        {"'>' in a quoted attribute",
+         "<plist version=\"1>0\"><dict note=\"a>b\"><key>k</key><string>v</string></dict></plist>", "k", "v"},
         {"byte-order mark and DOCTYPE",
          "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
          "\"x.dtd\">\n<plist><dict>\n  <key>k</key>\n  <string>  two  spaces </string>\n</dict></plist>",
