@@ -69,21 +69,23 @@ GUANKA_STATS CommonFunction::GetGuanKaStats(int guanKa) {
     return stats;
 }
 
-void CommonFunction::SetGuanKaStats(const GUANKA_STATS& stats) {
+bool CommonFunction::SetGuanKaStats(const GUANKA_STATS& stats) {
     int guanKa = stats.nGuanKaID;
-    Store().SetInt(keys::Format(keys::kGuanKaScore, guanKa), stats.nScore);
-    Store().SetInt(keys::Format(keys::kGuanKaSet, guanKa), stats.nSet);
-    Store().SetInt(keys::Format(keys::kGuanKaFan, guanKa), stats.nFan);
-    Store().SetInt(keys::Format(keys::kGuanKaJiPin, guanKa), stats.nJiPin);
-    Store().SetBool(keys::Format(keys::kGuanKaLock, guanKa), stats.bLock != 0);
-    Store().SetInt(keys::Format(keys::kGuanKaStar, guanKa), stats.nStar);
+    bool saved = Store().SetInt(keys::Format(keys::kGuanKaScore, guanKa), stats.nScore);
+    saved &= Store().SetInt(keys::Format(keys::kGuanKaSet, guanKa), stats.nSet);
+    saved &= Store().SetInt(keys::Format(keys::kGuanKaFan, guanKa), stats.nFan);
+    saved &= Store().SetInt(keys::Format(keys::kGuanKaJiPin, guanKa), stats.nJiPin);
+    saved &= Store().SetBool(keys::Format(keys::kGuanKaLock, guanKa), stats.bLock != 0);
+    saved &= Store().SetInt(keys::Format(keys::kGuanKaStar, guanKa), stats.nStar);
+    return saved;
 }
 
-void CommonFunction::ClearGuanKaSaveData(int guanKa) {
-    Store().SetInt(keys::Format(keys::kGuanKaScore, guanKa), 0);
-    Store().SetInt(keys::Format(keys::kGuanKaSet, guanKa), 0);
-    Store().SetInt(keys::Format(keys::kGuanKaFan, guanKa), 0);
-    Store().SetInt(keys::Format(keys::kGuanKaJiPin, guanKa), 0);
+bool CommonFunction::ClearGuanKaSaveData(int guanKa) {
+    bool saved = Store().SetInt(keys::Format(keys::kGuanKaScore, guanKa), 0);
+    saved &= Store().SetInt(keys::Format(keys::kGuanKaSet, guanKa), 0);
+    saved &= Store().SetInt(keys::Format(keys::kGuanKaFan, guanKa), 0);
+    saved &= Store().SetInt(keys::Format(keys::kGuanKaJiPin, guanKa), 0);
+    return saved;
 }
 
 GUAN_KA CommonFunction::GetGuanKa(int guanKa) {
@@ -114,6 +116,7 @@ PassReport CommonFunction::PassGuan(GUANKA_STATS stats) {
 
 HandEvaluation CommonFunction::EvaluateHandResult(const HandResult& hand) {
     HandEvaluation result;
+    const std::uint64_t unsavedBefore = Store().UnsavedWrites();
     const std::int64_t score = hand.score[0];
 
     // Coins.
@@ -164,6 +167,7 @@ HandEvaluation CommonFunction::EvaluateHandResult(const HandResult& hand) {
         }
     }
     result.stats = stats;
+    result.saved = Store().UnsavedWrites() == unsavedBefore;
     return result;
 }
 
@@ -298,15 +302,17 @@ PLAYER CommonFunction::CreatePlayer(int id) {
 
 PLAYER CommonFunction::GetUser() { return CreatePlayer(Store().GetInt(keys::kUserIco, 0)); }
 
-void CommonFunction::ClearPlayersByGuan(int guanKa) {
+bool CommonFunction::ClearPlayersByGuan(int guanKa) {
+    bool saved = true;
     for (int slot = 0; slot < OPPONENT_COUNT; ++slot) {
-        Store().SetInt(keys::PlayerKey(keys::kPlayerWord, guanKa, slot), 0);
-        Store().SetInt(keys::PlayerKey(keys::kPlayerScoreWord, guanKa, slot), 0);
+        saved &= Store().SetInt(keys::PlayerKey(keys::kPlayerWord, guanKa, slot), 0);
+        saved &= Store().SetInt(keys::PlayerKey(keys::kPlayerScoreWord, guanKa, slot), 0);
     }
+    return saved;
 }
 
-void CommonFunction::CreatePlayersByGuan(int guanKa, const RandomNumber& random) {
-    ClearPlayersByGuan(guanKa);
+bool CommonFunction::CreatePlayersByGuan(int guanKa, const RandomNumber& random) {
+    bool saved = ClearPlayersByGuan(guanKa);
     const int user = static_cast<std::uint8_t>(Store().GetInt(keys::kUserIco, 0));
     int drawn[OPPONENT_COUNT] = {};
     for (int slot = 0; slot < OPPONENT_COUNT; ++slot) {
@@ -322,8 +328,9 @@ void CommonFunction::CreatePlayersByGuan(int guanKa, const RandomNumber& random)
             engine::DebugLog("CreatePlayersByGuan: the random source keeps repeating; took character %d", x);
         }
         drawn[slot] = x;
-        Store().SetInt(keys::PlayerKey(keys::kPlayerWord, guanKa, slot), x);
+        saved &= Store().SetInt(keys::PlayerKey(keys::kPlayerWord, guanKa, slot), x);
     }
+    return saved;
 }
 
 std::array<PLAYER, OPPONENT_COUNT> CommonFunction::GetPlayersByGuan(int guanKa) {
@@ -336,13 +343,15 @@ std::array<PLAYER, OPPONENT_COUNT> CommonFunction::GetPlayersByGuan(int guanKa) 
     return players;
 }
 
-void CommonFunction::SetPlayers(const PLAYER* players) {
-    if (!players) return;
+bool CommonFunction::SetPlayers(const PLAYER* players) {
+    if (!players) return true;
+    bool saved = true;
     for (int slot = 0; slot < OPPONENT_COUNT; ++slot) {
         std::int32_t score = SaturatedInt32(players[slot].lScore);
-        Store().SetInt(keys::PlayerKey(keys::kPlayerScoreWord, players[slot].nGuanKaID, slot), score);
+        saved &= Store().SetInt(keys::PlayerKey(keys::kPlayerScoreWord, players[slot].nGuanKaID, slot), score);
         engine::DebugLog("set g %d, i %d, s %d", players[slot].nGuanKaID, slot, score);
     }
+    return saved;
 }
 
 // ---------------------------------------------------------------- Coins.

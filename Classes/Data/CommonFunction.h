@@ -51,6 +51,7 @@ struct HandEvaluation {
     bool passed = false;
     std::uint8_t stars = 0;    // the grade of the pass
     PassReport passReport;     // valid when passed
+    bool saved = true;         // every change above reached the save file (SettingsStore::SavingWorks)
 };
 
 // The kong helpers (IsWangGangCard, GetAGEnableCards) come from
@@ -59,9 +60,11 @@ class CommonFunction : public CommonFunctionCards {
 public:
     // ---- Levels and progress.
     static GUANKA_STATS GetGuanKaStats(int guanKa);
-    static void SetGuanKaStats(const GUANKA_STATS& stats);
+    // The writers of stored progress answer whether everything they wrote was
+    // saved (false: the store could not save it, see SettingsStore::SavingWorks).
+    static bool SetGuanKaStats(const GUANKA_STATS& stats);
     // Zero totals; lock and stars stay.
-    static void ClearGuanKaSaveData(int guanKa);
+    static bool ClearGuanKaSaveData(int guanKa);
     // A copy of the level with that number; an all-zero record (bValid 0) when none has it.
     static GUAN_KA GetGuanKa(int guanKa);
     static bool IsReachCONDITION(const GUAN_KA_CONDITION& condition, int score, int set, int fan, int jiPin);
@@ -86,14 +89,16 @@ public:
     // ---- Players and the opponents of each level.
     static PLAYER CreatePlayer(int id);
     static PLAYER GetUser();
-    static void CreatePlayersByGuan(int guanKa, const RandomNumber& random);
-    static void ClearPlayersByGuan(int guanKa);
+    static bool CreatePlayersByGuan(int guanKa, const RandomNumber& random);
+    static bool ClearPlayersByGuan(int guanKa);
     static std::array<PLAYER, OPPONENT_COUNT> GetPlayersByGuan(int guanKa);
     // Stores the scores of three records (players[0..2]) under their levels and slots.
-    static void SetPlayers(const PLAYER* players);
+    static bool SetPlayers(const PLAYER* players);
 
     // ---- Coins.
     static constexpr int kMaxCoin = 99999;
+    // Both answer the balance (or -1); whether it was saved is
+    // SettingsStore::Shared().SavingWorks() right after.
     static int AddCoin(int coins);
     static int SubCoin(int coins);
     static int SubmitCoin(int balance);

@@ -8,6 +8,7 @@
 
 #include "Classes/Data/SettingsKeys.h"
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/XmlCheck.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -26,6 +27,12 @@ bool LoadDocument(const char* file, TiXmlDocument* document, bool keepWhiteSpace
     std::optional<std::string> data = engine::FileUtils::Instance().GetFileData(file);
     if (!data) {
         engine::DebugLog("MyTinyXmlParser: %s: cannot read the file; no entries", file);
+        return false;
+    }
+    // TinyXML recurses once per level of nesting: a file nested too deep
+    // must not reach it.
+    if (std::optional<std::string> trouble = engine::XmlTextTrouble(*data)) {
+        engine::DebugLog("MyTinyXmlParser: %s: %s; no entries", file, trouble->c_str());
         return false;
     }
     bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
@@ -271,13 +278,16 @@ bool MyTinyXmlParser::loadCondition(TiXmlElement* element, GUAN_KA* table, int i
     }
     static const char* const kParts[] = {"score target", "hand limit", "fan target", "top-hand target"};
     std::int32_t* fields[] = {&condition->nScore, &condition->nSet, &condition->nFan, &condition->nJiPin};
+    // A score may fall below zero, so may its target; hands, fan and top
+    // hands cannot: a negative limit is never met, a negative target always.
+    const long long lowest[] = {std::numeric_limits<int>::min(), 0, 0, 0};
     TiXmlElement* child = element->FirstChildElement();
     for (int i = 0; i < 4; ++i) {
         char what[64];
         std::snprintf(what, sizeof what, "%s, child %d: %s", gConditionName, i + 1, kParts[i]);
         int value = 0;
-        if (!ReadNumber(child, gLevelPlace, gConditionElement, what, std::numeric_limits<int>::min(),
-                        std::numeric_limits<int>::max(), &value))
+        if (!ReadNumber(child, gLevelPlace, gConditionElement, what, lowest[i], std::numeric_limits<int>::max(),
+                        &value))
             return false;
         *fields[i] = value;
         child = child->NextSiblingElement();

@@ -5,10 +5,13 @@
 // TinyXML, walking elements by position and using their texts. Levels and
 // achievements fill two fixed tables that are loaded on first use and kept;
 // the level count and the help pages are read on every call. Faulty files
-// never crash the reader: a missing file, element or text ends the entries
-// (or gives an empty text) with one log line naming the file and the
-// element; texts longer than their field are cut at a whole UTF-8 character;
-// entries beyond the table's slots are left out. Called by CommonFunction,
+// never crash the reader: a file that is not UTF-8 text or nests elements
+// too deep never reaches TinyXML (engine/assets/XmlCheck); a missing file,
+// element or text ends the entries (or gives an empty text) with one log line
+// naming the file and the element; texts longer than their field are cut at
+// a whole UTF-8 character; entries beyond the table's slots are left out;
+// doubtful numbers (not whole, out of their field's range, negative hand,
+// fan or top-hand targets) are read as atoi reads them and logged. Called by CommonFunction,
 // the level and achievement screens, the help screen and xuezhan-cli data.
 #pragma once
 

@@ -1,10 +1,13 @@
 #include "engine/assets/PropertyList.h"
 
+#include <tinyxml.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
-#include "engine/base/Utf8.h"
+#include "engine/assets/XmlCheck.h"
 
 namespace engine {
 
@@ -23,220 +26,166 @@ std::optional<long long> PlistValue::AsInteger() const {
 
 namespace {
 
-class Parser {
-public:
-    Parser(std::string_view text, std::string& error) : text_(text), error_(error) {}
-
-    std::optional<PlistValue> ParseDocument() {
-        SkipMisc();
-        Tag tag;
-        if (!ReadTag(tag)) return Fail("no root element");
-        if (tag.name == "plist") {
-            if (tag.selfClosing) return Fail("empty plist element");
-            SkipMisc();
-            Tag inner;
-            if (!ReadTag(inner)) return Fail("plist element holds no value");
-            auto value = ParseValue(inner);
-            if (!value) return std::nullopt;
-            if (!ExpectClose("plist")) return std::nullopt;
-            return value;
+// TinyXML keeps a reference it does not know ("&bogus;") as plain text; in a
+// property list that is a fault, found here in the raw text (comments and
+// CDATA sections, where '&' is plain, are passed over).
+std::optional<std::string> UnknownReference(std::string_view text) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (text.compare(at, 4, "<!--") == 0) {
+            at = text.find("-->", at + 4);
+        } else if (text.compare(at, 9, "<![CDATA[") == 0) {
+            at = text.find("]]>", at + 9);
+        } else if (text[at] == '&') {
+            size_t end = text.find(';', at);
+            std::string_view name = text.substr(at + 1, end == std::string_view::npos ? 0 : end - at - 1);
+            bool known = name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos";
+            if (!known && name.size() >= 2 && name[0] == '#') {
+                const bool hex = name[1] == 'x';
+                std::string_view digits = name.substr(hex ? 2 : 1);
+                known = !digits.empty() && digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") ==
+                                               std::string_view::npos;
+            }
+            if (!known) return "unknown character reference at byte " + std::to_string(at);
         }
-        return ParseValue(tag);
+        if (at == std::string_view::npos) break;
     }
+    return std::nullopt;
+}
 
-private:
-    struct Tag {
-        std::string name;
-        bool closing = false;
-        bool selfClosing = false;
-    };
+std::string Where(const TiXmlNode* node) {
+    return " (line " + std::to_string(node->Row()) + ", column " + std::to_string(node->Column()) + ")";
+}
 
-    std::optional<PlistValue> Fail(std::string message) {
-        if (error_.empty()) error_ = message + " (at byte " + std::to_string(pos_) + ")";
+// The text of an element that holds only text (TinyXML may split it around
+// comments and CDATA sections); false when it holds elements.
+bool TextOf(const TiXmlElement* element, std::string* text) {
+    text->clear();
+    for (const TiXmlNode* child = element->FirstChild(); child; child = child->NextSibling()) {
+        if (const TiXmlText* part = child->ToText()) *text += part->Value();
+        else if (child->ToElement()) return false;
+    }
+    return true;
+}
+
+// The values of a dict or an array: its child elements. Text between them
+// (other than white space, which TinyXML drops) is a fault.
+bool ChildElements(const TiXmlElement* element, std::vector<const TiXmlElement*>* children, std::string& error) {
+    for (const TiXmlNode* child = element->FirstChild(); child; child = child->NextSibling()) {
+        if (const TiXmlElement* e = child->ToElement()) {
+            children->push_back(e);
+        } else if (child->ToText()) {
+            error = std::string("text in <") + element->Value() + ">" + Where(child);
+            return false;
+        }
+    }
+    return true;
+}
+
+// One value from its element. The nesting is bounded before TinyXML parses,
+// so the recursion is too.
+std::optional<PlistValue> ReadValue(const TiXmlElement* element, std::string& error) {
+    auto fail = [&](const std::string& message) -> std::optional<PlistValue> {
+        if (error.empty()) error = message + Where(element);
         return std::nullopt;
-    }
-
-    void SkipSpace() {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' ||
-                                       text_[pos_] == '\n' || text_[pos_] == '\r')) {
-            ++pos_;
+    };
+    const std::string name = element->Value();
+    PlistValue value;
+    if (name == "string" || name == "data" || name == "date") {
+        value.type = PlistValue::Type::String;
+        if (!TextOf(element, &value.text)) return fail("<" + name + "> holds elements");
+    } else if (name == "integer") {
+        value.type = PlistValue::Type::Integer;
+        if (!TextOf(element, &value.text)) return fail("<integer> holds elements");
+        errno = 0;
+        char* stop = nullptr;
+        value.integer = std::strtoll(value.text.c_str(), &stop, 10);
+        while (stop && (*stop == ' ' || *stop == '\n' || *stop == '\t' || *stop == '\r')) ++stop;
+        if (value.text.empty() || errno != 0 || *stop != '\0') return fail("bad integer '" + value.text + "'");
+    } else if (name == "real") {
+        value.type = PlistValue::Type::Real;
+        if (!TextOf(element, &value.text)) return fail("<real> holds elements");
+        char* stop = nullptr;
+        value.real = std::strtod(value.text.c_str(), &stop);
+        if (value.text.empty() || *stop != '\0') return fail("bad real '" + value.text + "'");
+    } else if (name == "true" || name == "false") {
+        value.type = PlistValue::Type::Boolean;
+        value.boolean = name == "true";
+        std::string text;
+        if (!TextOf(element, &text) || !text.empty()) return fail("<" + name + "> holds something");
+    } else if (name == "dict") {
+        value.type = PlistValue::Type::Dict;
+        std::vector<const TiXmlElement*> children;
+        if (!ChildElements(element, &children, error)) return std::nullopt;
+        for (size_t i = 0; i < children.size(); i += 2) {
+            const TiXmlElement* keyElement = children[i];
+            if (std::strcmp(keyElement->Value(), "key") != 0)
+                return fail(std::string("expected <key> in <dict>, got <") + keyElement->Value() + ">");
+            std::string key;
+            if (!TextOf(keyElement, &key)) return fail("<key> holds elements");
+            if (i + 1 == children.size()) return fail("key '" + key + "' has no value");
+            auto item = ReadValue(children[i + 1], error);
+            if (!item) return std::nullopt;
+            value.dict.emplace_back(std::move(key), std::move(*item));
         }
-    }
-
-    // Skips white space, the XML declaration, the DOCTYPE and comments.
-    void SkipMisc() {
-        for (;;) {
-            SkipSpace();
-            if (text_.compare(pos_, 4, "<!--") == 0) {
-                std::size_t end = text_.find("-->", pos_ + 4);
-                pos_ = end == std::string_view::npos ? text_.size() : end + 3;
-            } else if (text_.compare(pos_, 2, "<?") == 0) {
-                std::size_t end = text_.find("?>", pos_ + 2);
-                pos_ = end == std::string_view::npos ? text_.size() : end + 2;
-            } else if (text_.compare(pos_, 2, "<!") == 0) {
-                std::size_t end = text_.find('>', pos_ + 2);
-                pos_ = end == std::string_view::npos ? text_.size() : end + 1;
-            } else {
-                return;
-            }
+    } else if (name == "array") {
+        value.type = PlistValue::Type::Array;
+        std::vector<const TiXmlElement*> children;
+        if (!ChildElements(element, &children, error)) return std::nullopt;
+        for (const TiXmlElement* child : children) {
+            auto item = ReadValue(child, error);
+            if (!item) return std::nullopt;
+            value.array.push_back(std::move(*item));
         }
+    } else {
+        return fail("unknown element <" + name + ">");
     }
-
-    bool ReadTag(Tag& tag) {
-        if (pos_ >= text_.size() || text_[pos_] != '<') return false;
-        std::size_t end = text_.find('>', pos_);
-        if (end == std::string_view::npos) return false;
-        std::string_view body = text_.substr(pos_ + 1, end - pos_ - 1);
-        pos_ = end + 1;
-        tag = Tag{};
-        if (!body.empty() && body.front() == '/') {
-            tag.closing = true;
-            body.remove_prefix(1);
-        }
-        if (!body.empty() && body.back() == '/') {
-            tag.selfClosing = true;
-            body.remove_suffix(1);
-        }
-        std::size_t nameEnd = body.find_first_of(" \t\r\n");
-        tag.name = std::string(body.substr(0, nameEnd));
-        return !tag.name.empty();
-    }
-
-    bool ExpectClose(std::string_view name) {
-        SkipMisc();
-        Tag tag;
-        if (!ReadTag(tag) || !tag.closing || tag.name != name) {
-            Fail("expected </" + std::string(name) + ">");
-            return false;
-        }
-        return true;
-    }
-
-    // Text up to the next '<', with the five predefined entities and character references decoded.
-    bool ReadText(std::string& out) {
-        std::size_t end = text_.find('<', pos_);
-        if (end == std::string_view::npos) return false;
-        std::string_view raw = text_.substr(pos_, end - pos_);
-        pos_ = end;
-        out.clear();
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] != '&') {
-                out.push_back(raw[i]);
-                continue;
-            }
-            std::size_t semi = raw.find(';', i);
-            if (semi == std::string_view::npos) return false;
-            std::string_view entity = raw.substr(i + 1, semi - i - 1);
-            if (entity == "amp") out.push_back('&');
-            else if (entity == "lt") out.push_back('<');
-            else if (entity == "gt") out.push_back('>');
-            else if (entity == "quot") out.push_back('"');
-            else if (entity == "apos") out.push_back('\'');
-            else if (!entity.empty() && entity[0] == '#') {
-                std::string digits(entity.substr(1));
-                int base = 10;
-                if (!digits.empty() && (digits[0] == 'x' || digits[0] == 'X')) base = 16, digits.erase(0, 1);
-                char* stop = nullptr;
-                unsigned long code = std::strtoul(digits.c_str(), &stop, base);
-                if (digits.empty() || *stop != '\0' || code > 0x10FFFF) return false;
-                AppendUtf8(out, static_cast<char32_t>(code));
-            } else {
-                return false;
-            }
-            i = semi;
-        }
-        return true;
-    }
-
-    bool ReadTextElement(const Tag& tag, std::string& out) {
-        out.clear();
-        if (tag.selfClosing) return true;
-        if (!ReadText(out)) {
-            Fail("bad text in <" + tag.name + ">");
-            return false;
-        }
-        return ExpectClose(tag.name);
-    }
-
-    std::optional<PlistValue> ParseValue(const Tag& tag) {
-        if (++depth_ > 64) return Fail("nesting too deep");
-        auto value = ParseValueInner(tag);
-        --depth_;
-        return value;
-    }
-
-    std::optional<PlistValue> ParseValueInner(const Tag& tag) {
-        PlistValue value;
-        if (tag.closing) return Fail("unexpected </" + tag.name + ">");
-        if (tag.name == "string" || tag.name == "data" || tag.name == "date") {
-            value.type = PlistValue::Type::String;
-            if (!ReadTextElement(tag, value.text)) return std::nullopt;
-        } else if (tag.name == "integer") {
-            value.type = PlistValue::Type::Integer;
-            if (!ReadTextElement(tag, value.text)) return std::nullopt;
-            errno = 0;
-            char* stop = nullptr;
-            value.integer = std::strtoll(value.text.c_str(), &stop, 10);
-            while (stop && (*stop == ' ' || *stop == '\n' || *stop == '\t' || *stop == '\r')) ++stop;
-            if (value.text.empty() || errno != 0 || *stop != '\0') return Fail("bad integer '" + value.text + "'");
-        } else if (tag.name == "real") {
-            value.type = PlistValue::Type::Real;
-            if (!ReadTextElement(tag, value.text)) return std::nullopt;
-            char* stop = nullptr;
-            value.real = std::strtod(value.text.c_str(), &stop);
-            if (value.text.empty() || *stop != '\0') return Fail("bad real '" + value.text + "'");
-        } else if (tag.name == "true" || tag.name == "false") {
-            value.type = PlistValue::Type::Boolean;
-            value.boolean = tag.name == "true";
-            if (!tag.selfClosing && !ExpectClose(tag.name)) return std::nullopt;
-        } else if (tag.name == "dict") {
-            value.type = PlistValue::Type::Dict;
-            if (tag.selfClosing) return value;
-            for (;;) {
-                SkipMisc();
-                Tag keyTag;
-                if (!ReadTag(keyTag)) return Fail("unterminated <dict>");
-                if (keyTag.closing && keyTag.name == "dict") break;
-                if (keyTag.name != "key") return Fail("expected <key> in <dict>, got <" + keyTag.name + ">");
-                std::string key;
-                if (!ReadTextElement(keyTag, key)) return std::nullopt;
-                SkipMisc();
-                Tag valueTag;
-                if (!ReadTag(valueTag)) return Fail("key '" + key + "' has no value");
-                auto item = ParseValue(valueTag);
-                if (!item) return std::nullopt;
-                value.dict.emplace_back(std::move(key), std::move(*item));
-            }
-        } else if (tag.name == "array") {
-            value.type = PlistValue::Type::Array;
-            if (tag.selfClosing) return value;
-            for (;;) {
-                SkipMisc();
-                Tag itemTag;
-                if (!ReadTag(itemTag)) return Fail("unterminated <array>");
-                if (itemTag.closing && itemTag.name == "array") break;
-                auto item = ParseValue(itemTag);
-                if (!item) return std::nullopt;
-                value.array.push_back(std::move(*item));
-            }
-        } else {
-            return Fail("unknown element <" + tag.name + ">");
-        }
-        return value;
-    }
-
-    std::string_view text_;
-    std::string& error_;
-    std::size_t pos_ = 0;
-    int depth_ = 0;
-};
+    return value;
+}
 
 }  // namespace
 
 std::optional<PlistValue> ParsePropertyList(std::string_view text, std::string& error) {
     error.clear();
-    Parser parser(text, error);
-    return parser.ParseDocument();
+    if (text.find('\0') != std::string_view::npos) {
+        error = "a zero byte at byte " + std::to_string(text.find('\0'));
+        return std::nullopt;
+    }
+    if (std::optional<std::string> trouble = XmlTextTrouble(text)) {
+        error = *trouble;
+        return std::nullopt;
+    }
+    if (std::optional<std::string> trouble = UnknownReference(text)) {
+        error = *trouble;
+        return std::nullopt;
+    }
+    // Texts are kept as written. TinyXML's white-space mode is process-wide,
+    // so it is set for this parse only.
+    const std::string terminated(text);
+    TiXmlDocument document;
+    const bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    document.Parse(terminated.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    TiXmlBase::SetCondenseWhiteSpace(condensed);
+    if (document.Error()) {
+        error = std::string("XML error at line ") + std::to_string(document.ErrorRow()) + ", column " +
+                std::to_string(document.ErrorCol()) + ": " + document.ErrorDesc();
+        return std::nullopt;
+    }
+    const TiXmlElement* root = document.RootElement();
+    if (!root) {
+        error = "no root element";
+        return std::nullopt;
+    }
+    if (std::strcmp(root->Value(), "plist") == 0) {
+        std::vector<const TiXmlElement*> values;
+        if (!ChildElements(root, &values, error)) return std::nullopt;
+        if (values.size() != 1) {
+            error = values.empty() ? "plist element holds no value" : "plist element holds more than one value";
+            return std::nullopt;
+        }
+        root = values[0];
+    }
+    return ReadValue(root, error);
 }
 
 }  // namespace engine

@@ -1,8 +1,12 @@
 // A reader for Apple XML property lists, the format of our sprite sheets.
 //
 // Understands the element types a property list may hold (dict, array, key,
-// string, integer, real, true, false, data and date kept as text). Used by the
-// sprite-frame cache; depends on nothing.
+// string, integer, real, true, false, data and date kept as text), with
+// texts kept as written. Parses with TinyXML, after the check that keeps
+// text nested too deep (or not UTF-8) away from it (XmlCheck); a faulty text
+// answers nullopt with a description, never a crash. Used by the
+// sprite-frame cache and by the asset checks of the generated sheets, so both
+// read a sheet the same way; depends on TinyXML and the XML check.
 #pragma once
 
 #include <map>

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -20,16 +22,19 @@ namespace {
 // What became of one attempt to open a store file.
 enum class OpenResult {
     Ok,
-    Corrupt,     // not a database, fails the integrity check, or not our table: move aside
-    CannotOpen,  // the file cannot be opened at all: move aside when it exists
-    Busy,        // another process holds it: leave it alone
-    ReadOnly,    // a sound store we may not write: leave it alone
+    // Not a database, corrupt, another program's database or contents we do
+    // not know: the file is moved aside and replaced.
+    Damaged,
+    // Anything else (full disk, I/O error, no permission, read-only, held by
+    // another program): the file is left exactly as it is.
+    Unusable,
 };
 
 struct Attempt {
     sqlite3* db = nullptr;
     OpenResult result = OpenResult::Ok;
     std::string reason;
+    bool adoptedEmpty = false;  // an existing file without any table, taken as a fresh store
 };
 
 OpenResult Classify(int code) {
@@ -37,14 +42,9 @@ OpenResult Classify(int code) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
         case SQLITE_FORMAT:
-            return OpenResult::Corrupt;
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return OpenResult::Busy;
-        case SQLITE_READONLY:
-            return OpenResult::ReadOnly;
+            return OpenResult::Damaged;
         default:
-            return OpenResult::CannotOpen;
+            return OpenResult::Unusable;
     }
 }
 
@@ -73,18 +73,65 @@ bool QueryText(sqlite3* db, const char* sql, std::string* text, int* code, std::
     return rc == SQLITE_OK;
 }
 
-Attempt Fail(Attempt attempt, int code, std::string reason) {
+Attempt Fail(Attempt attempt, OpenResult result, std::string reason) {
     sqlite3_close_v2(attempt.db);
     attempt.db = nullptr;
-    attempt.result = Classify(code);
+    attempt.result = result;
     attempt.reason = std::move(reason);
     return attempt;
 }
 
-// Opens the file, checks that it is a sound database, and sets WAL with
-// synchronous=FULL, reading both back.
+Attempt Fail(Attempt attempt, int code, std::string reason) { return Fail(attempt, Classify(code), std::move(reason)); }
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
+constexpr const char* kGetSql = "SELECT value FROM settings WHERE key = ?1";
+constexpr const char* kSetSql =
+    "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+constexpr const char* kRemoveSql = "DELETE FROM settings WHERE key = ?1";
+
+// Whether the file is there before the attempt, and its size.
+bool Exists(const std::string& path, std::uintmax_t* size) {
+    std::error_code error;
+    if (!fs::exists(path, error)) return false;
+    *size = fs::file_size(path, error);
+    return true;
+}
+
+// The schema objects of the database that are not ours ("table scores, index
+// by_name"), and whether our table is there.
+bool ForeignObjects(sqlite3* db, std::string* foreign, bool* ours, int* code, std::string* reason) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                                -1, &stmt, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        rc = SQLITE_OK;
+        std::string type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        std::string name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        if (type == "table" && name == "settings") {
+            *ours = true;
+        } else {
+            if (!foreign->empty()) *foreign += ", ";
+            *foreign += type + " " + name;
+        }
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    if (rc != SQLITE_OK) {
+        *code = rc;
+        *reason = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_OK;
+}
+
+// Opens the file, checks that it is a sound store of ours (or an empty
+// database), and sets WAL with synchronous=FULL, reading both back. Nothing
+// is written before the file is known to be ours.
 Attempt TryOpen(const std::string& path) {
     Attempt attempt;
+    std::uintmax_t size = 0;
+    const bool existed = Exists(path, &size);
+
     int rc = sqlite3_open_v2(path.c_str(), &attempt.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         std::string reason = attempt.db ? sqlite3_errmsg(attempt.db) : sqlite3_errstr(rc);
@@ -101,14 +148,27 @@ Attempt TryOpen(const std::string& path) {
     std::string text;
     if (!QueryText(attempt.db, "PRAGMA integrity_check", &text, &code, &reason))
         return Fail(attempt, code, reason);
-    if (text != "ok") return Fail(attempt, SQLITE_CORRUPT, "integrity check: " + text);
-    if (!QueryText(attempt.db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'",
-                   &text, &code, &reason))
-        return Fail(attempt, code, reason);
-    if (text != "0" && !QueryText(attempt.db, "SELECT key, value FROM settings LIMIT 0", nullptr, &code, &reason))
-        return Fail(attempt, SQLITE_FORMAT, "unexpected contents: " + reason);
+    if (text != "ok") return Fail(attempt, OpenResult::Damaged, "integrity check: " + text);
+    std::string foreign;
+    bool ours = false;
+    if (!ForeignObjects(attempt.db, &foreign, &ours, &code, &reason)) return Fail(attempt, code, reason);
+    if (!foreign.empty()) return Fail(attempt, OpenResult::Damaged, "another program's database: " + foreign);
+    if (ours) {
+        // Every statement the store uses must fit the table it found.
+        for (const char* sql : {kGetSql, kSetSql, kRemoveSql}) {
+            sqlite3_stmt* stmt = nullptr;
+            rc = sqlite3_prepare_v2(attempt.db, sql, -1, &stmt, nullptr);
+            sqlite3_finalize(stmt);
+            if ((rc & 0xff) == SQLITE_ERROR)
+                return Fail(attempt, OpenResult::Damaged,
+                            std::string("unexpected contents: ") + sqlite3_errmsg(attempt.db));
+            if (rc != SQLITE_OK) return Fail(attempt, rc, sqlite3_errmsg(attempt.db));
+        }
+    } else if (existed) {
+        attempt.adoptedEmpty = true;
+    }
     if (sqlite3_db_readonly(attempt.db, "main") == 1)
-        return Fail(attempt, SQLITE_READONLY, "the file is read-only");
+        return Fail(attempt, OpenResult::Unusable, "the file is read-only");
 
     if (!QueryText(attempt.db, "PRAGMA journal_mode=WAL", &text, &code, &reason))
         return Fail(attempt, code, reason);
@@ -118,12 +178,49 @@ Attempt TryOpen(const std::string& path) {
         return Fail(attempt, code, reason);
     if (text != "2") DebugLog("settings: %s: synchronous is %s, not FULL (2)", path.c_str(), text.c_str());
 
-    if (!QueryText(attempt.db,
-                   "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
-                   nullptr, &code, &reason))
-        return Fail(attempt, code, reason);
+    if (!QueryText(attempt.db, kCreateTable, nullptr, &code, &reason)) return Fail(attempt, code, reason);
     sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    if (attempt.adoptedEmpty) {
+        if (size == 0) DebugLog("settings: %s is empty (0 bytes); adopted as a fresh store", path.c_str());
+        else DebugLog("settings: %s holds no tables (%ju bytes); adopted as a fresh store", path.c_str(), size);
+    }
     return attempt;
+}
+
+// The rows of the store file at path, read without writing anything, not
+// even a lock or a shared-memory file: "immutable" makes SQLite read the file
+// (and a write-ahead log beside it) as it lies, so that neither a full disk
+// nor a read-only file or folder stops it. False when they cannot be read.
+bool ReadRows(const std::string& path, std::vector<std::pair<std::string, std::string>>* rows) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                           c == '.' || c == '_' || c == '-';
+        if (plain) {
+            uri += char(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    uri += "?mode=ro&immutable=1";
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &stmt, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        auto column = [stmt](int i) {
+            return std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                               size_t(sqlite3_column_bytes(stmt, i)));
+        };
+        rows->emplace_back(column(0), column(1));
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_DONE) rows->clear();
+    return rc == SQLITE_DONE;
 }
 
 // Renames the store and its write-ahead files to the first free
@@ -212,26 +309,42 @@ SettingsStore::~SettingsStore() {
     sqlite3_close_v2(db_);
 }
 
-bool SettingsStore::Prepare() {
-    return sqlite3_prepare_v2(db_, "SELECT value FROM settings WHERE key = ?1", -1, &get_, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(db_,
-                              "INSERT INTO settings (key, value) VALUES (?1, ?2) "
-                              "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                              -1, &set_, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &remove_, nullptr) == SQLITE_OK;
+int SettingsStore::Prepare() {
+    int rc = sqlite3_prepare_v2(db_, kGetSql, -1, &get_, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, kSetSql, -1, &set_, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, kRemoveSql, -1, &remove_, nullptr);
+    return rc;
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     char* message = nullptr;
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)", nullptr,
-                          nullptr, &message);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, &message);
     if (rc != SQLITE_OK) DebugLog("settings: in-memory store failed: %s", message ? message : sqlite3_errstr(rc));
     sqlite3_free(message);
     std::unique_ptr<SettingsStore> store(new SettingsStore(db, {}));
-    if (!store->Prepare()) DebugLog("settings: in-memory store failed: %s", sqlite3_errmsg(db));
+    if (store->Prepare() != SQLITE_OK) DebugLog("settings: in-memory store failed: %s", sqlite3_errmsg(db));
+    return store;
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::InPlaceOf(const std::string& path, const std::string& reason) {
+    std::unique_ptr<SettingsStore> store = OpenInMemory();
+    store->fileProblem_ = "cannot use " + path + " (" + reason + ")";
+    std::error_code error;
+    std::string read;
+    std::vector<std::pair<std::string, std::string>> rows;
+    if (!fs::exists(path, error)) {
+        read = "there is no file to read";
+    } else if (ReadRows(path, &rows)) {
+        for (const auto& [key, value] : rows) store->Write(key, value);
+        store->unsavedWrites_ = 0;  // filling it is no write of the game's
+        read = std::to_string(rows.size()) + (rows.size() == 1 ? " value" : " values") + " read from it";
+    } else {
+        read = "it cannot be read either";
+    }
+    DebugLog("settings: %s; the file is left as it is and settings are kept in memory for this run (%s)",
+             store->fileProblem_.c_str(), read.c_str());
     return store;
 }
 
@@ -241,38 +354,47 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path) 
     if (!parent.empty()) fs::create_directories(parent, error);
 
     auto open = [&path](Attempt* attempt) -> std::unique_ptr<SettingsStore> {
+        std::error_code ignored;
+        const bool existed = fs::exists(path, ignored);
+        const bool walExisted = fs::exists(path + "-wal", ignored), shmExisted = fs::exists(path + "-shm", ignored);
         *attempt = TryOpen(path);
-        if (!attempt->db) return nullptr;
-        std::unique_ptr<SettingsStore> store(new SettingsStore(attempt->db, path));
-        if (store->Prepare()) return store;
-        attempt->result = OpenResult::Corrupt;
-        attempt->reason = std::string("unexpected contents: ") + sqlite3_errmsg(attempt->db);
+        if (attempt->db) {
+            std::unique_ptr<SettingsStore> store(new SettingsStore(attempt->db, path));
+            int rc = store->Prepare();
+            if (rc == SQLITE_OK) return store;
+            attempt->result = Classify(rc);
+            attempt->reason = sqlite3_errmsg(attempt->db);
+            attempt->db = nullptr;  // closed with the store
+            return nullptr;
+        }
+        // A file this attempt made and could not use (a full disk lets it be
+        // created but not written) goes again, so it is not found next time.
+        if (!existed && fs::exists(path, ignored) && fs::file_size(path, ignored) == 0 && fs::remove(path, ignored)) {
+            if (!walExisted && fs::file_size(path + "-wal", ignored) == 0) fs::remove(path + "-wal", ignored);
+            if (!shmExisted && fs::exists(path + "-shm", ignored)) fs::remove(path + "-shm", ignored);
+        }
         return nullptr;
     };
 
     Attempt attempt;
     if (auto store = open(&attempt)) return store;
+    if (attempt.result != OpenResult::Damaged) return InPlaceOf(path, attempt.reason);
 
-    bool exists = fs::exists(path, error);
-    if (attempt.result == OpenResult::Busy || attempt.result == OpenResult::ReadOnly ||
-        (attempt.result == OpenResult::CannotOpen && !exists)) {
-        DebugLog("settings: cannot use %s (%s); settings are kept in memory for this run", path.c_str(),
-                 attempt.reason.c_str());
-        return OpenInMemory();
-    }
     std::string aside = MoveAside(path);
     if (aside.empty()) {
-        DebugLog("settings: cannot use %s (%s); settings are kept in memory for this run", path.c_str(),
-                 attempt.reason.c_str());
-        return OpenInMemory();
+        std::unique_ptr<SettingsStore> store = OpenInMemory();
+        store->fileProblem_ = "cannot use " + path + " (" + attempt.reason + ") nor move it aside";
+        DebugLog("settings: %s; settings are kept in memory for this run", store->fileProblem_.c_str());
+        return store;
     }
     DebugLog("settings: %s is unusable (%s); moved aside to %s, starting with a fresh store", path.c_str(),
              attempt.reason.c_str(), aside.c_str());
 
     if (auto store = open(&attempt)) return store;
-    DebugLog("settings: cannot create %s (%s); settings are kept in memory for this run", path.c_str(),
-             attempt.reason.c_str());
-    return OpenInMemory();
+    std::unique_ptr<SettingsStore> store = OpenInMemory();
+    store->fileProblem_ = "cannot create " + path + " (" + attempt.reason + ")";
+    DebugLog("settings: %s; settings are kept in memory for this run", store->fileProblem_.c_str());
+    return store;
 }
 
 std::string SettingsStore::DataFolder() {
@@ -323,30 +445,55 @@ bool SettingsStore::Read(std::string_view key, std::string* value) {
     return found;
 }
 
-void SettingsStore::Write(std::string_view key, std::string_view value) {
+bool SettingsStore::Write(std::string_view key, std::string_view value) {
     std::lock_guard lock(mutex_);
-    if (!set_) {
-        DebugLog("settings: cannot store '%.*s': no store", int(key.size()), key.data());
-        return;
-    }
+    if (!set_) return Saved(false, key, "store");
     sqlite3_bind_text(set_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(set_, 2, value.data(), int(value.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(set_) != SQLITE_DONE)
-        DebugLog("settings: cannot store '%.*s': %s", int(key.size()), key.data(), sqlite3_errmsg(db_));
+    bool ok = sqlite3_step(set_) == SQLITE_DONE;
     sqlite3_reset(set_);
     sqlite3_clear_bindings(set_);
+    return Saved(ok, key, "store");
+}
+
+bool SettingsStore::Saved(bool ok, std::string_view key, const char* what) {
+    if (ok) {
+        writeProblem_.clear();
+    } else {
+        writeProblem_ = std::string("cannot ") + what + " '" + std::string(key) + "': " +
+                        (db_ ? sqlite3_errmsg(db_) : "no store");
+        DebugLog("settings: %s", writeProblem_.c_str());
+    }
+    const bool saved = fileProblem_.empty() && writeProblem_.empty();
+    if (!saved) ++unsavedWrites_;
+    return saved;
+}
+
+std::uint64_t SettingsStore::UnsavedWrites() const {
+    std::lock_guard lock(mutex_);
+    return unsavedWrites_;
+}
+
+bool SettingsStore::SavingWorks() const {
+    std::lock_guard lock(mutex_);
+    return fileProblem_.empty() && writeProblem_.empty();
+}
+
+std::string SettingsStore::SavingProblem() const {
+    std::lock_guard lock(mutex_);
+    return !fileProblem_.empty() ? fileProblem_ : writeProblem_;
 }
 
 bool SettingsStore::Has(std::string_view key) { return Read(key, nullptr); }
 
-void SettingsStore::Remove(std::string_view key) {
+bool SettingsStore::Remove(std::string_view key) {
     std::lock_guard lock(mutex_);
-    if (!remove_) return;
+    if (!remove_) return Saved(false, key, "remove");
     sqlite3_bind_text(remove_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(remove_) != SQLITE_DONE)
-        DebugLog("settings: cannot remove '%.*s': %s", int(key.size()), key.data(), sqlite3_errmsg(db_));
+    bool ok = sqlite3_step(remove_) == SQLITE_DONE;
     sqlite3_reset(remove_);
     sqlite3_clear_bindings(remove_);
+    return Saved(ok, key, "remove");
 }
 
 std::vector<std::string> SettingsStore::Keys() {
@@ -411,17 +558,18 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view fall
     return text;
 }
 
-void SettingsStore::SetBool(std::string_view key, bool value) { Write(key, value ? "true" : "false"); }
-void SettingsStore::SetInt(std::string_view key, int value) { Write(key, NumberText(value)); }
-void SettingsStore::SetFloat(std::string_view key, float value) { Write(key, NumberText(value)); }
-void SettingsStore::SetDouble(std::string_view key, double value) { Write(key, NumberText(value)); }
-void SettingsStore::SetString(std::string_view key, std::string_view value) { Write(key, value); }
+bool SettingsStore::SetBool(std::string_view key, bool value) { return Write(key, value ? "true" : "false"); }
+bool SettingsStore::SetInt(std::string_view key, int value) { return Write(key, NumberText(value)); }
+bool SettingsStore::SetFloat(std::string_view key, float value) { return Write(key, NumberText(value)); }
+bool SettingsStore::SetDouble(std::string_view key, double value) { return Write(key, NumberText(value)); }
+bool SettingsStore::SetString(std::string_view key, std::string_view value) { return Write(key, value); }
 
-void SettingsStore::Flush() {
+bool SettingsStore::Flush() {
     std::lock_guard lock(mutex_);
-    if (!db_ || path_.empty()) return;
+    if (!db_ || path_.empty()) return true;
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK) DebugLog("settings: checkpoint of %s failed: %s", path_.c_str(), sqlite3_errmsg(db_));
+    return rc == SQLITE_OK;
 }
 
 }  // namespace engine

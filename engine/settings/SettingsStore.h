@@ -3,14 +3,20 @@
 // Owns the game's only save file: typed values (bool, int, float, double,
 // string) under plain text keys, kept in one SQLite database in the user's
 // data folder. Every set is its own committed transaction, so a value is on
-// disk when the setter returns. A store file that cannot be opened or is
-// corrupt is moved aside (never deleted) and replaced by a fresh one; when not
-// even a fresh file can be made, the process runs on an in-memory store. None
-// of these cases stops the program. Calls only SQLite, the C++ standard
-// library and the debug log; the rules engine and the game's data layer call
-// it, most often through Shared().
+// disk when the setter returns, and the setter says whether it is. Only a
+// file that is really damaged (not a database, corrupt, another program's
+// database, contents we do not know) is moved aside (never deleted) and
+// replaced by a fresh one. A sound file that cannot be used this time (full
+// disk, I/O error, no permission, read-only, held by another program) is left
+// exactly as it is: the process runs on an in-memory store filled with what
+// could be read from it, and SavingWorks() answers false, so that the screens
+// can tell the player that progress is not being saved. None of these cases
+// stops the program. Calls only SQLite, the C++ standard library and the
+// debug log; the rules engine and the game's data layer call it, most often
+// through Shared().
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,10 +30,14 @@ namespace engine {
 
 class SettingsStore {
 public:
-    // Opens (or creates) the store file at path; never null: a corrupt file is
-    // moved aside to "<path>.corrupt-N" and replaced, and when no file can be
-    // used at all the answer is an in-memory store.
+    // Opens (or creates) the store file at path; never null. A damaged file is
+    // moved aside to "<path>.corrupt-N" and replaced. When the file cannot be
+    // used for any other reason, or no fresh file can be made, the answer is
+    // an in-memory store holding what could be read from the file, with
+    // SavingWorks() false; the file itself is not touched.
     static std::unique_ptr<SettingsStore> OpenFile(const std::string& path);
+    // A store that lives only in memory, by choice (tests, tools, exhibitions):
+    // its writes succeed and SavingWorks() answers true.
     static std::unique_ptr<SettingsStore> OpenInMemory();
 
     // The process's store, opened on first use as DataFolder()/"settings.sqlite3";
@@ -55,21 +65,38 @@ public:
     std::string GetString(std::string_view key, std::string_view fallback = {});
 
     // Typed writes, each committed at once. Floats and doubles are stored in
-    // their shortest exact decimal form, so they read back bit for bit.
-    void SetBool(std::string_view key, bool value);
-    void SetInt(std::string_view key, int value);
-    void SetFloat(std::string_view key, float value);
-    void SetDouble(std::string_view key, double value);
-    void SetString(std::string_view key, std::string_view value);
+    // their shortest exact decimal form, so they read back bit for bit. Each
+    // answers SavingWorks() after the write: true when the value is saved.
+    // False when the write failed (the old value stays, a log line says why)
+    // or when the store runs in memory in place of its file (the value is
+    // kept for this run only).
+    bool SetBool(std::string_view key, bool value);
+    bool SetInt(std::string_view key, int value);
+    bool SetFloat(std::string_view key, float value);
+    bool SetDouble(std::string_view key, double value);
+    bool SetString(std::string_view key, std::string_view value);
 
     // Every set is already durable; Flush folds the write-ahead log into the
-    // main file.
-    void Flush();
+    // main file. False when that failed (what was set stays saved in the log).
+    bool Flush();
     bool Has(std::string_view key);
-    // Removes a key (absent afterwards); no error when it was absent.
-    void Remove(std::string_view key);
+    // Removes a key (absent afterwards); no error when it was absent. Answers
+    // like the setters.
+    bool Remove(std::string_view key);
     // Every stored key in byte order; for checks of what the program wrote.
     std::vector<std::string> Keys();
+
+    // Whether what is set now outlives the run: false while the store runs in
+    // memory in place of a file it could not use, and after a failed write
+    // until a write succeeds again. The screens ask it so as to tell the
+    // player "进度无法保存" instead of pretending.
+    bool SavingWorks() const;
+    // Why saving does not work, as the log line said; empty while it works.
+    std::string SavingProblem() const;
+    // How many writes and removals so far were not saved (failed, or kept in
+    // memory only); a caller compares two readings to learn whether every
+    // change of one step reached the file.
+    std::uint64_t UnsavedWrites() const;
 
     // The file behind the store; empty for an in-memory store.
     const std::string& Path() const { return path_; }
@@ -77,18 +104,28 @@ public:
 
 private:
     SettingsStore(sqlite3* db, std::string path);
-    bool Prepare();
+    int Prepare();
     bool Read(std::string_view key, std::string* value);
-    void Write(std::string_view key, std::string_view value);
+    bool Write(std::string_view key, std::string_view value);
+    // After a write or removal: records its outcome, answers SavingWorks().
+    bool Saved(bool ok, std::string_view key, const char* what);
+    // An in-memory store in place of the file at path, which could not be
+    // used for the reason given; filled with what can be read from the file.
+    static std::unique_ptr<SettingsStore> InPlaceOf(const std::string& path, const std::string& reason);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
     std::string path_;
+    // Why the store runs in memory in place of its file (for the whole run),
+    // and why the latest write failed; both empty while saving works.
+    std::string fileProblem_;
+    std::string writeProblem_;
+    std::uint64_t unsavedWrites_ = 0;
     // One connection and its statements serve every caller; the lock keeps a
     // stray second thread (a simulation tool) from interleaving two steps.
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
 };
 
 }  // namespace engine

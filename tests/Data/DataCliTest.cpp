@@ -1,6 +1,7 @@
 // xuezhan-cli data: what it prints for sound and faulty data files, and its
 // exit status.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -65,6 +66,37 @@ TEST(DataCli, FaultsAreListedAsTrouble) {
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(nlohmann::json::parse(result.out)["trouble"][0].get<std::string>().find("XML error at line 5"),
               std::string::npos);
+}
+
+// Faults that once passed unseen (a negative fan target) or stopped the
+// program (elements nested 100,000 deep): trouble like any other.
+TEST(DataCli, NegativeTargetsAndDeepNestingAreTrouble) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("xuezhan-data-cli-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<a>";
+    for (int i = 0; i < 100000; ++i) deep += "</a>";
+    const std::string zero = "<c><score>0</score><set>0</set><fan>0</fan><jipin>0</jipin></c>";
+    const std::string negative = "<c><score>0</score><set>8</set><fan>-1</fan><jipin>-1</jipin></c>";
+    std::ofstream(folder / "guanka.xml") << "<guanka><count>1</count><level><id>1</id><name>n</name><ai>0</ai>"
+                                            "<fast>0</fast><x>1</x><y>10</y><t>t</t>"
+                                         << negative << "<t>t</t>" << zero << "<f>0</f><t>t</t>" << zero
+                                         << "</level></guanka>";
+    std::ofstream(folder / "cj.xml") << "<chengjiu><cj><id>1</id><key>k</key><d>d</d><n>n</n></cj></chengjiu>";
+    std::ofstream(folder / "help.xml") << "<help><p>one</p>" << deep << "</help>";
+    Result result = RunCli("--dir " + folder.string());
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(result.status, 1) << result.err;
+    auto out = nlohmann::json::parse(result.out);
+    EXPECT_EQ(out["levels"][0]["one_star"]["condition"]["fan"], -1);
+    EXPECT_EQ(out["trouble"],
+              (nlohmann::json{"MyTinyXmlParser: guanka.xml: level entry 1, element 8 (one-star condition, child 3: fan "
+                              "target) is -1, outside 0 to 2147483647",
+                              "MyTinyXmlParser: guanka.xml: level entry 1, element 8 (one-star condition, child 4: "
+                              "top-hand target) is -1, outside 0 to 2147483647",
+                              "MyTinyXmlParser: help.xml: elements nested more than 64 deep; no entries",
+                              "MyTinyXmlParser: help.xml: elements nested more than 64 deep; no entries"}));
 }
 
 TEST(DataCli, BadArguments) {

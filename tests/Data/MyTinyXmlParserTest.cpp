@@ -203,9 +203,13 @@ TEST_F(MyTinyXmlParserTest, SurplusEntriesAreLeftOut) {
 
 TEST_F(MyTinyXmlParserTest, DoubtfulValuesAreReadAsAtoiWouldAndLogged) {
     TempFolder folder;
+    // A score target may be negative; a hand limit, fan or top-hand target may not.
+    std::string negative = LevelXml(4);
+    const std::string zeros = "<c><a>0</a><b>0</b><c>0</c><d>0</d></c>";
+    negative.replace(negative.find(zeros), zeros.size(), "<c><a>-5</a><b>-1</b><c>-1</c><d>-2</d></c>");
     folder.Write("guanka.xml",
-                 "<guanka><count>3</count>" + LevelXml(0, "12abc") + LevelXml(0, "300") + LevelXml(0, "abc") +
-                     "</guanka>");
+                 "<guanka><count>4</count>" + LevelXml(0, "12abc") + LevelXml(0, "300") + LevelXml(0, "abc") +
+                     negative + "</guanka>");
     folder.Write("cj.xml",
                  "<chengjiu><cj><id>1</id><key>a</key><d>d</d><n>n</n></cj><cj><id>1</id><key>a</key><d>d</d><n>n</n></cj>"
                  "<cj><id>2</id><key>single_game_coin</key><d>d</d><n>n</n></cj>"
@@ -216,6 +220,8 @@ TEST_F(MyTinyXmlParserTest, DoubtfulValuesAreReadAsAtoiWouldAndLogged) {
     EXPECT_EQ(table[0].nGuanKaID, 12);
     EXPECT_EQ(table[1].nGuanKaID, 300 % 256);
     EXPECT_EQ(table[2].nGuanKaID, 0);
+    EXPECT_EQ(table[3].condition1.nScore, -5);
+    EXPECT_EQ(table[3].condition1.nFan, -1);  // read as written, and reported
     const CHENGJIU* chengJiu = MyTinyXmlParser::GetChengJiu();
     EXPECT_EQ(chengJiu[2].bValid, 1);
     EXPECT_EQ(chengJiu[3].bValid, 0);  // an achievement needs its key
@@ -223,6 +229,10 @@ TEST_F(MyTinyXmlParserTest, DoubtfulValuesAreReadAsAtoiWouldAndLogged) {
         "guanka.xml: level entry 1, element 1 (level number) is '12abc', not a whole number; read as 12",
         "guanka.xml: level entry 2, element 1 (level number) is 300, outside 0 to 255",
         "guanka.xml: level entry 3, element 1 (level number) is 'abc', not a whole number; read as 0",
+        "guanka.xml: level entry 4, element 8 (one-star condition, child 2: hand limit) is -1, outside 0 to 2147483647",
+        "guanka.xml: level entry 4, element 8 (one-star condition, child 3: fan target) is -1, outside 0 to 2147483647",
+        "guanka.xml: level entry 4, element 8 (one-star condition, child 4: top-hand target) is -2, outside 0 to "
+        "2147483647",
         "cj.xml: achievement entry 4, element 2 (key) has no text; the entries end here",
         "cj.xml: achievement entry 2 repeats number 1 of entry 1; the first one counts",
         "cj.xml: achievement entry 2 repeats key 'a' of entry 1",
@@ -230,6 +240,30 @@ TEST_F(MyTinyXmlParserTest, DoubtfulValuesAreReadAsAtoiWouldAndLogged) {
     };
     ASSERT_EQ(log.Lines().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(log.Lines()[i], "MyTinyXmlParser: " + expected[i]);
+}
+
+// TinyXML recurses once per level: 100,000 levels (700 KB) would overflow the
+// stack. The reader refuses such files like any other faulty one.
+TEST_F(MyTinyXmlParserTest, DeeplyNestedFilesAreTroubleNotACrash) {
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<a>";
+    for (int i = 0; i < 100000; ++i) deep += "</a>";
+    TempFolder folder;
+    folder.Write("help.xml", "<help>" + deep + "<page>second</page></help>");
+    folder.Write("guanka.xml", "<guanka><count>1</count>" + deep + "</guanka>");
+    folder.Write("cj.xml", "<chengjiu>" + deep + "</chengjiu>");
+    UseAssets(folder.Path());
+    engine::LogCapture log;
+    EXPECT_EQ(MyTinyXmlParser::GetHelp(1), "");
+    EXPECT_EQ(MyTinyXmlParser::GetGuanKaCount(), 0);
+    EXPECT_EQ(MyTinyXmlParser::GetGuanKa()[0].bValid, 0);
+    EXPECT_EQ(MyTinyXmlParser::GetChengJiu()[0].bValid, 0);
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                               "MyTinyXmlParser: help.xml: elements nested more than 64 deep; no entries",
+                               "MyTinyXmlParser: guanka.xml: elements nested more than 64 deep; no entries",
+                               "MyTinyXmlParser: guanka.xml: elements nested more than 64 deep; no entries",
+                               "MyTinyXmlParser: cj.xml: elements nested more than 64 deep; no entries",
+                           }));
 }
 
 TEST_F(MyTinyXmlParserTest, LoadConditionWithoutAnElementDoesNothing) {

@@ -1,5 +1,7 @@
 // Levels and progress: the condition test, the stored record, and the
 // evaluation of finished hands with its passes and stars.
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -249,6 +251,27 @@ TEST_F(ProgressTest, EvaluationSettlesCoinsAndOpponentScores) {
     EXPECT_EQ(loss.coinChange, -1000);
     EXPECT_EQ(loss.coinBalance, 0);
     EXPECT_FALSE(Store().Has("single_game_coin"));
+}
+
+// A store that cannot save (here: its folder cannot be made) lets the run go
+// on, and the writers of progress say that nothing was saved.
+TEST_F(ProgressTest, ProgressThatCannotBeSavedIsReported) {
+    Store().SetInt("current_guanka_id", 1);
+    EXPECT_TRUE(CommonFunction::EvaluateHandResult(Hand(6, 1)).saved);
+
+    TempFolder folder;
+    folder.Write("plain-file", "not a folder");
+    engine::SettingsStore::SetShared(engine::SettingsStore::OpenFile(folder.Path() + "/plain-file/settings.sqlite3"));
+    ASSERT_FALSE(Store().SavingWorks());
+    Store().SetInt("current_guanka_id", 1);
+    HandEvaluation result = CommonFunction::EvaluateHandResult(Hand(6, 1));
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(result.coinBalance, 1000);  // kept for this run
+    EXPECT_FALSE(CommonFunction::SetGuanKaStats(result.stats));
+    EXPECT_FALSE(CommonFunction::ClearGuanKaSaveData(1));
+    std::mt19937 random(3);
+    EXPECT_FALSE(CommonFunction::CreatePlayersByGuan(1, [&random] { return std::uint32_t(random()); }));
+    EXPECT_FALSE(CommonFunction::SetPlayers(CommonFunction::GetPlayersByGuan(1).data()));
 }
 
 TEST_F(ProgressTest, EvaluationAsksTheEndOfHandAchievements) {

@@ -2,8 +2,6 @@
 // assets live, reading files, and the sprite-sheet property lists.
 #pragma once
 
-#include <tinyxml.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/assets/PropertyList.h"
 
 namespace assettest {
 
@@ -52,41 +52,24 @@ struct SheetInfo {
     std::map<std::string, Rect> frames;
 };
 
-inline long IntegerOf(const TiXmlElement* e) {
-    return (e && e->GetText()) ? std::stol(e->GetText()) : -1;
-}
-
-// Reads the property list of a sprite sheet: frames with their rectangles,
-// the texture file name and the format number.
+// Reads the property list of a sprite sheet through the engine's own reader
+// (the one the sprite-frame cache uses): frames with their rectangles, the
+// texture file name and the format number; -1 for a number that is missing.
 inline SheetInfo ReadSheet(const std::filesystem::path& plist) {
     SheetInfo info;
-    std::string text = Slurp(plist);
-    TiXmlDocument doc;
-    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (doc.Error()) return info;
-    const TiXmlElement* root = doc.RootElement();
-    const TiXmlElement* dict = root ? root->FirstChildElement("dict") : nullptr;
-    if (!dict) return info;
-    for (const TiXmlElement* key = dict->FirstChildElement("key"); key; key = key->NextSiblingElement("key")) {
-        const TiXmlElement* value = key->NextSiblingElement();
-        std::string k = key->GetText() ? key->GetText() : "";
-        if (!value) break;
-        if (k == "texture" && value->GetText()) info.texture = value->GetText();
-        if (k == "format") info.format = IntegerOf(value);
-        if (k != "frames") continue;
-        for (const TiXmlElement* name = value->FirstChildElement("key"); name; name = name->NextSiblingElement("key")) {
-            const TiXmlElement* fields = name->NextSiblingElement("dict");
-            Rect r;
-            for (const TiXmlElement* f = fields ? fields->FirstChildElement("key") : nullptr; f;
-                 f = f->NextSiblingElement("key")) {
-                std::string field = f->GetText() ? f->GetText() : "";
-                long v = IntegerOf(f->NextSiblingElement());
-                if (field == "x") r.x = v;
-                if (field == "y") r.y = v;
-                if (field == "width") r.width = v;
-                if (field == "height") r.height = v;
-            }
-            info.frames[name->GetText() ? name->GetText() : ""] = r;
+    std::string error;
+    std::optional<engine::PlistValue> root = engine::ParsePropertyList(Slurp(plist), error);
+    if (!root || root->type != engine::PlistValue::Type::Dict) return info;
+    auto integer = [](const engine::PlistValue* value) -> long {
+        std::optional<long long> number = value ? value->AsInteger() : std::nullopt;
+        return number ? long(*number) : -1;
+    };
+    if (const engine::PlistValue* texture = root->Find("texture")) info.texture = texture->text;
+    info.format = integer(root->Find("format"));
+    if (const engine::PlistValue* frames = root->Find("frames")) {
+        for (const auto& [name, fields] : frames->dict) {
+            info.frames[name] = Rect{integer(fields.Find("x")), integer(fields.Find("y")),
+                                     integer(fields.Find("width")), integer(fields.Find("height"))};
         }
     }
     info.parsed = true;

@@ -4,9 +4,12 @@
 // harder, every achievement number the checks award has an entry with its
 // own settings key, and the help pages cover the rules and the controls.
 #include "tests/assets/AssetFiles.h"
+#include "engine/assets/XmlCheck.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +35,11 @@ struct Doc {
     explicit Doc(const char* name) {
         TiXmlBase::SetCondenseWhiteSpace(false);
         text = assettest::Slurp(std::filesystem::path(XUEZHAN_SOURCE_RESOURCES) / name);
+        // What the game checks before its own parse.
+        if (std::optional<std::string> trouble = engine::XmlTextTrouble(text)) {
+            ADD_FAILURE() << name << ": " << *trouble;
+            return;
+        }
         doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     }
     std::string text;

@@ -4,8 +4,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+
+#include "engine/assets/XmlCheck.h"
 
 namespace assetgen {
 
@@ -14,6 +17,9 @@ void ReadLevelNames(const std::string& guankaXml) {
     if (!in) throw std::runtime_error("cannot read " + guankaXml);
     std::stringstream text;
     text << in.rdbuf();
+    // The game's own check: TinyXML must never see text nested too deep.
+    if (std::optional<std::string> trouble = engine::XmlTextTrouble(text.str()))
+        throw std::runtime_error(guankaXml + ": " + *trouble);
     TiXmlDocument doc;
     doc.Parse(text.str().c_str(), nullptr, TIXML_ENCODING_UTF8);
     const TiXmlElement* root = doc.RootElement();

@@ -167,6 +167,36 @@ TEST(PropertyListTest, ReadsTheValueTypesAndRejectsBrokenText) {
     std::string deep;
     for (int i = 0; i < 1000; ++i) deep += "<array>";
     EXPECT_FALSE(ParsePropertyList(deep, error));  // no stack overflow on hostile nesting
+    EXPECT_EQ(error, "elements nested more than 64 deep");
+}
+
+// Whatever XML allows, the sheet reader reads as the asset checks do (both go
+// through TinyXML): CDATA, comments inside a text, quoted '>' in attributes,
+// a byte-order mark, a DOCTYPE.
+TEST(PropertyListTest, ReadsEveryFormOfWellFormedXml) {
+    const struct {
+        const char* what;
+        std::string text;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"CDATA", "<dict><key><![CDATA[a<b>&c]]></key><string>x</string></dict>", "a<b>&c", "x"},
+        {"a comment inside a text", "<dict><key>k</key><string>x<!-- note -->y</string></dict>", "k", "xy"},
+        {"'>' in a quoted attribute",
+         "<plist version=\"1>0\"><dict note=\"a>b\"><key>k</key><string>v</string></dict></plist>", "k", "v"},
+        {"byte-order mark and DOCTYPE",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+         "\"x.dtd\">\n<plist><dict>\n  <key>k</key>\n  <string>  two  spaces </string>\n</dict></plist>",
+         "k", "  two  spaces "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        auto root = ParsePropertyList(c.text, error);
+        ASSERT_TRUE(root) << error;
+        ASSERT_NE(root->Find(c.key), nullptr);
+        EXPECT_EQ(root->Find(c.key)->text, c.value);
+    }
 }
 
 // Installed, the assets sit beside the program; in a build tree, the folder

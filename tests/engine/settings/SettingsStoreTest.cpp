@@ -1,4 +1,6 @@
-// The settings store: typed values, persistence, damaged files, literal keys.
+// The settings store: typed values, persistence, damaged files, files that
+// cannot be used for a while, failed writes, literal keys.
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -17,12 +19,13 @@ namespace {
 namespace fs = std::filesystem;
 using engine::SettingsStore;
 
-// A fresh folder per test, removed afterwards.
+// A fresh folder per test, removed afterwards; its name holds characters
+// that paths and URIs treat specially.
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() /
-                  ("xuezhan-settings-" + std::to_string(::getpid()) + "-" +
+                  ("xuezhan-settings 存档?#%20-" + std::to_string(::getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
@@ -42,6 +45,91 @@ protected:
     fs::path folder_;
     std::string path_;
 };
+
+// A disk that fails on demand: a SQLite VFS over the default one, made the
+// default while it lives, so that the store's own connections go through it.
+// It fails the way a full file system, a failing drive, a file without
+// permission and a read-only file do.
+class FaultyDisk {
+public:
+    enum class Fault { None, Full, ReadError, NoPermission, ReadOnly };
+
+    FaultyDisk() {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "faulty-disk";
+        vfs_.szOsFile = int(sizeof(File)) + real_->szOsFile;
+        vfs_.xOpen = Open;
+        vfs_.pNext = nullptr;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~FaultyDisk() {
+        fault_ = Fault::None;
+        sqlite3_vfs_unregister(&vfs_);
+    }
+    void Set(Fault fault) { fault_ = fault; }
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+    };
+    static sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<File*>(file)->real; }
+
+    static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+        File* self = reinterpret_cast<File*>(file);
+        self->real = reinterpret_cast<sqlite3_file*>(self + 1);
+        self->base.pMethods = nullptr;
+        if (fault_ == Fault::NoPermission && name) return SQLITE_CANTOPEN;
+        if (fault_ == Fault::ReadOnly && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE))
+            flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+        int rc = real_->xOpen(real_, name, self->real, flags, outFlags);
+        if (self->real->pMethods) self->base.pMethods = &kMethods;
+        return rc;
+    }
+    static int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
+        if (fault_ == Fault::ReadError) return SQLITE_IOERR_READ;
+        return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
+    }
+    static int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+        if (fault_ == Fault::Full) return SQLITE_FULL;
+        return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
+    }
+    // Growing the shared-memory index writes to it; a full disk refuses that.
+    static int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** memory) {
+        if (fault_ == Fault::Full && extend) return SQLITE_IOERR_SHMSIZE;
+        return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, memory);
+    }
+
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline std::atomic<Fault> fault_{Fault::None};
+    sqlite3_vfs vfs_{};
+
+    static constexpr sqlite3_io_methods kMethods = {
+        2,
+        [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); },
+        Read,
+        Write,
+        [](sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); },
+        [](sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); },
+        [](sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); },
+        [](sqlite3_file* f, int lock) { return Real(f)->pMethods->xLock(Real(f), lock); },
+        [](sqlite3_file* f, int lock) { return Real(f)->pMethods->xUnlock(Real(f), lock); },
+        [](sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); },
+        [](sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); },
+        [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); },
+        [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); },
+        ShmMap,
+        [](sqlite3_file* f, int offset, int n, int flags) {
+            return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+        },
+        [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); },
+        [](sqlite3_file* f, int deleteFlag) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); },
+        nullptr,
+        nullptr,
+    };
+};
+using Fault = FaultyDisk::Fault;
 
 // The value under key as another connection sees it: what is on disk.
 std::string RawValue(const std::string& path, const std::string& key) {
@@ -70,6 +158,10 @@ TEST(SettingsStore, AbsentKeysAnswerTheirFallbacks) {
     EXPECT_EQ(store->GetString("record_version"), "");
     EXPECT_EQ(store->GetString("record_version", "none"), "none");
     EXPECT_TRUE(store->IsInMemory());
+    // A store in memory by choice saves as asked.
+    EXPECT_TRUE(store->SetInt("single_game_coin", 1));
+    EXPECT_TRUE(store->SavingWorks());
+    EXPECT_EQ(store->SavingProblem(), "");
 }
 
 TEST(SettingsStore, TypedValuesReadBackExactly) {
@@ -200,21 +292,32 @@ TEST_F(SettingsFileTest, DamagedFilesAreMovedAsideAndReplaced) {
     struct Case {
         const char* what;
         std::string bytes;
+        const char* sql;  // when set, the file is a database made with these statements
+        const char* reason;  // in the log line
     };
     const Case cases[] = {
-        {"random bytes", noise},
-        {"truncated store", sound.substr(0, sound.size() / 2)},
-        {"cut inside the header", sound.substr(0, 60)},
-        {"foreign database", ""},  // filled below
+        {"random bytes", noise, nullptr, "(file is not a database)"},
+        {"a few bytes of text", "hello", nullptr, "(file is not a database)"},
+        {"truncated store", sound.substr(0, sound.size() / 2), nullptr, "malformed"},
+        {"cut inside the header", sound.substr(0, 60), nullptr, "malformed"},
+        {"our table name with other columns", "", "CREATE TABLE settings (name INTEGER, other BLOB)",
+         "(unexpected contents: "},
+        {"another program's tables", "",
+         "CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);"
+         "CREATE INDEX by_player ON scores (player)",
+         "(another program's database: table scores, index by_player)"},
+        {"our table beside another program's", "",
+         "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL); CREATE TABLE scores (x)",
+         "(another program's database: table scores)"},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(path_);
-        if (std::string(c.what) == "foreign database") {
+        if (c.sql) {
             sqlite3* db = nullptr;
             sqlite3_open(path_.c_str(), &db);
-            sqlite3_exec(db, "CREATE TABLE settings (name INTEGER, other BLOB)", nullptr, nullptr, nullptr);
+            ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_close(db);
         } else {
             WriteBytes(path_, c.bytes);
@@ -225,14 +328,128 @@ TEST_F(SettingsFileTest, DamagedFilesAreMovedAsideAndReplaced) {
         ++n;
         const std::string aside = path_ + ".corrupt-" + std::to_string(n);
         ASSERT_FALSE(store->IsInMemory());
+        EXPECT_TRUE(store->SavingWorks());
+        // Moved aside untouched: a foreign database never gets our table.
         EXPECT_TRUE(ReadBytes(aside) == before) << "the file moved aside differs from the damaged one";
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_NE(log.Lines()[0].find("moved aside to " + aside), std::string::npos) << log.Lines()[0];
+        EXPECT_NE(log.Lines()[0].find(c.reason), std::string::npos) << log.Lines()[0];
         EXPECT_FALSE(store->Has("key_1"));
-        store->SetInt("single_game_coin", 5);
+        EXPECT_TRUE(store->SetInt("single_game_coin", 5));
         store.reset();
         EXPECT_EQ(SettingsStore::OpenFile(path_)->GetInt("single_game_coin"), 5);
     }
+}
+
+TEST_F(SettingsFileTest, AnEmptyFileIsAdoptedWithOneLogLine) {
+    WriteBytes(path_, "");
+    {
+        engine::LogCapture log;
+        auto store = SettingsStore::OpenFile(path_);
+        EXPECT_FALSE(store->IsInMemory());
+        EXPECT_EQ(log.Lines(), (std::vector<std::string>{"settings: " + path_ +
+                                                         " is empty (0 bytes); adopted as a fresh store"}));
+        EXPECT_TRUE(store->SetInt("single_game_coin", 3000));
+    }
+    engine::LogCapture log;
+    EXPECT_EQ(SettingsStore::OpenFile(path_)->GetInt("single_game_coin"), 3000);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+    EXPECT_FALSE(fs::exists(path_ + ".corrupt-1"));
+}
+
+// A sound store that cannot be used this time (full disk, failing drive, no
+// permission, read-only) is left exactly as it is; the run goes on in memory
+// with what could be read, and says that saving does not work.
+TEST_F(SettingsFileTest, ASoundFileThatCannotBeUsedNowIsLeftAsItIs) {
+    {
+        auto store = SettingsStore::OpenFile(path_);
+        store->SetInt("single_game_coin", 4321);
+        store->SetBool("guanka_2_islock", false);
+    }
+    struct Case {
+        const char* what;
+        Fault fault;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"full disk", Fault::Full, true},
+        {"read error", Fault::ReadError, false},
+        {"no permission", Fault::NoPermission, false},
+        {"read-only file", Fault::ReadOnly, true},
+    };
+    FaultyDisk disk;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = ReadBytes(path_);
+        engine::LogCapture log;
+        disk.Set(c.fault);
+        auto store = SettingsStore::OpenFile(path_);
+        EXPECT_TRUE(store->IsInMemory());
+        EXPECT_FALSE(store->SavingWorks());
+        EXPECT_EQ(store->SavingProblem().rfind("cannot use " + path_, 0), 0u) << store->SavingProblem();
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find("kept in memory for this run"), std::string::npos) << log.Lines()[0];
+        // What was saved shows for this run when the file can still be read.
+        EXPECT_EQ(store->GetInt("single_game_coin", -1), c.readable ? 4321 : -1);
+        EXPECT_EQ(store->GetBool("guanka_2_islock", true), !c.readable);
+        // The game plays on: what it sets is kept for the run and reported as not saved.
+        EXPECT_FALSE(store->SetInt("single_game_coin", 5));
+        EXPECT_EQ(store->GetInt("single_game_coin"), 5);
+        EXPECT_EQ(store->UnsavedWrites(), 1u);
+        store.reset();
+        disk.Set(Fault::None);
+        EXPECT_TRUE(ReadBytes(path_) == before) << "the store file changed";
+        EXPECT_FALSE(fs::exists(path_ + ".corrupt-1"));
+        // With the fault gone the progress is back.
+        auto again = SettingsStore::OpenFile(path_);
+        EXPECT_EQ(again->GetInt("single_game_coin"), 4321);
+        EXPECT_TRUE(again->SavingWorks());
+    }
+    // A first start on a full disk leaves no empty file behind to be found next time.
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    disk.Set(Fault::Full);
+    EXPECT_FALSE(SettingsStore::OpenFile(path_)->SavingWorks());
+    EXPECT_FALSE(fs::exists(path_));
+}
+
+TEST_F(SettingsFileTest, AFailedWriteIsReportedAndTheGameGoesOn) {
+    FaultyDisk disk;
+    auto store = SettingsStore::OpenFile(path_);
+    EXPECT_TRUE(store->SetInt("single_game_coin", 100));
+    EXPECT_TRUE(store->SavingWorks());
+
+    disk.Set(Fault::Full);
+    engine::LogCapture log;
+    EXPECT_FALSE(store->SetInt("single_game_coin", 200));
+    EXPECT_FALSE(store->SavingWorks());
+    EXPECT_EQ(store->SavingProblem().rfind("cannot store 'single_game_coin': ", 0), 0u) << store->SavingProblem();
+    EXPECT_EQ(store->GetInt("single_game_coin"), 100);  // the old value stays
+    EXPECT_FALSE(store->Remove("single_game_coin"));
+    EXPECT_TRUE(store->Has("single_game_coin"));
+    EXPECT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(store->UnsavedWrites(), 2u);
+
+    // Space again: the next write saves, and saving works again.
+    disk.Set(Fault::None);
+    EXPECT_TRUE(store->SetInt("single_game_coin", 300));
+    EXPECT_TRUE(store->SavingWorks());
+    EXPECT_EQ(store->SavingProblem(), "");
+    EXPECT_EQ(store->UnsavedWrites(), 2u);
+    EXPECT_EQ(RawValue(path_, "single_game_coin"), "300");
+}
+
+// The same through the real file system, where permissions bind (not for root).
+TEST_F(SettingsFileTest, AFileWithoutPermissionIsLeftAsItIs) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    SettingsStore::OpenFile(path_)->SetInt("single_game_coin", 42);
+    fs::permissions(path_, fs::perms::none);
+    auto store = SettingsStore::OpenFile(path_);
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(store->IsInMemory());
+    EXPECT_FALSE(store->SavingWorks());
+    EXPECT_FALSE(fs::exists(path_ + ".corrupt-1"));
+    EXPECT_EQ(SettingsStore::OpenFile(path_)->GetInt("single_game_coin"), 42);
 }
 
 TEST_F(SettingsFileTest, StaleWriteAheadLogOfAMovedFileIsMovedWithIt) {
@@ -253,8 +470,9 @@ TEST_F(SettingsFileTest, UncreatableFileFallsBackToMemory) {
     EXPECT_TRUE(store->IsInMemory());
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].find("kept in memory"), std::string::npos) << log.Lines()[0];
-    store->SetInt("single_game_coin", 9);
+    EXPECT_FALSE(store->SetInt("single_game_coin", 9));
     EXPECT_EQ(store->GetInt("single_game_coin"), 9);
+    EXPECT_FALSE(store->SavingWorks());
     EXPECT_EQ(ReadBytes((folder_ / "plain-file").string()), "not a folder");
 }
 
