@@ -17,8 +17,8 @@
 #include <functional>
 #include <vector>
 
-#include "Classes/Data/CommonFunctionCards.h"
 #include "Classes/Data/DataTypes.h"
+#include "Classes/Logic/KongCards.h"
 
 class CGameLogical;
 
@@ -53,10 +53,15 @@ struct HandEvaluation {
     PassReport passReport;     // valid when passed
 };
 
-// The kong helpers (IsWangGangCard, GetAGEnableCards) come from
-// CommonFunctionCards, which the computer opponents use without the rest.
-class CommonFunction : public CommonFunctionCards {
+class CommonFunction {
 public:
+    // ---- Kong helpers of the rules engine (KongCards), under the names the table uses.
+    using KongCards = ::KongCards::Cards;
+    static bool IsWangGangCard(std::uint8_t tile, STAND_CARD stand) { return ::KongCards::IsWangGangCard(tile, stand); }
+    static KongCards GetAGEnableCards(PLAYER_DATA player, STAND_CARD stand, bool addedKongAllowed) {
+        return ::KongCards::GetAGEnableCards(player, stand, addedKongAllowed);
+    }
+
     // ---- Levels and progress.
     static GUANKA_STATS GetGuanKaStats(int guanKa);
     static void SetGuanKaStats(const GUANKA_STATS& stats);
