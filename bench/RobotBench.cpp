@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -105,6 +106,59 @@ void BM_ChoosingCommonAfterMo(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ChoosingCommonAfterMo);
+
+// Every decision of level-4 robots over whole simulated hands (missing-suit
+// rule, seeded hands): each iteration plays one hand and times each of its
+// decisions; the counters give the mean and percentiles over all decisions,
+// and over the discard decisions alone.
+void BM_RobotDecisionsInPlay(benchmark::State& state) {
+    engine::SetLogToStandardError(false);
+    static auto store = engine::SettingsStore::OpenInMemory();
+    std::vector<double> all;
+    std::vector<double> discards;
+    all.reserve(1 << 22);
+    discards.reserve(1 << 21);
+    NoHost host;
+    std::uint32_t seed = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CGameLogical logic;
+        logic.SetHost(&host);
+        logic.SetSettingsStore(store.get());
+        logic.OnInit(true, false, true, GFXY_JIAJIAYOU);
+        logic.Random().SetSeed(seed++);
+        logic.OnTableStatusToPlaying();
+        logic.OnSceneStatusToPlaying(0, 1);
+        RobotRelay relay(logic);
+        for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) relay.SetRobot(seat, 4);
+        state.ResumeTiming();
+        while (logic.sysPhase != PhaseSetOver) {
+            const auto start = std::chrono::steady_clock::now();
+            const auto move = relay.Decide();
+            const double micros =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            if (!move) break;
+            all.push_back(micros);
+            if (move->command == CLIENT_OUTCARD) discards.push_back(micros);
+            if (!relay.Send(*move)) break;
+        }
+    }
+    auto report = [&](std::vector<double>& times, const char* prefix) {
+        if (times.empty()) return;
+        std::sort(times.begin(), times.end());
+        double sum = 0;
+        for (double t : times) sum += t;
+        const std::string name(prefix);
+        state.counters[name + "mean_us"] = sum / static_cast<double>(times.size());
+        state.counters[name + "p50_us"] = times[times.size() / 2];
+        state.counters[name + "p99_us"] = times[times.size() * 99 / 100];
+        state.counters[name + "max_us"] = times.back();
+    };
+    state.counters["decisions"] = static_cast<double>(all.size());
+    report(all, "");
+    report(discards, "discard_");
+}
+BENCHMARK(BM_RobotDecisionsInPlay)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 // One whole hand at AI level 4 with the missing-suit rule, invariant checks included.
 void BM_SimulatedHand(benchmark::State& state) {

@@ -17,8 +17,8 @@
 #include <functional>
 #include <vector>
 
-#include "Classes/Data/CommonFunctionCards.h"
 #include "Classes/Data/DataTypes.h"
+#include "Classes/Logic/KongCards.h"
 
 class CGameLogical;
 
@@ -54,10 +54,15 @@ struct HandEvaluation {
     bool saved = true;         // every change above reached the save file (SettingsStore::SavingWorks)
 };
 
-// The kong helpers (IsWangGangCard, GetAGEnableCards) come from
-// CommonFunctionCards, which the computer opponents use without the rest.
-class CommonFunction : public CommonFunctionCards {
+class CommonFunction {
 public:
+    // ---- Kong helpers of the rules engine (KongCards), under the names the table uses.
+    using KongCards = ::KongCards::Cards;
+    static bool IsWangGangCard(std::uint8_t tile, STAND_CARD stand) { return ::KongCards::IsWangGangCard(tile, stand); }
+    static KongCards GetAGEnableCards(PLAYER_DATA player, STAND_CARD stand, bool addedKongAllowed) {
+        return ::KongCards::GetAGEnableCards(player, stand, addedKongAllowed);
+    }
+
     // ---- Levels and progress.
     static GUANKA_STATS GetGuanKaStats(int guanKa);
     // The writers of stored progress answer whether everything they wrote was

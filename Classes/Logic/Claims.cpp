@@ -366,19 +366,7 @@ void CGameLogical::HandleChooseMingGangM(std::uint8_t seat, const std::uint8_t* 
 
     bool robbable = false;
     for (std::uint8_t other = AntiClock(seat); other != seat; other = AntiClock(other)) {
-        if (m_bHu[other] || !IsInHuList(other, tile)) continue;
-        PLAYER_DATA& robber = m_PlayerData[other];
-        ListInsert(robber.ShouCard[suit], tile);
-        if (JudgeHu(other)) {
-            AppendHuMethod(other, METHOD_QIANG_GANG);
-            if (JudgeFan(other) >= m_nMinFan) {
-                m_ChooseBuf[other][CHOOSE_HU] = 1;
-                robber.nState = PLAYER_CHOOSING;
-                robbable = true;
-            }
-        }
-        ClearHuCurt(other);
-        ListDelete(robber.ShouCard[suit], tile);
+        if (!m_bHu[other] && IsInHuList(other, tile) && OfferWin(other, tile, METHOD_QIANG_GANG)) robbable = true;
     }
 
     if (robbable) {

@@ -194,7 +194,7 @@ void CGameLogical::AppendHuMethod(std::uint8_t seat, std::uint8_t method) {
     if (record.nMethodCount < MAX_HU_METHOD) record.nMethod[record.nMethodCount++] = method;
 }
 
-std::int64_t* CGameLogical::GetGangScore() {
+const std::int64_t* CGameLogical::GetGangScore() const {
     for (int i = 0; i < GAME_PLAYER; ++i) m_llGangScoreDiagonal[i] = m_llGangScore[i][i];
     return m_llGangScoreDiagonal;
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "Classes/Logic/LogicHost.h"
 #include "Classes/Logic/LogicRandom.h"
@@ -61,7 +62,9 @@ public:
     virtual int OnInit(tagServerOption* option);
     virtual int OnSceneStatusToPlaying(int p, int q);
     virtual void OnSceneStatusToFree();
-    // One decision of a seat; answers 1 when the command was taken, 0 when refused.
+    // One decision of a seat: a command with its 8-byte payload (`length`
+    // bytes at `payload`; a shorter or missing payload is refused). Answers 1
+    // when the command was taken, 0 when refused.
     virtual int OnGameMessage(std::uint8_t seat, std::uint8_t command, const std::uint8_t* payload, int length);
     virtual void OnTimer(int /*timerId*/) {}
     virtual void OnTableStatusToPlaying();
@@ -136,7 +139,7 @@ public:
     void DealFromWall();
     // Starts a hand on the given 108-tile wall, without shuffle or feature deal
     // (replays and tests); otherwise as OnSceneStatusToPlaying.
-    int StartHandWithWall(const std::uint8_t* wall);
+    int StartHandWithWall(std::span<const std::uint8_t, ALL_CARD_COUNT> wall);
     void WashCard(int fixed, std::uint8_t seat);
     void ResetTACardBuf(int n);
     static int CheckTACard(const std::uint8_t* tiles, int length);
@@ -206,21 +209,39 @@ public:
     int JudgeDajiao(std::uint8_t seat);
 
     // ---- Read accessors: the rules engine's own arrays, read in place.
+    // Readers (the table, tools, tests) hold a const CGameLogical& and get
+    // const views; only the computer opponents, which change their own
+    // seat's suit lists for the length of a decision, use the others.
     PLAYER_DATA* GetPlayerData() { return m_PlayerData; }
+    const PLAYER_DATA* GetPlayerData() const { return m_PlayerData; }
     STAND_CARD* GetStandCard() { return m_StandCard; }
+    const STAND_CARD* GetStandCard() const { return m_StandCard; }
     std::uint8_t* GetCardBuf() { return m_nCardBuf; }
+    const std::uint8_t* GetCardBuf() const { return m_nCardBuf; }
     std::uint8_t* GetChooseBuf(std::uint8_t seat) { return m_ChooseBuf[seat & 3]; }
+    const std::uint8_t* GetChooseBuf(std::uint8_t seat) const { return m_ChooseBuf[seat & 3]; }
     DING_QUE* GetDingQue() { return m_DingQue; }
+    const DING_QUE* GetDingQue() const { return m_DingQue; }
     std::uint8_t* GetTableCards(std::uint8_t seat) { return m_TableCards[seat & 3]; }
+    const std::uint8_t* GetTableCards(std::uint8_t seat) const { return m_TableCards[seat & 3]; }
     std::uint8_t GetNumTableCards(std::uint8_t seat) const { return m_nNumTableCards[seat & 3]; }
     std::uint8_t* GetHuList(std::uint8_t seat) { return m_HuList[seat & 3]; }
+    const std::uint8_t* GetHuList(std::uint8_t seat) const { return m_HuList[seat & 3]; }
     Score_Struct* GetScore() { return m_Score; }
+    const Score_Struct* GetScore() const { return m_Score; }
     HU_CURT* GetHuCurt() { return m_HuCurt; }
+    const HU_CURT* GetHuCurt() const { return m_HuCurt; }
     std::uint8_t* GetNumFan() { return m_nNumFan; }
-    std::int64_t* GetGangScore();
+    const std::uint8_t* GetNumFan() const { return m_nNumFan; }
+    // The diagonal of the kong matrix (each seat's net kong score), copied
+    // afresh into an array of the rules engine at every call.
+    const std::int64_t* GetGangScore() const;
     std::int64_t* GetHuaZhuScore() { return m_llHuaZhuScore; }
+    const std::int64_t* GetHuaZhuScore() const { return m_llHuaZhuScore; }
     std::int64_t* GetDaJiaoScore() { return m_llDaJiaoScore; }
+    const std::int64_t* GetDaJiaoScore() const { return m_llDaJiaoScore; }
     std::int64_t* GetSetWinScore() { return m_llWinScore; }
+    const std::int64_t* GetSetWinScore() const { return m_llWinScore; }
     std::uint8_t GetEndReason() const { return m_nEndReason; }
 
     // Clears one seat's win record to its initial state.
@@ -281,6 +302,12 @@ protected:
     // waiting list when asked) and draws for it; logs when the wall ran out.
     // Answers DealCard's result.
     int DrawTurn(std::uint8_t seat, bool rebuildWaits);
+    // Whether the seat wins on the tile (a valid code, not in its suit lists):
+    // the tile is put in, the win judged with `extraMethod` appended (0 for
+    // none) and its fan checked, and the tile taken out again, leaving the
+    // win record clear. A win worth the minimum fan is offered: choose-buffer
+    // byte 3 and the choosing state. Answers whether it was offered.
+    bool OfferWin(std::uint8_t seat, std::uint8_t tile, std::uint8_t extraMethod);
     // Tests and pays each seat of the winners list on the tile; true when one was paid.
     bool PayWinners(std::uint8_t tile, std::uint8_t loser, bool robbing);
     void LogicOver();
@@ -308,7 +335,7 @@ protected:
     std::int64_t m_llHuaZhuScore[GAME_PLAYER];
     std::int64_t m_llDaJiaoScore[GAME_PLAYER];
     std::int64_t m_llGangScore[GAME_PLAYER][GAME_PLAYER];  // [i][i] net, [i][j] received from j
-    std::int64_t m_llGangScoreDiagonal[GAME_PLAYER];
+    mutable std::int64_t m_llGangScoreDiagonal[GAME_PLAYER];  // refreshed by GetGangScore
     std::uint8_t m_nEndReason = END_NONE;
     std::uint8_t m_nPairCard[GAME_PLAYER];  // pair of the last standard-hand test
     std::uint8_t m_nGenCount[GAME_PLAYER];  // roots found by the last classification

@@ -2,6 +2,7 @@
 // the missing-suit phase, the draw, the discard, the command dispatch and the
 // end of the hand. Every command is checked at the door: a bad seat, command,
 // tile or index is logged and changes nothing.
+#include <algorithm>
 #include <cstring>
 
 #include "Classes/Logic/GameLogical.h"
@@ -20,9 +21,9 @@ int CGameLogical::OnSceneStatusToPlaying(int p, int q) {
     return 1;
 }
 
-int CGameLogical::StartHandWithWall(const std::uint8_t* wall) {
+int CGameLogical::StartHandWithWall(std::span<const std::uint8_t, ALL_CARD_COUNT> wall) {
     InitData();
-    std::memcpy(m_nCardBuf, wall, ALL_CARD_COUNT);
+    std::copy(wall.begin(), wall.end(), m_nCardBuf);
     DealFromWall();
     if (m_bDingQue) sysPhase = PhaseDingQue;
     else SceneStatusToPhasePlaying();
@@ -50,15 +51,25 @@ void CGameLogical::SceneStatusToPhasePlaying() {
     }
     ListDelete(player.ShouCard[suit], tile);
 
-    if (IsInHuList(dealer, tile)) {
-        ListInsert(player.ShouCard[suit], tile);
-        if (JudgeHu(dealer) && JudgeFan(dealer) >= m_nMinFan) {
-            m_ChooseBuf[dealer][CHOOSE_HU] = 1;
+    if (IsInHuList(dealer, tile)) OfferWin(dealer, tile, 0);
+}
+
+bool CGameLogical::OfferWin(std::uint8_t seat, std::uint8_t tile, std::uint8_t extraMethod) {
+    PLAYER_DATA& player = m_PlayerData[seat];
+    std::uint8_t* list = player.ShouCard[tile / 9];
+    ListInsert(list, tile);
+    bool offered = false;
+    if (JudgeHu(seat)) {
+        if (extraMethod != 0) AppendHuMethod(seat, extraMethod);
+        if (JudgeFan(seat) >= m_nMinFan) {
+            m_ChooseBuf[seat][CHOOSE_HU] = 1;
             player.nState = PLAYER_CHOOSING;
+            offered = true;
         }
-        ClearHuCurt(dealer);
-        ListDelete(player.ShouCard[suit], tile);
     }
+    ClearHuCurt(seat);
+    ListDelete(list, tile);
+    return offered;
 }
 
 void CGameLogical::HandleDingQue(std::uint8_t seat, std::uint8_t suit) {
@@ -124,18 +135,7 @@ int CGameLogical::DealCard(std::uint8_t seat) {
     // the win will be paid, so the waiting list (built without it) does not
     // filter the offer.
     const bool replacement = m_bGangKai && seat == m_nGangMaker;
-    if (replacement || IsInHuList(seat, tile)) {
-        ListInsert(player.ShouCard[suit], tile);
-        if (JudgeHu(seat)) {
-            if (replacement) AppendHuMethod(seat, METHOD_GANG_KAI);
-            if (JudgeFan(seat) >= m_nMinFan) {
-                m_ChooseBuf[seat][CHOOSE_HU] = 1;
-                player.nState = PLAYER_CHOOSING;
-            }
-        }
-        ClearHuCurt(seat);
-        ListDelete(player.ShouCard[suit], tile);
-    }
+    if (replacement || IsInHuList(seat, tile)) OfferWin(seat, tile, replacement ? METHOD_GANG_KAI : 0);
     return 1;
 }
 
@@ -219,20 +219,12 @@ void CGameLogical::HandleOutCard(std::uint8_t seat, const std::uint8_t* payload)
                 DebugLog("错误的牌类型，发生在HandleOutCard2");
                 return;
             }
-            ListInsert(claimer.ShouCard[suit], tile);
-            if (JudgeHu(other)) {
-                // Offered under the very condition under which it will be paid.
-                if (m_bGangFlag && seat == m_nGangMaker && other != m_nGangRecordChair)
-                    AppendHuMethod(other, METHOD_GANG_PAO);
-                if (JudgeFan(other) >= m_nMinFan) {
-                    claimer.bCanChoose = 1;
-                    m_ChooseBuf[other][CHOOSE_HU] = 1;
-                    claimer.nState = PLAYER_CHOOSING;
-                    offered = true;
-                }
+            // Offered under the very condition under which it will be paid.
+            const bool onGangDiscard = m_bGangFlag && seat == m_nGangMaker && other != m_nGangRecordChair;
+            if (OfferWin(other, tile, onGangDiscard ? METHOD_GANG_PAO : 0)) {
+                claimer.bCanChoose = 1;
+                offered = true;
             }
-            ClearHuCurt(other);
-            ListDelete(claimer.ShouCard[suit], tile);
         }
     }
 
@@ -276,9 +268,13 @@ void CGameLogical::LogicOver() {
 }
 
 int CGameLogical::OnGameMessage(std::uint8_t seat, std::uint8_t command, const std::uint8_t* payload,
-                                int /*length*/) {
-    static const std::uint8_t kNoPayload[COMMAND_PAYLOAD_SIZE] = {};
-    if (!payload) payload = kNoPayload;
+                                int length) {
+    // Every command carries its full payload; nothing shorter is read.
+    if (!payload || length < COMMAND_PAYLOAD_SIZE) {
+        DebugLog("OnGameMessage(): payload of %d bytes from chair %d, command %d; a command carries %d",
+                 payload ? length : 0, seat, command, COMMAND_PAYLOAD_SIZE);
+        return 0;
+    }
     if (!IsValidChair(seat)) {
         DebugLog("OnGameMessage(): invalid chair %d, command %d", seat, command);
         return 0;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Classes/Data/CommonFunctionCards.h"
+#include "Classes/Logic/KongCards.h"
 #include "engine/base/Log.h"
 
 using engine::DebugLog;
@@ -165,8 +165,8 @@ std::uint8_t Robot::ChoosingCommonAfterMo(bool anGangOffered, bool wanGangOffere
 
     const PLAYER_DATA player = m_pLogic->GetPlayerData()[seat];
     const STAND_CARD stand = m_pLogic->GetStandCard()[seat];
-    m_nSelectedCard = CommonFunctionCards::GetAGEnableCards(player, stand, wanGangOffered)[0];
-    if (wanGangOffered && CommonFunctionCards::IsWangGangCard(m_nSelectedCard, stand)) {
+    m_nSelectedCard = KongCards::GetAGEnableCards(player, stand, wanGangOffered)[0];
+    if (wanGangOffered && KongCards::IsWangGangCard(m_nSelectedCard, stand)) {
         m_nSelectedIndex = 13;
         return CLIENT_MINGGANG_M;
     }

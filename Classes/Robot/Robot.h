@@ -6,7 +6,7 @@
 // in place (and may change the seat's hand for the length of one decision,
 // restoring it before it returns), never sends a command itself and keeps
 // nothing between calls besides the rules engine, its seat and its level.
-// It may call only the rules engine and the kong helpers of Classes/Data; the
+// It may call only the rules engine (with its kong helpers, KongCards.h); the
 // table controller and the tools' relay (RobotRelay.h) call it.
 //
 // AI levels: 0 to 2 discard by the missing-suit stage and the basic grading;

@@ -1,6 +1,6 @@
 #include "Classes/Robot/RobotRelay.h"
 
-#include "Classes/Data/CommonFunctionCards.h"
+#include "Classes/Logic/KongCards.h"
 
 void RobotRelay::SetRobot(std::uint8_t seat, std::uint8_t level) {
     if (seat >= GAME_PLAYER) return;
@@ -11,13 +11,13 @@ void RobotRelay::SetRobot(std::uint8_t seat, std::uint8_t level) {
 
 bool RobotRelay::WaitsOnClaim(std::uint8_t seat) const {
     if (seat == logic_.m_nCurrentChair || logic_.m_bHu[seat]) return false;
-    CGameLogical& logic = logic_;
+    const CGameLogical& logic = logic_;
     const std::uint8_t* offers = logic.GetChooseBuf(seat);
     return logic.GetPlayerData()[seat].nState == PLAYER_CHOOSING && (offers[1] || offers[2] || offers[3]);
 }
 
 std::optional<std::uint8_t> RobotRelay::WaitingSeat() const {
-    CGameLogical& logic = logic_;
+    const CGameLogical& logic = logic_;
     switch (logic.sysPhase) {
     case PhaseDingQue:
         for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
@@ -56,7 +56,7 @@ RelayMove RobotRelay::AfterDraw(std::uint8_t seat) {
     case CLIENT_MINGGANG_M: {
         // Concealed or added kong is decided from the melds, as for the human seat.
         const std::uint8_t tile = scratch.SelectedCard();
-        const bool added = wanGang && CommonFunctionCards::IsWangGangCard(tile, logic_.GetStandCard()[seat]);
+        const bool added = wanGang && KongCards::IsWangGangCard(tile, logic_.GetStandCard()[seat]);
         return {seat, added ? CLIENT_MINGGANG_M : CLIENT_ANGANG, tile};
     }
     default:
@@ -70,7 +70,7 @@ RelayMove RobotRelay::AfterDraw(std::uint8_t seat) {
 }
 
 std::optional<RelayMove> RobotRelay::Decide() {
-    CGameLogical& logic = logic_;
+    const CGameLogical& logic = logic_;
     switch (logic.sysPhase) {
     case PhaseDingQue:
         for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {

@@ -168,14 +168,60 @@ TEST(Dispatch, RefusedCommandsChangeNothing) {
 
     // A win that was not offered is a false win: -96, and still no callback.
     logic.ClearChooseBuf(0, true);
-    EXPECT_EQ(logic.OnGameMessage(0, CLIENT_HU, nullptr, 0), 0);
+    const std::uint8_t none[COMMAND_PAYLOAD_SIZE] = {};
+    EXPECT_EQ(logic.OnGameMessage(0, CLIENT_HU, none, COMMAND_PAYLOAD_SIZE), 0);
     EXPECT_TRUE(capture.Contains("有人诈胡 at OnGameMessage PhaseThinkingOutCard"));
     EXPECT_EQ(logic.GetSetWinScore()[0], -96);
     EXPECT_EQ(logic.GetHuFalseCount(0), 1);
     EXPECT_EQ(host.logicOvers, 0);
 
     // An invalid seat is refused too.
-    EXPECT_EQ(logic.OnGameMessage(4, CLIENT_OUTCARD, nullptr, 0), 0);
+    EXPECT_EQ(logic.OnGameMessage(4, CLIENT_OUTCARD, none, COMMAND_PAYLOAD_SIZE), 0);
+}
+
+// A command whose payload is missing or shorter than its 8 bytes is refused
+// before anything reads it: a log line, no change, no callback, no false-win
+// penalty. The full payload is then taken.
+TEST(Dispatch, ShortPayloadsAreRefused) {
+    engine::LogCapture capture;
+    CGameLogical logic;
+    CountingHost host;
+    logic.SetHost(&host);
+    SetSeat(logic, 0, "1112345678999m");
+    logic.GetPlayerData()[0].nMoCard = Tile("5p");
+    logic.GetPlayerData()[0].nState = PLAYER_OUTCARD;
+    logic.sysPhase = PhaseThinkingOutCard;
+    logic.m_nCurrentChair = 0;
+    const PLAYER_DATA before = logic.GetPlayerData()[0];
+
+    const std::uint8_t discardDrawn[COMMAND_PAYLOAD_SIZE] = {13};
+    struct Case {
+        std::uint8_t command;
+        const std::uint8_t* payload;
+        int length;
+        const char* log;
+    };
+    const Case cases[] = {
+        {CLIENT_OUTCARD, nullptr, 8, "OnGameMessage(): payload of 0 bytes from chair 0, command 31; a command carries 8"},
+        {CLIENT_OUTCARD, discardDrawn, 0, "OnGameMessage(): payload of 0 bytes from chair 0, command 31; a command carries 8"},
+        {CLIENT_OUTCARD, discardDrawn, 1, "OnGameMessage(): payload of 1 bytes from chair 0, command 31; a command carries 8"},
+        {CLIENT_OUTCARD, discardDrawn, 7, "OnGameMessage(): payload of 7 bytes from chair 0, command 31; a command carries 8"},
+        {CLIENT_HU, nullptr, 0, "OnGameMessage(): payload of 0 bytes from chair 0, command 38; a command carries 8"},
+        {CLIENT_OUTCARD, discardDrawn, -5, "OnGameMessage(): payload of -5 bytes from chair 0, command 31; a command carries 8"},
+    };
+    for (const Case& c : cases) {
+        capture.Clear();
+        EXPECT_EQ(logic.OnGameMessage(0, c.command, c.payload, c.length), 0) << c.log;
+        EXPECT_EQ(capture.Lines(), std::vector<std::string>{c.log});
+        EXPECT_EQ(std::memcmp(&before, &logic.GetPlayerData()[0], sizeof before), 0) << c.log;
+        EXPECT_EQ(logic.sysPhase, PhaseThinkingOutCard) << c.log;
+    }
+    EXPECT_EQ(logic.GetHuFalseCount(0), 0);
+    EXPECT_EQ(host.logicOvers, 0);
+
+    EXPECT_EQ(logic.OnGameMessage(0, CLIENT_OUTCARD, discardDrawn, COMMAND_PAYLOAD_SIZE), 1);
+    EXPECT_EQ(host.logicOvers, 1);
+    EXPECT_EQ(logic.m_OutCard.nCard, Tile("5p"));
 }
 
 TEST(Dispatch, HandIndexIsRightAligned) {

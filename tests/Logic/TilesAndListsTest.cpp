@@ -1,6 +1,7 @@
 // Tiles, seats, card lists, records and the compact notation.
 #include <algorithm>
 #include <random>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST(Records, GangScoreIsTheDiagonal) {
     logic.m_llGangScore[0][0] = 12;
     logic.m_llGangScore[1][1] = -6;
     logic.m_llGangScore[0][1] = 99;
-    std::int64_t* diagonal = logic.GetGangScore();
+    const std::int64_t* diagonal = logic.GetGangScore();
     EXPECT_EQ(diagonal[0], 12);
     EXPECT_EQ(diagonal[1], -6);
     logic.m_llGangScore[2][0] = 50;
@@ -127,6 +128,37 @@ TEST(Records, GangScoreIsTheDiagonal) {
     diagonal = logic.GetGangScore();
     EXPECT_EQ(diagonal[2], 0);
     EXPECT_EQ(diagonal[3], 18);
+}
+
+// A reader holding a const CGameLogical& sees every record through the same
+// accessor names, and cannot change them.
+template <typename Accessor>
+constexpr bool ReadOnly = std::is_const_v<std::remove_pointer_t<Accessor>>;
+
+TEST(Records, ConstReadersUseTheSameAccessors) {
+    CGameLogical logic;
+    logic.GetPlayerData()[2].nMoCard = 7;
+    logic.GetHuList(1)[0] = 3;
+    const CGameLogical& view = logic;
+    static_assert(ReadOnly<decltype(view.GetPlayerData())>);
+    static_assert(ReadOnly<decltype(view.GetStandCard())>);
+    static_assert(ReadOnly<decltype(view.GetCardBuf())>);
+    static_assert(ReadOnly<decltype(view.GetChooseBuf(0))>);
+    static_assert(ReadOnly<decltype(view.GetDingQue())>);
+    static_assert(ReadOnly<decltype(view.GetTableCards(0))>);
+    static_assert(ReadOnly<decltype(view.GetHuList(0))>);
+    static_assert(ReadOnly<decltype(view.GetScore())>);
+    static_assert(ReadOnly<decltype(view.GetHuCurt())>);
+    static_assert(ReadOnly<decltype(view.GetNumFan())>);
+    static_assert(ReadOnly<decltype(view.GetGangScore())>);
+    static_assert(ReadOnly<decltype(view.GetHuaZhuScore())>);
+    static_assert(ReadOnly<decltype(view.GetDaJiaoScore())>);
+    static_assert(ReadOnly<decltype(view.GetSetWinScore())>);
+    // The same arrays, read in place.
+    EXPECT_EQ(&view.GetPlayerData()[2], &logic.GetPlayerData()[2]);
+    EXPECT_EQ(view.GetPlayerData()[2].nMoCard, 7);
+    EXPECT_EQ(view.GetHuList(1)[0], 3);
+    EXPECT_EQ(view.GetCardBuf()[107], 26);
 }
 
 TEST(Records, InitialState) {

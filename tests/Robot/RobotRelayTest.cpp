@@ -13,7 +13,7 @@
 #include "Classes/Robot/RobotRelay.h"
 #include "engine/base/Log.h"
 #include "engine/settings/SettingsStore.h"
-#include "tools/cli/Replay.h"
+#include "tools/cli/ReplayRobots.h"
 #include "tools/cli/Simulate.h"
 
 namespace {
@@ -215,7 +215,7 @@ std::vector<replay::Json> PlayReplay(const std::string& text) {
     if (!scenario) return lines;
     CGameLogical logic;
     engine::LogCapture quiet(engine::LogCapture::Scope::Thread);
-    replay::Play(*scenario, logic, [&](const replay::Json& line) { lines.push_back(line); });
+    replay::PlayWithRobots(*scenario, logic, [&](const replay::Json& line) { lines.push_back(line); });
     return lines;
 }
 

@@ -1,12 +1,11 @@
 // The computer opponents' decisions on hands written in the compact notation:
-// missing suit, claims, kongs after the draw, the kong helpers, and the
-// discard choice with its three stages and its grades.
+// missing suit, claims, kongs after the draw, and the discard choice with its
+// three stages and its grades.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "Classes/Data/CommonFunctionCards.h"
 #include "Classes/Logic/GameLogical.h"
 #include "Classes/Robot/Robot.h"
 #include "tests/common/LogicFixture.h"
@@ -137,49 +136,6 @@ TEST(RobotChoosingCommonAfterMo, KongsWinsAndTheMissingSuit) {
         EXPECT_EQ(robot.SelectedCard(), *c.tile ? Tile(c.tile) : INVALID_CARD) << c.name;
         EXPECT_EQ(robot.SelectedIndex(), c.index) << c.name;
     }
-}
-
-// ---- Kong helpers.
-
-TEST(CommonFunctionCards, KongCandidatesInOrderOfPreference) {
-    struct Case {
-        const char* name;
-        const char* hand;
-        const char* drawn;
-        std::vector<MeldSpec> melds;
-        bool added;
-        std::vector<const char*> expected;
-    } cases[] = {
-        {"three in hand, fourth drawn", "555p12m46m789m1s", "5p", {}, true, {"5p"}},
-        {"three in hand, other tile drawn", "555p12m46m789m1s", "6p", {}, true, {}},
-        {"four in hand", "1111m46m789m12s", "6p", {}, false, {"1m"}},
-        {"two fours, suit order", "2222s1111m789m", "6p", {}, false, {"1m", "2s"}},
-        {"added kong of the drawn tile last", "1111m46m789m", "7s", {{STAND_PENG, "7s"}}, true, {"1m", "7s"}},
-        {"added kong of a hand tile in suit order", "1111m7s46p", "9p", {{STAND_PENG, "7s"}}, true, {"1m", "7s"}},
-        {"added kongs not allowed", "1m46m789m", "7s", {{STAND_PENG, "7s"}}, false, {}},
-    };
-    for (const Case& c : cases) {
-        Table table;
-        table.Hand(c.hand, c.drawn, c.melds);
-        const auto cards = CommonFunctionCards::GetAGEnableCards(table.logic.GetPlayerData()[kSeat],
-                                                                 table.logic.GetStandCard()[kSeat], c.added);
-        CommonFunctionCards::KongCards expected;
-        expected.fill(INVALID_CARD);
-        for (size_t i = 0; i < c.expected.size(); ++i) expected[i] = Tile(c.expected[i]);
-        EXPECT_EQ(cards, expected) << c.name;
-    }
-}
-
-TEST(CommonFunctionCards, OnlyAPungTakesTheFourthTile) {
-    Table table;
-    table.Hand("1m", "", {{STAND_MING_GANG, "2m"}, {STAND_AN_GANG, "3m"}, {STAND_SHUN, "4m"}, {STAND_PENG, "7s"}});
-    const STAND_CARD stand = table.logic.GetStandCard()[kSeat];
-    EXPECT_TRUE(CommonFunctionCards::IsWangGangCard(Tile("7s"), stand));
-    for (const char* tile : {"2m", "3m", "4m", "5m", "1m"})
-        EXPECT_FALSE(CommonFunctionCards::IsWangGangCard(Tile(tile), stand)) << tile;
-    STAND_CARD counted = stand;
-    counted.nStandCount = 3;  // the pung lies past the count
-    EXPECT_FALSE(CommonFunctionCards::IsWangGangCard(Tile("7s"), counted));
 }
 
 // ---- The discard.

@@ -68,12 +68,12 @@ inline void SetSeat(CGameLogical& logic, std::uint8_t seat, std::string_view con
     }
 }
 
-inline std::vector<std::uint8_t> HuList(CGameLogical& logic, std::uint8_t seat) {
+inline std::vector<std::uint8_t> HuList(const CGameLogical& logic, std::uint8_t seat) {
     const std::uint8_t* list = logic.GetHuList(seat);
     return std::vector<std::uint8_t>(list + 1, list + 1 + list[0]);
 }
 
-inline std::vector<std::uint8_t> Methods(CGameLogical& logic, std::uint8_t seat) {
+inline std::vector<std::uint8_t> Methods(const CGameLogical& logic, std::uint8_t seat) {
     const HU_CURT& record = logic.GetHuCurt()[seat];
     return std::vector<std::uint8_t>(record.nMethod, record.nMethod + record.nMethodCount);
 }

@@ -27,7 +27,7 @@ struct Move {
 };
 
 // A plausible command for the position: mostly what is offered, sometimes noise.
-inline Move ChooseMove(CGameLogical& logic, std::mt19937& random, int noisePercent) {
+inline Move ChooseMove(const CGameLogical& logic, std::mt19937& random, int noisePercent) {
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     if (pick(100) < noisePercent) {
         return {static_cast<std::uint8_t>(pick(4)), static_cast<std::uint8_t>(31 + pick(9)),

@@ -1,4 +1,5 @@
 // xuezhan-cli analyse: its JSON and its refusals of bad input.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -94,6 +95,10 @@ TEST(AnalyseCli, BadInputIsRefusedWithOneLine) {
         "",
         "1112345678999m 1m",
         "0m",
+        // melds of the declared missing suit can never be made
+        "--pung 2m --missing-suit m 123s456s789s55s",
+        "--missing-suit p --concealed-kong 9p 111222333m44s",
+        "--kong 5s --added-kong 6s --missing-suit s 11122233m",
     };
     for (const char* args : cases) {
         Result result = RunCli(std::string("analyse ") + args);
@@ -126,7 +131,15 @@ TEST(ReplayCli, BadFilesAreRefused) {
     const std::pair<const char*, const char*> cases[] = {
         {"not json", "not valid JSON"},
         {"{\"wall\": [1, 2]}", "108 tile codes"},
-        {"{\"commands\": []}", "needs a wall or a seed"},
+        {"{\"commands\": []}", "needs a wall, the hands or a seed"},
+        {"{\"seed\": 1, \"wall\": [1]}", "one of wall, hands and seed"},
+        {"{\"hands\": [\"123m\", \"\", \"\", \"\"]}", "hands[0] holds 3 tiles; seat 0 deals and needs 14"},
+        {"{\"hands\": [\"11111m\"]}", "four hands"},
+        {"{\"seed\": 1, \"draws\": \"1m\"}", "draws go with hands"},
+        {"{\"seed\": 1, \"draw\": \"1m\"}", "unknown key \"draw\""},
+        {"{\"seed\": 1, \"options\": {\"missingsuit\": true}}", "unknown option \"missingsuit\""},
+        {"{\"seed\": 1, \"commands\": [[0, 36, \"5x\"]]}", "byte0: bad suit letter"},
+        {"{\"seed\": 1, \"commands\": [[0, 32, 0, \"a\"], [1, 32, 0, \"a\"]]}", "names an earlier step"},
         {"{\"seed\": 1, \"commands\": [[4, 31, 0]]}", "seat must be 0 to 3"},
         {"{\"seed\": 1, \"commands\": [[0, 40, 0]]}", "code 31 to 39"},
         {"{\"seed\": 1, \"dealer\": 7}", "dealer"},
@@ -154,6 +167,35 @@ TEST(ReplayCli, BadFilesAreRefused) {
     std::remove(path);
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("exactly four times"), std::string::npos) << result.err;
+}
+
+// Deep nesting is refused before it is parsed or quoted: one line, status 2,
+// and no stack overflow. Long values are quoted cut short.
+TEST(ReplayCli, DeepOrHugeJsonIsRefusedWithOneLine) {
+    const std::string deep = std::string(R"({"seed":1,"robots":{"seats":)") + std::string(100000, '[') +
+                             std::string(100000, ']') + "}}";
+    std::string longList = R"({"seed": 1, "commands": [[0, 31, 0)";
+    for (int i = 0; i < 50000; ++i) longList += ", 1";
+    longList += "]]}";
+    const std::pair<std::string, const char*> cases[] = {
+        {deep, "nests arrays and objects more than 32 deep"},
+        {std::string(R"({"seed":1,"x":)") + std::string(40, '[') + std::string(40, ']') + "}", "more than 32 deep"},
+        {longList, "must be [seat, command]"},
+    };
+    for (const auto& [text, reason] : cases) {
+        char path[] = "/tmp/xuezhan-replay-XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(fd);
+        Result result = RunCli(std::string("replay ") + path);
+        std::remove(path);
+        EXPECT_EQ(result.status, 2) << reason;
+        EXPECT_TRUE(result.out.empty()) << reason;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err.substr(0, 300);
+        EXPECT_NE(result.err.find(reason), std::string::npos) << result.err.substr(0, 300);
+        EXPECT_LT(result.err.size(), 300u) << result.err.substr(0, 300);
+    }
 }
 
 TEST(Cli, HelpAndUnknownCommand) {

@@ -88,6 +88,13 @@ int RunAnalyse(int argc, char** argv) {
     auto hand = notation::ParseTiles(handText, &error);
     if (!hand) return Fail(error);
     if (melds.size() > 4) return Fail("at most four melds, got " + std::to_string(melds.size()));
+    // The rules engine never offers a pung or kong of the declared missing
+    // suit, so such a meld describes no hand that can happen.
+    for (const Meld& meld : melds) {
+        if (missingSuit != INVALID_CARD && CGameLogical::GetCardType(meld.tile) == missingSuit)
+            return Fail("a meld of " + notation::FormatTile(meld.tile) + " is in the declared missing suit " +
+                        notation::SuitLetter(missingSuit) + "; melds of the missing suit cannot be made");
+    }
 
     const int concealed = static_cast<int>(hand->size());
     const int meldTiles = 3 * static_cast<int>(melds.size());

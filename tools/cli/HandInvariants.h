@@ -17,11 +17,11 @@ namespace invariants {
 // it when the win ended the hand); it is counted once.
 class TileLedger {
 public:
-    void BeforeStep(CGameLogical& logic) {
+    void BeforeStep(const CGameLogical& logic) {
         for (int seat = 0; seat < GAME_PLAYER; ++seat) wonBefore_[seat] = logic.m_bHu[seat];
     }
     // Returns an empty string when every code is there exactly four times.
-    std::string AfterStep(CGameLogical& logic) {
+    std::string AfterStep(const CGameLogical& logic) {
         int newWinners = 0;
         std::uint8_t wonTile = INVALID_CARD;
         for (int seat = 0; seat < GAME_PLAYER; ++seat) {
@@ -72,7 +72,7 @@ private:
 };
 
 // The points booked so far add up to -96 per false win.
-inline std::int64_t ScoreImbalance(CGameLogical& logic) {
+inline std::int64_t ScoreImbalance(const CGameLogical& logic) {
     std::int64_t sum = 0;
     int falseWins = 0;
     const std::int64_t* gang = logic.GetGangScore();

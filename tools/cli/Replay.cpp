@@ -1,13 +1,22 @@
 #include "tools/cli/Replay.h"
 
+#include <algorithm>
 #include <memory>
 
-#include "Classes/Robot/RobotRelay.h"
+#include "Classes/Logic/TileNotation.h"
 #include "engine/base/Log.h"
 #include "engine/settings/SettingsStore.h"
 
 namespace replay {
 namespace {
+
+// A value as an error message quotes it: its JSON, cut short.
+std::string Brief(const nlohmann::json& value) {
+    constexpr size_t kLongest = 40;
+    std::string text = value.dump();
+    if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
+    return text;
+}
 
 bool ReadBool(const nlohmann::json& object, const char* key, bool fallback, std::string* error, bool* ok) {
     if (!object.contains(key)) return fallback;
@@ -25,9 +34,169 @@ bool IsInt(const nlohmann::json& value, int low, int high) {
     return v >= low && v <= high;
 }
 
+// Payload byte 0 of a scripted command: a number, a tile ("7m") or, for a
+// missing-suit declaration, a suit letter.
+bool ReadByte0(const nlohmann::json& value, int command, int* byte0, std::string* why) {
+    if (IsInt(value, 0, 255)) {
+        *byte0 = value.get<int>();
+        return true;
+    }
+    if (!value.is_string()) {
+        *why = "byte0 must be 0 to 255, a tile or a suit letter";
+        return false;
+    }
+    const std::string text = value.get<std::string>();
+    if (command == CLIENT_DINGQUE && text.size() == 1 && notation::SuitOfLetter(text[0]) != 255) {
+        *byte0 = notation::SuitOfLetter(text[0]);
+        return true;
+    }
+    std::string error;
+    const auto tile = notation::ParseTile(text, &error);
+    if (!tile) {
+        *why = "byte0: " + error;
+        return false;
+    }
+    *byte0 = *tile;
+    return true;
+}
+
+std::optional<std::array<std::uint8_t, ALL_CARD_COUNT>> ReadWall(const nlohmann::json& wall, std::string* error) {
+    if (!wall.is_array() || wall.size() != ALL_CARD_COUNT) {
+        *error = "wall must be an array of 108 tile codes";
+        return std::nullopt;
+    }
+    std::array<std::uint8_t, ALL_CARD_COUNT> tiles{};
+    int copies[CARD_KINDS] = {};
+    for (size_t i = 0; i < wall.size(); ++i) {
+        if (!IsInt(wall[i], 0, MAX_CARD_CODE)) {
+            *error = "wall holds " + Brief(wall[i]) + ", not a tile code 0 to 26";
+            return std::nullopt;
+        }
+        tiles[i] = static_cast<std::uint8_t>(wall[i].get<int>());
+        ++copies[tiles[i]];
+    }
+    for (int code = 0; code < CARD_KINDS; ++code) {
+        if (copies[code] != 4) {
+            *error = "wall holds tile " + std::to_string(code) + " " + std::to_string(copies[code]) +
+                     " times; every code must be there exactly four times";
+            return std::nullopt;
+        }
+    }
+    return tiles;
+}
+
+std::optional<std::array<std::uint8_t, ALL_CARD_COUNT>> ReadHands(const nlohmann::json& root, int dealer,
+                                                                  std::string* error) {
+    const auto& hands = root["hands"];
+    if (!hands.is_array() || hands.size() != GAME_PLAYER) {
+        *error = "hands must be an array of four hands in the compact notation, seats 0 to 3";
+        return std::nullopt;
+    }
+    std::array<std::string, GAME_PLAYER> texts;
+    for (int seat = 0; seat < GAME_PLAYER; ++seat) {
+        if (!hands[seat].is_string()) {
+            *error = "hands[" + std::to_string(seat) + "] must be a hand in the compact notation, not " +
+                     Brief(hands[seat]);
+            return std::nullopt;
+        }
+        texts[seat] = hands[seat].get<std::string>();
+    }
+    std::string draws;
+    if (root.contains("draws")) {
+        if (!root["draws"].is_string()) {
+            *error = "draws must be tiles in the compact notation, in the order they are drawn";
+            return std::nullopt;
+        }
+        draws = root["draws"].get<std::string>();
+    }
+    return WallFromHands(texts, dealer, draws, error);
+}
+
 }  // namespace
 
+int JsonDepth(std::string_view text, int limit) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"': inString = true; break;
+        case '[':
+        case '{':
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) return deepest;
+            break;
+        case ']':
+        case '}':
+            if (depth > 0) --depth;
+            break;
+        default: break;
+        }
+    }
+    return deepest;
+}
+
+std::optional<std::array<std::uint8_t, ALL_CARD_COUNT>> WallFromHands(const std::array<std::string, GAME_PLAYER>& hands,
+                                                                      int dealer, std::string_view draws,
+                                                                      std::string* error) {
+    std::vector<std::uint8_t> order;
+    std::uint8_t fourteenth = INVALID_CARD;
+    for (int seat = 0; seat < GAME_PLAYER; ++seat) {
+        std::string why;
+        auto tiles = notation::ParseTiles(hands[seat], &why);
+        if (!tiles) {
+            *error = "hands[" + std::to_string(seat) + "]: " + why;
+            return std::nullopt;
+        }
+        const size_t wanted = seat == dealer ? 14 : 13;
+        if (tiles->size() != wanted) {
+            *error = "hands[" + std::to_string(seat) + "] holds " + std::to_string(tiles->size()) + " tiles; seat " +
+                     std::to_string(seat) + (seat == dealer ? " deals and needs 14 (its fourteenth last)" : " needs 13");
+            return std::nullopt;
+        }
+        if (seat == dealer) {
+            fourteenth = tiles->back();
+            tiles->pop_back();
+        }
+        order.insert(order.end(), tiles->begin(), tiles->end());
+    }
+    order.push_back(fourteenth);
+    std::string why;
+    auto drawn = notation::ParseTiles(draws, &why);
+    if (!drawn) {
+        *error = "draws: " + why;
+        return std::nullopt;
+    }
+    order.insert(order.end(), drawn->begin(), drawn->end());
+
+    int copies[CARD_KINDS] = {};
+    for (std::uint8_t tile : order) {
+        if (++copies[tile] > 4) {
+            *error = "the hands and draws hold " + notation::FormatTile(tile) + " more than four times";
+            return std::nullopt;
+        }
+    }
+    std::array<std::uint8_t, ALL_CARD_COUNT> wall{};
+    std::copy(order.begin(), order.end(), wall.begin());
+    size_t at = order.size();
+    for (int code = 0; code < CARD_KINDS; ++code) {
+        for (int k = copies[code]; k < 4; ++k) wall[at++] = static_cast<std::uint8_t>(code);
+    }
+    return wall;
+}
+
 std::optional<Scenario> ParseScenario(const std::string& text, std::string* error) {
+    if (JsonDepth(text, kMaxJsonDepth) > kMaxJsonDepth) {
+        *error = "the file nests arrays and objects more than " + std::to_string(kMaxJsonDepth) + " deep";
+        return std::nullopt;
+    }
     nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     if (root.is_discarded()) {
         *error = "the file is not valid JSON";
@@ -37,12 +206,32 @@ std::optional<Scenario> ParseScenario(const std::string& text, std::string* erro
         *error = "the file must hold one JSON object";
         return std::nullopt;
     }
+    for (const auto& item : root.items()) {
+        static const char* const kKeys[] = {"about", "options", "dealer", "hands", "draws", "wall", "seed", "commands",
+                                            "robots"};
+        if (std::find(std::begin(kKeys), std::end(kKeys), item.key()) == std::end(kKeys)) {
+            *error = "unknown key \"" + item.key().substr(0, 40) + "\"";
+            return std::nullopt;
+        }
+    }
+    if (root.contains("about") && !root["about"].is_string()) {
+        *error = "about must be a text";
+        return std::nullopt;
+    }
     Scenario scenario;
     if (root.contains("options")) {
         const auto& options = root["options"];
         if (!options.is_object()) {
             *error = "options must be an object";
             return std::nullopt;
+        }
+        for (const auto& item : options.items()) {
+            static const char* const kOptions[] = {"missing_suit", "three_fan", "self_draw_adds_base",
+                                                   "everyone_pays_kongs"};
+            if (std::find(std::begin(kOptions), std::end(kOptions), item.key()) == std::end(kOptions)) {
+                *error = "unknown option \"" + item.key().substr(0, 40) + "\"";
+                return std::nullopt;
+            }
         }
         bool ok = true;
         scenario.missingSuit = ReadBool(options, "missing_suit", false, error, &ok);
@@ -58,51 +247,40 @@ std::optional<Scenario> ParseScenario(const std::string& text, std::string* erro
         }
         scenario.dealer = root["dealer"].get<int>();
     }
+    const int ways = root.contains("wall") + root.contains("hands") + root.contains("seed");
+    if (ways != 1) {
+        *error = ways == 0 ? "the scenario needs a wall, the hands or a seed"
+                           : "the scenario takes one of wall, hands and seed, not several";
+        return std::nullopt;
+    }
+    if (root.contains("draws") && !root.contains("hands")) {
+        *error = "draws go with hands";
+        return std::nullopt;
+    }
     if (root.contains("wall")) {
-        const auto& wall = root["wall"];
-        if (!wall.is_array() || wall.size() != ALL_CARD_COUNT) {
-            *error = "wall must be an array of 108 tile codes";
-            return std::nullopt;
-        }
-        int copies[CARD_KINDS] = {};
-        std::vector<std::uint8_t> tiles;
-        for (const auto& tile : wall) {
-            if (!IsInt(tile, 0, MAX_CARD_CODE)) {
-                *error = "wall holds " + tile.dump() + ", not a tile code 0 to 26";
-                return std::nullopt;
-            }
-            tiles.push_back(static_cast<std::uint8_t>(tile.get<int>()));
-            ++copies[tiles.back()];
-        }
-        for (int code = 0; code < CARD_KINDS; ++code) {
-            if (copies[code] != 4) {
-                *error = "wall holds tile " + std::to_string(code) + " " + std::to_string(copies[code]) +
-                         " times; every code must be there exactly four times";
-                return std::nullopt;
-            }
-        }
-        scenario.wall = std::move(tiles);
-    } else if (root.contains("seed")) {
+        scenario.wall = ReadWall(root["wall"], error);
+        if (!scenario.wall) return std::nullopt;
+    } else if (root.contains("hands")) {
+        scenario.wall = ReadHands(root, scenario.dealer, error);
+        if (!scenario.wall) return std::nullopt;
+    } else {
         if (!root["seed"].is_number_unsigned() && !IsInt(root["seed"], 0, 0x7fffffff)) {
             *error = "seed must be a non-negative integer";
             return std::nullopt;
         }
         scenario.seed = static_cast<std::uint32_t>(root["seed"].get<unsigned long long>());
-    } else {
-        *error = "the scenario needs a wall or a seed";
-        return std::nullopt;
     }
     if (root.contains("commands")) {
         const auto& commands = root["commands"];
         if (!commands.is_array()) {
-            *error = "commands must be an array of [seat, command, byte0]";
+            *error = "commands must be an array of [seat, command, byte0, label]";
             return std::nullopt;
         }
         for (size_t i = 0; i < commands.size(); ++i) {
             const auto& entry = commands[i];
-            const std::string where = "command " + std::to_string(i) + " (" + entry.dump() + ")";
-            if (!entry.is_array() || entry.size() < 2 || entry.size() > 3) {
-                *error = where + " must be [seat, command] or [seat, command, byte0]";
+            const std::string where = "command " + std::to_string(i) + " (" + Brief(entry) + ")";
+            if (!entry.is_array() || entry.size() < 2 || entry.size() > 4) {
+                *error = where + " must be [seat, command], [seat, command, byte0] or [seat, command, byte0, label]";
                 return std::nullopt;
             }
             if (!IsInt(entry[0], 0, 3)) {
@@ -113,15 +291,26 @@ std::optional<Scenario> ParseScenario(const std::string& text, std::string* erro
                 *error = where + ": command must be a code 31 to 39";
                 return std::nullopt;
             }
-            int byte0 = 0;
-            if (entry.size() == 3) {
-                if (!IsInt(entry[2], 0, 255)) {
-                    *error = where + ": byte0 must be 0 to 255";
+            Command command{entry[0].get<int>(), entry[1].get<int>(), 0, {}};
+            std::string why;
+            if (entry.size() >= 3 && !ReadByte0(entry[2], command.command, &command.byte0, &why)) {
+                *error = where + ": " + why;
+                return std::nullopt;
+            }
+            if (entry.size() == 4) {
+                if (!entry[3].is_string() || entry[3].get<std::string>().empty()) {
+                    *error = where + ": the label must be a non-empty text";
                     return std::nullopt;
                 }
-                byte0 = entry[2].get<int>();
+                command.label = entry[3].get<std::string>();
+                for (const Command& earlier : scenario.commands) {
+                    if (earlier.label == command.label) {
+                        *error = where + ": the label \"" + command.label + "\" names an earlier step too";
+                        return std::nullopt;
+                    }
+                }
             }
-            scenario.commands.push_back({entry[0].get<int>(), entry[1].get<int>(), byte0});
+            scenario.commands.push_back(std::move(command));
         }
     }
     if (root.contains("robots")) {
@@ -133,7 +322,7 @@ std::optional<Scenario> ParseScenario(const std::string& text, std::string* erro
         bool listed[GAME_PLAYER] = {};
         for (const auto& seat : robots["seats"]) {
             if (!IsInt(seat, 0, 3) || listed[seat.get<int>()]) {
-                *error = "robots.seats holds " + seat.dump() + "; seats must be distinct, 0 to 3";
+                *error = "robots.seats holds " + Brief(seat) + "; seats must be distinct, 0 to 3";
                 return std::nullopt;
             }
             listed[seat.get<int>()] = true;
@@ -147,7 +336,7 @@ std::optional<Scenario> ParseScenario(const std::string& text, std::string* erro
             }
             for (const auto& level : levels) {
                 if (!IsInt(level, 0, 255)) {
-                    *error = "robots.ai holds " + level.dump() + ", not an AI level 0 to 255";
+                    *error = "robots.ai holds " + Brief(level) + ", not an AI level 0 to 255";
                     return std::nullopt;
                 }
                 scenario.robotLevels.push_back(level.get<int>());
@@ -159,7 +348,7 @@ std::optional<Scenario> ParseScenario(const std::string& text, std::string* erro
     return scenario;
 }
 
-Json DescribeState(CGameLogical& logic) {
+Json DescribeState(const CGameLogical& logic) {
     Json state;
     state["phase"] = logic.sysPhase;
     state["current"] = logic.m_nCurrentChair;
@@ -174,9 +363,9 @@ Json DescribeState(CGameLogical& logic) {
     }
     state["winners"] = winners;
 
-    PLAYER_DATA* players = logic.GetPlayerData();
-    STAND_CARD* stands = logic.GetStandCard();
-    HU_CURT* records = logic.GetHuCurt();
+    const PLAYER_DATA* players = logic.GetPlayerData();
+    const STAND_CARD* stands = logic.GetStandCard();
+    const HU_CURT* records = logic.GetHuCurt();
     const std::int64_t* gang = logic.GetGangScore();
     Json seats = Json::array();
     for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
@@ -228,7 +417,9 @@ Json DescribeState(CGameLogical& logic) {
     return state;
 }
 
-void Play(const Scenario& scenario, CGameLogical& logic, const std::function<void(const Json&)>& emit) {
+bool Play(const Scenario& scenario, CGameLogical& logic, const std::function<void(const Json&)>& emit,
+          UnscriptedSeats* unscripted) {
+    if (!scenario.robotSeats.empty() && !unscripted) return false;
     // Replays never touch the player's save file.
     auto store = engine::SettingsStore::OpenInMemory();
     logic.SetSettingsStore(store.get());
@@ -241,7 +432,7 @@ void Play(const Scenario& scenario, CGameLogical& logic, const std::function<voi
     {
         engine::LogCapture capture(engine::LogCapture::Scope::Thread);
         if (scenario.wall) {
-            logic.StartHandWithWall(scenario.wall->data());
+            logic.StartHandWithWall(*scenario.wall);
         } else {
             logic.Random().SetSeed(scenario.seed);
             logic.OnSceneStatusToPlaying(0, 1);
@@ -252,11 +443,7 @@ void Play(const Scenario& scenario, CGameLogical& logic, const std::function<voi
         line["state"] = DescribeState(logic);
         emit(line);
     }
-
-    RobotRelay relay(logic);
-    for (size_t r = 0; r < scenario.robotSeats.size(); ++r)
-        relay.SetRobot(static_cast<std::uint8_t>(scenario.robotSeats[r]),
-                       static_cast<std::uint8_t>(scenario.robotLevels[r]));
+    if (unscripted) unscripted->Dealt(logic);
 
     auto play = [&](size_t step, const Command& command, bool robot) {
         engine::LogCapture capture(engine::LogCapture::Scope::Thread);
@@ -266,6 +453,7 @@ void Play(const Scenario& scenario, CGameLogical& logic, const std::function<voi
                                               static_cast<std::uint8_t>(command.command), payload, COMMAND_PAYLOAD_SIZE);
         Json line;
         line["step"] = step;
+        if (!command.label.empty()) line["label"] = command.label;
         line["command"] = Json::array({command.seat, command.command, command.byte0});
         if (robot) line["robot"] = true;
         line["logic_over"] = host.logicOvers != before;
@@ -277,22 +465,18 @@ void Play(const Scenario& scenario, CGameLogical& logic, const std::function<voi
 
     size_t step = 0;
     size_t next = 0;
-    // A robot seat answers whenever the rules engine waits on it; a refused
-    // robot command stops the robots (it would be refused again and again).
-    bool robotsActive = !scenario.robotSeats.empty();
+    // An unscripted seat answers whenever the rules engine waits on it; a
+    // refused command of one stops them (it would be refused again and again).
+    bool unscriptedActive = unscripted != nullptr;
     for (;;) {
-        if (robotsActive) {
-            std::optional<RelayMove> move;
-            {
-                engine::LogCapture quiet(engine::LogCapture::Scope::Thread);
-                move = relay.Decide();
-            }
+        if (unscriptedActive) {
+            const std::optional<Command> move = unscripted->Decide();
             // Claims are answered in seat order, whichever kind of seat answers:
             // a scripted seat below the robot's goes first.
-            const auto scripted = relay.WaitingSeat();
+            const auto scripted = unscripted->ScriptedSeatWaiting();
             const bool scriptedFirst = scripted && move && *scripted < move->seat && next < scenario.commands.size();
             if (move && !scriptedFirst) {
-                if (!play(step++, Command{move->seat, move->command, move->byte0}, true)) robotsActive = false;
+                if (!play(step++, *move, true)) unscriptedActive = false;
                 continue;
             }
         }
@@ -301,6 +485,7 @@ void Play(const Scenario& scenario, CGameLogical& logic, const std::function<voi
     }
     logic.SetHost(nullptr);
     logic.SetSettingsStore(nullptr);
+    return true;
 }
 
 }  // namespace replay

@@ -8,13 +8,17 @@
 
 #include "engine/base/Log.h"
 #include "tools/cli/Commands.h"
-#include "tools/cli/Replay.h"
+#include "tools/cli/ReplayRobots.h"
 
 int RunReplay(int argc, char** argv) {
     if (argc == 1 && (std::string_view(argv[0]) == "--help" || std::string_view(argv[0]) == "-h")) {
         std::puts("usage: xuezhan-cli replay FILE\n"
-                  "  FILE: JSON {\"options\": {...}, \"dealer\": 0, \"wall\": [108 codes] or \"seed\": N,\n"
-                  "              \"commands\": [[seat, command, byte0], ...]}");
+                  "  FILE: JSON {\"options\": {...}, \"dealer\": 0,\n"
+                  "              \"hands\": [four hands, e.g. \"123m456s789p1234p\"; the dealer's 14 tiles, its 14th last],\n"
+                  "              \"draws\": \"9m4p\" (the tiles drawn after the deal, in order)\n"
+                  "              or \"wall\": [108 codes] or \"seed\": N,\n"
+                  "              \"commands\": [[seat, command, byte0, \"label\"], ...] (byte0: a number, a tile or a suit),\n"
+                  "              \"robots\": {\"seats\": [1, 2, 3], \"ai\": [4, 4, 4]}}");
         return 0;
     }
     if (argc != 1) {
@@ -37,6 +41,6 @@ int RunReplay(int argc, char** argv) {
     // The rules engine's log lines are part of each printed step.
     engine::SetLogToStandardError(false);
     CGameLogical logic;
-    replay::Play(*scenario, logic, [](const replay::Json& line) { std::printf("%s\n", line.dump().c_str()); });
+    replay::PlayWithRobots(*scenario, logic, [](const replay::Json& line) { std::printf("%s\n", line.dump().c_str()); });
     return 0;
 }

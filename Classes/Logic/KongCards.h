@@ -1,10 +1,10 @@
-// Kong helpers shared by the table controller (for the human seat) and the
-// computer opponents: whether a tile completes one of a seat's pungs, and
-// which tiles a seat may kong after its own draw.
+// Kong helpers of the rules engine's records, shared by the table controller
+// (for the human seat) and the computer opponents: whether a tile completes
+// one of a seat's pungs, and which tiles a seat may kong after its own draw.
 //
-// They read plain copies of the rules engine's records and nothing else, so
-// they depend on the rules engine only. CommonFunction derives from this class,
-// which makes CommonFunction::IsWangGangCard the name the table uses.
+// They read plain copies of the records and nothing else. The data layer's
+// CommonFunction forwards its IsWangGangCard and GetAGEnableCards here, which
+// keeps the names the table uses.
 #pragma once
 
 #include <array>
@@ -12,10 +12,10 @@
 
 #include "Classes/Logic/LogicTypes.h"
 
-class CommonFunctionCards {
+class KongCards {
 public:
     // The four kong candidates in order of preference; empty slots hold 255.
-    using KongCards = std::array<std::uint8_t, 4>;
+    using Cards = std::array<std::uint8_t, 4>;
 
     // True when one of the first nStandCount melds (at most five) is a pung of the tile.
     static bool IsWangGangCard(std::uint8_t tile, STAND_CARD stand);
@@ -23,5 +23,5 @@ public:
     // order and ascending, the added kongs of hand tiles (when allowed), the
     // concealed kongs of three in hand with the fourth drawn and of four in
     // hand, then the added kong of the drawn tile.
-    static KongCards GetAGEnableCards(PLAYER_DATA player, STAND_CARD stand, bool addedKongAllowed);
+    static Cards GetAGEnableCards(PLAYER_DATA player, STAND_CARD stand, bool addedKongAllowed);
 };

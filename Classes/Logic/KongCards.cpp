@@ -1,15 +1,14 @@
-#include "Classes/Data/CommonFunctionCards.h"
+#include "Classes/Logic/KongCards.h"
 
-bool CommonFunctionCards::IsWangGangCard(std::uint8_t tile, STAND_CARD stand) {
+bool KongCards::IsWangGangCard(std::uint8_t tile, STAND_CARD stand) {
     for (int i = 0; i < stand.nStandCount && i < MAX_STAND; ++i) {
         if (stand.nStandType[i] == STAND_PENG && stand.nStandCard[i] == tile) return true;
     }
     return false;
 }
 
-CommonFunctionCards::KongCards CommonFunctionCards::GetAGEnableCards(PLAYER_DATA player, STAND_CARD stand,
-                                                                     bool addedKongAllowed) {
-    KongCards cards;
+KongCards::Cards KongCards::GetAGEnableCards(PLAYER_DATA player, STAND_CARD stand, bool addedKongAllowed) {
+    Cards cards;
     cards.fill(INVALID_CARD);
     int found = 0;
     auto append = [&](std::uint8_t tile) {
