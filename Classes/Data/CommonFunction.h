@@ -100,4 +100,8 @@ public:
     static bool IsEnoughCoin();
     // The coin change of a hand with the human's total s: trunc(s / 6) x 1000.
     static int HandCoins(std::int64_t score);
+    // ---- Statistics (defined with the platform bridge, Classes/Platform).
+    // Formats the statistics request line of a passed level; nothing is sent
+    // on this platform. Answers 1.
+    static int sendStatistic(int count, int version, int amount);
 };
