@@ -166,4 +166,8 @@ public:
     // Every sound of the table: the music, the effects, every tile voice
     // variant and every action voice of both folders.
     static std::vector<std::string> TableSounds();
+    // ---- Statistics (defined with the platform bridge, Classes/Platform).
+    // Formats the statistics request line of a passed level; nothing is sent
+    // on this platform. Answers 1.
+    static int sendStatistic(int count, int version, int amount);
 };
