@@ -3,5 +3,7 @@
 xuezhan_add_test(test_menu_screens
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/GameMenuTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MenuVideoTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GameResultTest.cpp
   LIBS menu_layers engine_backend)
 add_dependencies(test_menu_screens assets)
