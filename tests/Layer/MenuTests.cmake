@@ -5,5 +5,8 @@ xuezhan_add_test(test_menu_screens
     ${CMAKE_CURRENT_LIST_DIR}/GameMenuTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MenuVideoTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GameResultTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GameSetTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GameShowCJTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LoadingSceneTest.cpp
   LIBS menu_layers engine_backend)
 add_dependencies(test_menu_screens assets)
