@@ -138,6 +138,11 @@ public:
     // The coin change of a hand with the human's total s: trunc(s / 6) x 1000.
     static int HandCoins(std::int64_t score);
 
+    // ---- Device sizes: the target phones are not tablets, and sizes given
+    // for the small screen are doubled.
+    static bool isIpad() { return false; }
+    static int GetValueByDev(int n) { return 2 * n; }
+
     // ---- Names of the table's pictures and voices, and the seat on screen
     // (implemented with the tile sprites, in Classes/Sprite/CardNames.cpp).
     // The screen position of a seat seen from the view seat: 0 bottom, 1
