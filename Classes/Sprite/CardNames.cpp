@@ -8,6 +8,7 @@
 #include <random>
 
 #include "Classes/Data/CommonFunction.h"
+#include "Classes/Layer/TableLayout.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -36,17 +37,6 @@ const char* VoiceFolder(int voice) {
     }
 }
 
-constexpr int kStyleOfType[29] = {
-    1, 11, 9, 10,  // standing hands
-    0, 5, 2, 4,    // melds face up
-    7, 6, 8, 6,    // melds face down
-    3, 5, 2, 4,    // discards
-    1, 11, 9, 10,  // drawn tiles
-    8, 6, 8, 6,    // walls
-    0, 6, 8, 6,    // laid open, laid down after a win
-    1,             // the large discard
-};
-
 }  // namespace
 
 std::uint8_t CommonFunction::GetChair(std::uint8_t viewSeat, std::uint8_t seat) {
@@ -54,18 +44,10 @@ std::uint8_t CommonFunction::GetChair(std::uint8_t viewSeat, std::uint8_t seat) 
     return static_cast<std::uint8_t>((seat - viewSeat + 4) % 4);
 }
 
-int CommonFunction::GetCardStyleByType(int type) {
-    if (type < 0 || type > 28) return 9;
-    return kStyleOfType[type];
-}
+int CommonFunction::GetCardStyleByType(int type) { return table_layout::CardStyle(type); }
 
 std::string CommonFunction::GetImageByByte(int type, std::uint8_t tile) {
-    static constexpr const char* kFacePrefix[6] = {"sz_", "x_", "sfx_", "szx_", "yx_", "zx_"};
-    static constexpr const char* kBack[6] = {"bh.png", "bs.png", "bsx.png", "bxx.png", "by.png", "bz.png"};
-    const int style = GetCardStyleByType(type);
-    if (style >= 6) return kBack[style - 6];
-    if (tile > MAX_CARD_CODE) return {};
-    return std::string(kFacePrefix[style]) + std::to_string(tile + 1) + ".png";
+    return table_layout::TileFrame(table_layout::CardStyle(type), tile);
 }
 
 std::string CommonFunction::GetIcoImageByByte(int number) { return "ico_" + std::to_string(number) + ".png"; }
