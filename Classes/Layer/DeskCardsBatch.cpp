@@ -219,7 +219,7 @@ void DeskCardsBatch::SetCardStand(const STAND_CARD* stands) {
         }
         for (int m = 0; m < 4; ++m) {
             const bool used = m < count;
-            const std::uint8_t kind = used ? stand.nStandType[m] : STAND_SHUN;
+            const std::uint8_t kind = used ? stand.nStandType[m] : static_cast<std::uint8_t>(STAND_SHUN);
             const std::uint8_t tile = used ? stand.nStandCard[m] : INVALID_CARD;
             const bool kong = kind == STAND_MING_GANG || kind == STAND_AN_GANG || kind == STAND_WAN_GANG;
             for (int k = 0; k < 4; ++k) {

@@ -5,6 +5,7 @@
 #include "Classes/Data/CommonFunction.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Layer/GameDesk.h"
+#include "Classes/Layer/LoadingScene.h"
 #include "engine/assets/Texture.h"
 #include "engine/settings/SettingsStore.h"
 
@@ -12,6 +13,10 @@ std::unique_ptr<GameCScene> GameCScene::create() {
     auto scene = std::make_unique<GameCScene>();
     scene->init();
     return scene;
+}
+
+void GameCScene::RegisterScene() {
+    LoadingScene::SetSceneFactory(TARGET_GAME, []() -> std::unique_ptr<engine::Scene> { return create(); });
 }
 
 bool GameCScene::init() {

@@ -13,6 +13,8 @@ class GameCScene : public engine::Scene {
 public:
     static constexpr int kTag = 2;
     static std::unique_ptr<GameCScene> create();
+    // Makes the game scene the loading screen's game target (TARGET_GAME).
+    static void RegisterScene();
     bool init();
     void OnExit() override;
 

@@ -6,15 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Classes/Layer/TableSession.h"
 #include "engine/base/Log.h"
-
-TableSession& TableSession::Current() {
-    static TableSession session;
-    return session;
-}
-
-void TableSession::Reset() { Current() = TableSession{}; }
 
 void HandRecorder::Start(const Options& options, const CGameLogical& logic, int level, int hand) {
     started_ = true;

@@ -19,7 +19,10 @@ struct TableSession {
     int handsDealt = 0;
     int handsRecorded = 0;
 
-    static TableSession& Current();
+    static TableSession& Current() {
+        static TableSession session;
+        return session;
+    }
     // Back to no seed, no recording, no hands (tests).
-    static void Reset();
+    static void Reset() { Current() = TableSession{}; }
 };
