@@ -8,5 +8,6 @@ xuezhan_add_test(test_menu_screens
     ${CMAKE_CURRENT_LIST_DIR}/GameSetTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GameShowCJTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LoadingSceneTest.cpp
-  LIBS menu_layers engine_backend)
+    ${CMAKE_CURRENT_LIST_DIR}/MenuAtTableTest.cpp
+  LIBS screens menu_layers engine_backend)
 add_dependencies(test_menu_screens assets)
