@@ -339,11 +339,16 @@ void GameDesk::DealAllCardAction() {
     TableSession& session = TableSession::Current();
     handNumber_ = ++session.handsDealt;
     if (session.seed) logic_.Random().SetSeed(*session.seed + static_cast<std::uint32_t>(handNumber_ - 1));
-    logic_.OnTableStatusToPlaying();
-    if (Store().GetBool(keys::kContinueSet, true)) {
-        logic_.OnSceneStatusToPlaying(exCardNum_, exCardDen_ > 0 ? exCardDen_ : 1);
+    if (session.wall && session.wall->size() == ALL_CARD_COUNT) {
+        logic_.m_nBanker = session.dealer & 3;
+        logic_.StartHandWithWall(session.wall->data());
     } else {
-        logic_.OnSceneStatusToPlaying(0, 1);
+        logic_.OnTableStatusToPlaying();
+        if (Store().GetBool(keys::kContinueSet, true)) {
+            logic_.OnSceneStatusToPlaying(exCardNum_, exCardDen_ > 0 ? exCardDen_ : 1);
+        } else {
+            logic_.OnSceneStatusToPlaying(0, 1);
+        }
     }
     Store().SetBool(keys::kContinueSet, false);
     recorder_.Start({missingSuit, threeFan, selfDrawAddsBase, everyone}, logic_, levelNumber_, handNumber_);
