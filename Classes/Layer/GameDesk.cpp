@@ -720,7 +720,11 @@ void GameDesk::Process_LogicOver() {
             RobotClaims();
             break;
         }
-        case PhaseSetOver: IsOver(); break;
+        case PhaseSetOver:
+            // The last discard before the wall ran out is heard too.
+            VoiceNewDiscard();
+            IsOver();
+            break;
         default: break;
     }
 }
@@ -774,6 +778,8 @@ void GameDesk::DrawHu() {
         const std::uint8_t shownTile = shownBy == seat ? record.nHuCard : INVALID_CARD;
 
         const HuType kind = record.nState == HU_ZIMO ? HUTYPE_ZIMO : HUTYPE_HU;
+        // The winner calls it: the win's mark and voice.
+        marks_->SetMarkAction(seat, CLIENT_HU);
         const std::uint8_t fan = logic.GetNumFan()[seat];
         if (record.nState == HU_DIANPAO && record.nPayerCount > 0 && record.nPayer[0] == 0) {
             ShowChengJiu(CommonFunction::GetChengJiu_FangPao(false));
