@@ -15,6 +15,7 @@ namespace {
 struct HandCase {
     std::uint32_t seed;
     bool missingSuit;
+    int level;  // its robots' strength and think time
 };
 
 class WholeHandTest : public TableTest, public ::testing::WithParamInterface<HandCase> {};
@@ -29,7 +30,8 @@ TEST_P(WholeHandTest, AutoplayPlaysToTheResultAndTheScreenFollowsTheRecords) {
                                                   std::to_string(hand.seed) + (hand.missingSuit ? "-dq" : ""));
     std::filesystem::remove_all(folder);
     TableSession::Current().recordDir = folder.string();
-    GameDesk* desk = StartTable(hand.seed, hand.missingSuit);
+    CommonFunction::CreatePlayersByGuan(hand.level, [n = hand.seed]() mutable { return n = n * 69069u + 1u; });
+    GameDesk* desk = StartTable(hand.seed, hand.missingSuit, hand.level);
     ASSERT_NE(desk, nullptr);
     std::uint32_t checked = 0;
     int humanTurns = 0;
@@ -50,7 +52,13 @@ TEST_P(WholeHandTest, AutoplayPlaysToTheResultAndTheScreenFollowsTheRecords) {
     const std::string problems = CheckTable(*desk);
     EXPECT_TRUE(problems.empty()) << "seed " << hand.seed << " at the end: " << problems;
     EXPECT_GT(autoplay_.Decisions(), 0);
-    std::printf("seed %u: %d frames, %d human turns, %d decisions, wall %d, end %d\n", hand.seed, frame, humanTurns, autoplay_.Decisions(), desk->Logic().m_nCountAllot, desk->Logic().GetEndReason());
+    // Every discard voiced once; every pung, kong and win voiced once.
+    const VoiceCounts voices = CountVoices(Audio().EffectsPlayed());
+    const VoiceCounts expected = ExpectedVoices(*desk);
+    EXPECT_EQ(voices.tiles, expected.tiles) << "seed " << hand.seed;
+    EXPECT_EQ(voices.pungs, expected.pungs) << "seed " << hand.seed;
+    EXPECT_EQ(voices.kongs, expected.kongs) << "seed " << hand.seed;
+    EXPECT_EQ(voices.wins, expected.wins) << "seed " << hand.seed;
     EXPECT_TRUE(desk->Menu()->GetResult()->IsVisibleOnScreen());
 
     // The replay of the recorded hand reaches the records of the table.
@@ -68,7 +76,8 @@ TEST_P(WholeHandTest, AutoplayPlaysToTheResultAndTheScreenFollowsTheRecords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, WholeHandTest,
-                         ::testing::Values(HandCase{1, false}, HandCase{2, false}, HandCase{3, true}, HandCase{4, true},
-                                           HandCase{5, false}, HandCase{6, true}));
+                         ::testing::Values(HandCase{1, false, 1}, HandCase{2, false, 1}, HandCase{3, true, 1},
+                                           HandCase{4, true, 5}, HandCase{5, false, 5}, HandCase{6, true, 9},
+                                           HandCase{7, false, 9}, HandCase{8, true, 12}, HandCase{9, false, 12}));
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <map>
 #include <sstream>
 #include <string>
@@ -25,6 +26,8 @@
 #include "Classes/Layer/TableSession.h"
 #include "Classes/Layer/Timer.h"
 #include "tests/Layer/ScreenFixture.h"
+
+#include <nlohmann/json.hpp>
 
 namespace tabletest {
 
@@ -165,6 +168,56 @@ inline std::string CheckTable(const GameDesk& desk) {
         if (faces[code] > 4) problems << "face " << code << " shown " << faces[code] << " times; ";
     }
     return problems.str();
+}
+
+// The voices of the table, by kind.
+struct VoiceCounts {
+    int tiles = 0, pungs = 0, kongs = 0, wins = 0;
+};
+
+inline VoiceCounts CountVoices(const std::vector<engine::RecordingAudio::Event>& effects) {
+    VoiceCounts counts;
+    for (const auto& effect : effects) {
+        const std::string& f = effect.file;
+        const auto slash = f.rfind('/');
+        if (f.rfind("sound/man/", 0) != 0 && f.rfind("sound/woman/", 0) != 0) continue;
+        const std::string word = f.substr(slash + 1);
+        if (std::isdigit(static_cast<unsigned char>(word[0]))) ++counts.tiles;
+        else if (word.rfind("peng-", 0) == 0) ++counts.pungs;
+        else if (word.rfind("gang-", 0) == 0 || word.rfind("angang-", 0) == 0) ++counts.kongs;
+        else if (word == "hu.mp3") ++counts.wins;
+    }
+    return counts;
+}
+
+// What a finished hand must have voiced: each accepted discard, each pung
+// and kong made (a robbed added kong was voiced when it was declared), each win.
+inline VoiceCounts ExpectedVoices(const GameDesk& desk) {
+    VoiceCounts counts;
+    CGameLogical& logic = const_cast<CGameLogical&>(desk.Logic());
+    const nlohmann::json record = nlohmann::json::parse(desk.Recorder().ToJson(logic));
+    const auto& refused = record["refused_commands"];
+    for (std::size_t i = 0; i < record["commands"].size(); ++i) {
+        if (std::find(refused.begin(), refused.end(), i) != refused.end()) continue;
+        if (record["commands"][i][1] == CLIENT_OUTCARD) ++counts.tiles;
+    }
+    std::vector<int> robbedTiles;
+    for (int seat = 0; seat < GAME_PLAYER; ++seat) {
+        const STAND_CARD& stand = logic.GetStandCard()[seat];
+        for (int m = 0; m < stand.nStandCount; ++m) {
+            const std::uint8_t kind = stand.nStandType[m];
+            if (kind == STAND_PENG || kind == STAND_WAN_GANG) ++counts.pungs;
+            if (kind == STAND_MING_GANG || kind == STAND_AN_GANG || kind == STAND_WAN_GANG) ++counts.kongs;
+        }
+        const HU_CURT& hu = logic.GetHuCurt()[seat];
+        if (hu.nState == HU_ZIMO || hu.nState == HU_DIANPAO) ++counts.wins;
+        if (CommonFunction::HaveHuType(METHOD_QIANG_GANG, hu) &&
+            std::find(robbedTiles.begin(), robbedTiles.end(), hu.nHuCard) == robbedTiles.end()) {
+            robbedTiles.push_back(hu.nHuCard);
+            ++counts.kongs;
+        }
+    }
+    return counts;
 }
 
 class TableTest : public screentest::ScreenTest {
