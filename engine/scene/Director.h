@@ -97,8 +97,13 @@ public:
     void RemoveFrameHook(int id);
     // The thread that created the director, which runs the frame loop.
     bool IsEngineThread() const { return std::this_thread::get_id() == engineThread_; }
-    // Draws the running scene.
+    // Draws the running scene, then the overlay.
     void Draw(Renderer& renderer);
+    // A node drawn over every scene, across scene changes (the host shell's
+    // own windows). Not owned: whoever sets it clears it before destroying it.
+    // It is drawn only; it takes part in no scheduling, actions or dispatch.
+    void SetOverlay(Node* node);
+    Node* Overlay() const { return overlay_; }
 
     // Input at design coordinates.
     void DispatchTouchBegan(int id, Vec2 location) { touches_.TouchBegan(id, location); }
@@ -128,6 +133,7 @@ public:
     std::size_t PendingDestructionCount() const { return graveyard_.size(); }
 
     // Ends the running scene and forgets all state: for tests and shutdown.
+    // Frame hooks and the overlay stay: they belong to whoever set them.
     void Reset();
 
 private:
@@ -142,6 +148,7 @@ private:
     TouchDispatcher touches_;
     KeypadDispatcher keypad_;
     std::unique_ptr<Scene> running_;
+    Node* overlay_ = nullptr;
     std::unique_ptr<Scene> pending_;
     bool hasPending_ = false;
     std::vector<std::unique_ptr<Node>> graveyard_;

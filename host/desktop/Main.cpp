@@ -13,14 +13,17 @@
 #include "engine/backend/Backend.h"
 #include "engine/base/Log.h"
 #include "host/desktop/DemoScene.h"
+#include "host/desktop/HostShell.h"
 
 namespace {
 
 void PrintUsage(std::FILE* out) {
     std::fputs("usage: xuezhan [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] [--demo] [--seed N]\n"
                "  --demo    the engine demo instead of the table of four computer players\n"
-               "  --seed N  the table's first deal (default: the clock)\n",
+               "  --seed N  the table's first deal (default: the clock)\n"
+               "The desktop host shell (answers the game's requests to the phone's host):\n",
                out);
+    std::fputs(desktop::HostShellUsage(), out);
 }
 
 }  // namespace
@@ -28,9 +31,17 @@ void PrintUsage(std::FILE* out) {
 int main(int argc, char** argv) {
     engine::RunOptions options;
     demo::DemoApplication application;
+    desktop::HostShellOptions hostOptions;
     application.seed = static_cast<unsigned>(std::time(nullptr));
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
+        if (std::string hostError; desktop::ParseHostShellOption(argc, argv, i, hostOptions, hostError)) {
+            if (!hostError.empty()) {
+                std::fprintf(stderr, "xuezhan: %s\n", hostError.c_str());
+                return 2;
+            }
+            continue;
+        }
         auto value = [&](const char* what) -> const char* {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "xuezhan: %s needs a value\n", what);
@@ -81,5 +92,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    desktop::DesktopHostShell hostShell(hostOptions);
+    hostShell.Install();
     return engine::RunApplication(application, options);
 }
