@@ -101,7 +101,8 @@ public:
     void Draw(Renderer& renderer);
     // A node drawn over every scene, across scene changes (the host shell's
     // own windows). Not owned: whoever sets it clears it before destroying it.
-    // It is drawn only; it takes part in no scheduling, actions or dispatch.
+    // It is drawn only; it takes part in no scheduling or actions, and while
+    // it is set the back and menu keys reach no handler.
     void SetOverlay(Node* node);
     Node* Overlay() const { return overlay_; }
 
@@ -110,8 +111,13 @@ public:
     void DispatchTouchMoved(int id, Vec2 location) { touches_.TouchMoved(id, location); }
     void DispatchTouchEnded(int id, Vec2 location) { touches_.TouchEnded(id, location); }
     void DispatchTouchCancelled(int id, Vec2 location) { touches_.TouchCancelled(id, location); }
-    void DispatchBackKey() { keypad_.DispatchBack(); }
-    void DispatchMenuKey() { keypad_.DispatchMenu(); }
+    // While an overlay is up it has the keys, as it has the touches: the game gets none.
+    void DispatchBackKey() {
+        if (!overlay_) keypad_.DispatchBack();
+    }
+    void DispatchMenuKey() {
+        if (!overlay_) keypad_.DispatchMenu();
+    }
 
     Scheduler& GetScheduler() { return scheduler_; }
     ActionManager& GetActionManager() { return actions_; }
