@@ -154,6 +154,7 @@ void DesktopHostShell::Install() {
     installed_ = true;
     gInstalled = this;
     platform::SetHostShell(this);
+    platform::DrainEngineQueue();  // hooks the bridge's hand-over queue into the frame loop
     engine::Director& director = engine::Director::Instance();
     frameHook_ = director.AddFrameHook([this](double delta) { Update(delta); });
     engine::DebugLog("host: desktop host shell (video %s, %.1f s; thresholds %d,%d,%d; interstitials %s)",
