@@ -51,7 +51,7 @@ TEST_F(MenuAtTableTest, AHandEndsOnTheResultPanelAndTheNextStartsFromIt) {
     EXPECT_EQ(menu->MenuState(), GameMenu::kStateHeld);
     EXPECT_FALSE(menu->IsPlaying());
     const std::int64_t score = desk->Logic().GetScore()[0].lScore;
-    const HandEvaluation& applied = menu->GetResult()->Evaluation();
+    const HandEvaluation applied = menu->GetResult()->Evaluation();
     EXPECT_EQ(applied.coinChange, CommonFunction::HandCoins(score));
     EXPECT_EQ(Coins(), std::max(0, coins + applied.coinChange));
     EXPECT_EQ(CommonFunction::GetGuanKaStats(1).nSet, applied.passed ? 0 : 1);
