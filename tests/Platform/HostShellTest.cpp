@@ -195,7 +195,7 @@ TEST_F(HostShellTest, TheOverlayDarkensTheTableAndShowsItsPanel) {
     EXPECT_LT(shaded.g, before.g / 3);  // the table shows through, darkened
     const engine::Color4B panel = runner.PixelAt({569 - 250, 320});
     EXPECT_EQ(panel.b, 70);  // the panel's own colour at its left edge
-    EXPECT_TRUE(runner.SaveScreenshot(XUEZHAN_SHOTS "/host_video_overlay.png"));
+    EXPECT_TRUE(runner.SaveScreenshot(::testing::TempDir() + "/host_overlay_test.png"));
 }
 
 TEST_F(HostShellTest, OneVideoAtATime) {
