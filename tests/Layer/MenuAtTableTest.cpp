@@ -3,6 +3,8 @@
 // options changed during a hand take effect at the next deal.
 #include "tests/Layer/MenuTestSupport.h"
 
+#include <cstdlib>
+
 #include "Classes/Data/CommonFunction.h"
 #include "Classes/Layer/GameCScene.h"
 #include "Classes/Layer/GameDesk.h"
@@ -51,11 +53,15 @@ TEST_F(MenuAtTableTest, AHandEndsOnTheResultPanelAndTheNextStartsFromIt) {
     EXPECT_EQ(menu->MenuState(), GameMenu::kStateHeld);
     EXPECT_FALSE(menu->IsPlaying());
     const std::int64_t score = desk->Logic().GetScore()[0].lScore;
-    const HandEvaluation& applied = menu->GetResult()->Evaluation();
+    const HandEvaluation applied = menu->GetResult()->Evaluation();
     EXPECT_EQ(applied.coinChange, CommonFunction::HandCoins(score));
     EXPECT_EQ(Coins(), std::max(0, coins + applied.coinChange));
     EXPECT_EQ(CommonFunction::GetGuanKaStats(1).nSet, applied.passed ? 0 : 1);
     EXPECT_TRUE(Store().GetBool(keys::kContinueSet, false));
+    if (const char* dir = std::getenv("XUEZHAN_SHOT_DIR")) {
+        Runner().Render();
+        EXPECT_TRUE(Runner().SaveScreenshot(std::string(dir) + "/result_real_hand.png"));
+    }
 
     // The back key closes the panel; the start button deals the next hand.
     Director().DispatchBackKey();
