@@ -33,9 +33,10 @@ protected:
         TableSession::Reset();
         MenuTest::TearDown();
     }
-    GameDesk* Table(Video mode) {
+    GameDesk* Table(Video mode, bool interstitial = false) {
         HostShellOptions options;
         options.video = mode;
+        options.interstitial = interstitial;
         host_ = std::make_unique<DesktopHostShell>(options);
         host_->Install();
         Run(GameCScene::create());
@@ -90,19 +91,28 @@ TEST_F(HostAtTableTest, TheCoinsVideoIsGrantedOnceInEveryHostMode) {
     }
 }
 
-TEST_F(HostAtTableTest, TheVideoOverlayOverTheTable) {
-    GameDesk* desk = Table(Video::Normal);
+TEST_F(HostAtTableTest, TheOverlaysOverTheTable) {
+    auto shoot = [this](const std::string& name) {
+        Runner().Render();
+        if (const char* dir = std::getenv("XUEZHAN_SHOT_DIR")) {
+            std::filesystem::create_directories(dir);
+            EXPECT_TRUE(Runner().SaveScreenshot(std::string(dir) + "/" + name + ".png"));
+        }
+    };
+    GameDesk* desk = Table(Video::Normal, true);
     AskForCoins(desk);
     Advance(1.5);
-    Runner().Render();
-
     ASSERT_EQ(host_->DumpState()["overlay"]["secondsLeft"], 4);
-    if (const char* dir = std::getenv("XUEZHAN_SHOT_DIR")) {
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(Runner().SaveScreenshot(std::string(dir) + "/host_video_overlay.png"));
-    }
+    shoot("host_video_overlay");
     Advance(4.0);
     EXPECT_EQ(Coins(), 7000);
+    // The placeholder interstitial, over the table in play.
+    ASSERT_TRUE(PlatformHandler::getInstance()->showInterstitialAd());
+    Advance(1.0);
+    ASSERT_EQ(host_->DumpState()["overlay"]["kind"], "interstitial");
+    shoot("host_interstitial_overlay");
+    Advance(2.5);
+    EXPECT_EQ(host_->Overlay(), DesktopHostShell::OverlayKind::None);
 }
 
 }  // namespace
