@@ -1,8 +1,10 @@
 // The SDL backend and the headless runner: where frames come from.
 //
 // Owns the process's SDL resources. `RunApplication` opens a resizable window
-// (hardware renderer with vsync when available, otherwise the software
-// SurfaceRenderer on the window's surface),
+// (a hardware renderer with vsync when there is one; otherwise, and when the
+// OpenGL driver rasterises on the processor, our SurfaceRenderer on the
+// window's surface; on both, a frame in which nothing drawn changed is
+// neither drawn nor presented),
 // installs the SDL_mixer audio engine, calls the application's entries, and
 // runs the frame loop: events become touches (left mouse button, or SDL
 // touch events, never both for one gesture), the back key (Escape,
@@ -11,14 +13,17 @@
 // it runs the same code on an offscreen surface with a manual clock and can
 // save a screenshot. `HeadlessRunner` is that offscreen mode for tests:
 // frame stepping, injected input at design coordinates, pixel reads and PNG
-// screenshots from the same rendering code. Calls everything below it; called
-// by host/desktop and by the tests.
+// screenshots from the same rendering code. With a script (RunOptions::
+// scriptPath) the headless run follows its steps instead (ScriptRunner.h:
+// scripted input, SceneDump.h: what is on screen as JSON). Calls everything
+// below it; called by host/desktop and by the tests.
 #pragma once
 
 #include <SDL.h>
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/backend/SdlRenderer.h"
 #include "engine/backend/SurfaceRenderer.h"
@@ -37,6 +42,10 @@ struct RunOptions {
     std::string screenshotPath;     // saved after the last frame when not empty
     bool audio = true;              // install the SDL_mixer engine (silent without a device)
     bool headlessAudio = false;     // headless runs are silent unless this is set
+    // Headless only: run the JSON steps of this file (ScriptRunner.h) after the
+    // first frame instead of a number of frames. Exit status 0 when every step
+    // ran, 3 when one failed, 2 for a bad script; one line on standard error.
+    std::string scriptPath;
 };
 
 // Turns SDL events into the director's touches and keys and the
@@ -68,8 +77,14 @@ private:
     SDL_FingerID finger_ = 0;
 };
 
-// Runs the application; answers the process exit status.
+// Runs the application; answers the process exit status (1 when the
+// application's start-up entry answers false; a script's statuses above).
 int RunApplication(Application& application, const RunOptions& options);
+
+// Whether an OpenGL GL_RENDERER text names a rasteriser that runs on the
+// processor (Mesa's llvmpipe, softpipe, swrast): the window then draws with
+// our SurfaceRenderer, which leaves out what did not change and blits faster.
+bool IsSoftwareGl(std::string_view glRenderer);
 
 // Writes the pixels of a surface as PNG; false with a log line on failure.
 bool SaveSurfacePng(SDL_Surface* surface, const std::string& path);
