@@ -325,6 +325,28 @@ TEST_F(TableTest, AnEarlyWinCountsTheWallWhenTheWinIsSent) {
     EXPECT_TRUE(CheckTable(*desk).empty()) << CheckTable(*desk);
 }
 
+// Two seats win on one discard of the human: the tile shows once, with the
+// first winner; the human earns the deal-in achievement; the message counts both.
+TEST_F(TableTest, TwoWinnersOnOneDiscardShowTheTileOnce) {
+    std::ifstream in(std::string(XUEZHAN_FIXTURES) + "/replay/two_winners_one_discard.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const nlohmann::json fixture = nlohmann::json::parse(text.str());
+    GameDesk* desk = StartScripted(fixture["wall"].get<std::vector<std::uint8_t>>(), 0);
+    ASSERT_TRUE(AdvanceUntil([&] { return HumanMustDiscard(); }, 3));
+    DragUp(desk->Hand()->DrawnTile());
+    ASSERT_TRUE(AdvanceUntil([&] { return desk->Marks()->HuMark(1)->IsVisible(); }, 3));
+    const CGameLogical& logic = desk->Logic();
+    ASSERT_TRUE(logic.m_bHu[1] && logic.m_bHu[3]);
+    EXPECT_TRUE(desk->Table()->DrawnSlot(1)->IsVisible());
+    EXPECT_FALSE(desk->Table()->DrawnSlot(3)->IsVisible());
+    for (int p = 0; p < 4; ++p) EXPECT_FALSE(desk->Table()->LargeDiscard(p)->IsVisible());
+    EXPECT_TRUE(CheckTable(*desk).empty()) << CheckTable(*desk);
+    EXPECT_TRUE(Store().GetBool(CommonFunction::GetChengJiu(3).szKey, false));
+    EXPECT_EQ(desk->Menu()->InfoMsgText(), "有2家先胡了！\n牌局继续，血战到底！");
+    EXPECT_EQ(CountVoices(Audio().EffectsPlayed()).wins, 2);
+}
+
 // The good-deal message is longer than an achievement's name: shown whole.
 TEST_F(TableTest, TheGoodDealMessageShowsWhole) {
     Store().SetBool(settings_keys::kGoodCard, true);
