@@ -84,18 +84,6 @@ INSTANTIATE_TEST_SUITE_P(Seeds, WholeHandTest,
 
 namespace {
 
-// Hands that make no offer to anyone for the first turns: the three
-// opponents hold singles only and none of 5m, 5s, 9s, 1p, 5p, which the
-// human's hands below use freely.
-constexpr const char* kSeat1 = "12346789m12346s";
-constexpr const char* kSeat2 = "1234m78s2346789p";
-constexpr const char* kSeat3 = "6789m1234678s23p";
-
-std::vector<std::uint8_t> HumanDeals(const std::string& human, const std::string& fourteenth) {
-    return WallOf({human, kSeat1, kSeat2, kSeat3}, fourteenth, "");
-}
-
-constexpr const char* kDullHand = "123m4678p9p5m5s5p9s1p";  // no pair, no offer
 
 struct ThinkCase {
     int level;

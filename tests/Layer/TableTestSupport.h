@@ -250,6 +250,19 @@ inline std::vector<std::uint8_t> WallOf(const std::array<std::string, 4>& hands,
     return wall;
 }
 
+// Hands that make no offer to anyone for the first turns: the three
+// opponents hold singles only and none of 5m, 5s, 9s, 1p, 5p, which the
+// human's hands below use freely.
+inline constexpr const char* kSeat1 = "12346789m12346s";
+inline constexpr const char* kSeat2 = "1234m78s2346789p";
+inline constexpr const char* kSeat3 = "6789m1234678s23p";
+
+inline std::vector<std::uint8_t> HumanDeals(const std::string& human, const std::string& fourteenth) {
+    return WallOf({human, kSeat1, kSeat2, kSeat3}, fourteenth, "");
+}
+
+inline constexpr const char* kDullHand = "123m4678p9p5m5s5p9s1p";  // no pair, no offer
+
 class TableTest : public screentest::ScreenTest {
 protected:
     void SetUp() override {
@@ -263,6 +276,10 @@ protected:
 
     // A table of the level on the given seed.
     GameDesk* StartTable(std::uint32_t seed, bool missingSuit, int level = 1) {
+        TableSession::Current().wall.reset();
+        return Start(seed, missingSuit, level);
+    }
+    GameDesk* Start(std::uint32_t seed, bool missingSuit, int level) {
         Store().SetInt(settings_keys::kCurrentGuanKa, level);
         Store().SetBool(settings_keys::kDingQue, missingSuit);
         TableSession::Current().seed = seed;
@@ -275,7 +292,7 @@ protected:
                             int level = 1) {
         TableSession::Current().wall = wall;
         TableSession::Current().dealer = dealer;
-        return StartTable(1, missingSuit, level);
+        return Start(1, missingSuit, level);
     }
     // Frames until the predicate holds; false after the seconds have passed.
     template <class F>
@@ -300,6 +317,14 @@ protected:
         Up(to);
     }
     void TapBar(ActionBatch::Button button) { Tap(Desk()->Bar()->GetButton(button)); }
+    // A drawn button of a subtree, by the frame of its normal look.
+    static engine::MenuItemSprite* Button(engine::Node* root, const std::string& frame) {
+        for (auto* item : screentest::FindAll<engine::MenuItemSprite>(root, true)) {
+            auto* look = item->NormalLook();
+            if (look && look->DisplayFrame() && look->DisplayFrame()->name == frame) return item;
+        }
+        return nullptr;
+    }
     // The commands of the hand so far as [seat, command, byte0].
     std::vector<std::array<int, 3>> Commands() {
         const nlohmann::json record = nlohmann::json::parse(Desk()->Recorder().ToJson(Desk()->Logic()));
