@@ -345,6 +345,9 @@ TEST_F(TableTest, TheGoodDealMessageShowsWhole) {
         found = found || label->String() == GameDesk::kGoodDealMessage;
     EXPECT_TRUE(found);
     EXPECT_FALSE(Store().GetBool(settings_keys::kGoodCard, true));
+    // Until a result is shown, the next table deals plainly: a table left
+    // before its result brings no feature hand.
+    EXPECT_FALSE(Store().GetBool(settings_keys::kContinueSet, true));
 }
 
 // A dialog over the table holds it: no think time runs, no tile lifts, the
