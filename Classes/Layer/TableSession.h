@@ -25,9 +25,11 @@ struct TableSession {
     int handsDealt = 0;
     int handsRecorded = 0;
 
+    // Never destroyed: a table torn down at the very end of the process
+    // (the director's own destruction) still finds it.
     static TableSession& Current() {
-        static TableSession session;
-        return session;
+        static TableSession* session = new TableSession;
+        return *session;
     }
     // Back to no seed, no recording, no hands (tests).
     static void Reset() { Current() = TableSession{}; }

@@ -3,16 +3,22 @@
 //
 // Holds the options of the command line that the game itself uses (the
 // first deal's seed, the level, where hand records go) and builds the first
-// scene. Leaving the screen stops the frames and pauses the music and the
+// scene: until the main menu exists, the table of the level (its opponents
+// drawn as the level map draws them), through the loading screen; the next
+// hand follows the result panel. It plugs autoplay into the script runner's
+// hook and adds the table's state to the scene dump ("table"). Leaving the screen stops the frames and pauses the music and the
 // effects; coming back starts the frames and resumes exactly what leaving
 // paused (music that was already paused stays paused). Calls the engine
 // layer and the desktop scenes; called by the desktop main() and by tests.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/scene/Application.h"
+
+class TableAutoplay;
 
 namespace desktop {
 
@@ -24,6 +30,8 @@ public:
     int level = 1;            // --level N
     std::string recordFolder; // --record DIR; empty: hands are not recorded
 
+    DesktopApplication();
+    ~DesktopApplication() override;
     bool ApplicationDidFinishLaunching() override;
     void ApplicationDidEnterBackground() override;
     void ApplicationWillEnterForeground() override;
@@ -31,7 +39,11 @@ public:
     // The assets without which the game cannot start (the demo needs none).
     static std::vector<std::string> RequiredAssets();
 
+    // The robot playing seat 0, while a script has turned it on.
+    TableAutoplay* Autoplay() const { return autoplay_.get(); }
+
 private:
+    std::unique_ptr<TableAutoplay> autoplay_;
     bool musicPausedByBackground_ = false;
     bool inBackground_ = false;
 };

@@ -353,11 +353,11 @@ TEST_F(PartsTest, ActionBarShowsWhatIsOfferedAndActsOnlyForItsQuestion) {
     bar->show(true, true, false, false, false);
     Tap(bar->GetButton(ActionBatch::kKong));
     EXPECT_EQ(target.calls.back(), "kong on discard");
-    // A button held down while the bar closes does nothing when released.
+    // A button held down while the bar closes does nothing when released
+    // (the engine's menu checks again that the item is on screen).
     bar->show(true, false, false, true, false);
     Down(screentest::CentreOf(bar->GetButton(ActionBatch::kWin)));
     bar->SetVisible(false);
-    ++target.question;
     Up(screentest::CentreOf(bar->GetButton(ActionBatch::kWin)));
     EXPECT_EQ(target.calls.size(), 2u);
     // Shown again but for a question already gone: the tap is dropped.

@@ -19,12 +19,14 @@
 #include "Classes/Layer/GameCScene.h"
 #include "Classes/Layer/GameDesk.h"
 #include "Classes/Layer/GameMenu.h"
+#include "Classes/Layer/GameMessage.h"
 #include "Classes/Layer/GameResult.h"
 #include "Classes/Layer/MarkBatch.h"
 #include "Classes/Layer/TableAutoplay.h"
 #include "Classes/Layer/TableLayout.h"
 #include "Classes/Layer/TableSession.h"
 #include "Classes/Layer/Timer.h"
+#include "Classes/Logic/TileNotation.h"
 #include "tests/Layer/ScreenFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -220,6 +222,47 @@ inline VoiceCounts ExpectedVoices(const GameDesk& desk) {
     return counts;
 }
 
+// The wall that deals these hands (compact notation, 13 tiles each), the
+// dealer's fourteenth tile and then the draws in order; every other tile
+// follows in code order.
+inline std::vector<std::uint8_t> WallOf(const std::array<std::string, 4>& hands, const std::string& dealerTile,
+                                        const std::string& draws) {
+    std::vector<std::uint8_t> wall;
+    auto append = [&](const std::string& text) {
+        if (text.empty()) return;
+        const std::vector<std::uint8_t> tiles = notation::ParseTiles(text).value_or(std::vector<std::uint8_t>{});
+        EXPECT_FALSE(tiles.empty()) << text;
+        wall.insert(wall.end(), tiles.begin(), tiles.end());
+    };
+    for (const std::string& hand : hands) {
+        const std::size_t before = wall.size();
+        append(hand);
+        EXPECT_EQ(wall.size() - before, 13u) << hand;
+    }
+    append(dealerTile);
+    append(draws);
+    for (int code = 0; code < CARD_KINDS; ++code) {
+        const auto held = std::count(wall.begin(), wall.end(), code);
+        EXPECT_LE(held, 4) << "tile " << code << " more than four times";
+        for (auto k = held; k < 4; ++k) wall.push_back(static_cast<std::uint8_t>(code));
+    }
+    EXPECT_EQ(wall.size(), std::size_t(ALL_CARD_COUNT));
+    return wall;
+}
+
+// Hands that make no offer to anyone for the first turns: the three
+// opponents hold singles only and none of 5m, 5s, 9s, 1p, 5p, which the
+// human's hands below use freely.
+inline constexpr const char* kSeat1 = "12346789m12346s";
+inline constexpr const char* kSeat2 = "1234m78s2346789p";
+inline constexpr const char* kSeat3 = "6789m1234678s23p";
+
+inline std::vector<std::uint8_t> HumanDeals(const std::string& human, const std::string& fourteenth) {
+    return WallOf({human, kSeat1, kSeat2, kSeat3}, fourteenth, "");
+}
+
+inline constexpr const char* kDullHand = "123m4678p9p5m5s5p9s1p";  // no pair, no offer
+
 class TableTest : public screentest::ScreenTest {
 protected:
     void SetUp() override {
@@ -233,6 +276,10 @@ protected:
 
     // A table of the level on the given seed.
     GameDesk* StartTable(std::uint32_t seed, bool missingSuit, int level = 1) {
+        TableSession::Current().wall.reset();
+        return Start(seed, missingSuit, level);
+    }
+    GameDesk* Start(std::uint32_t seed, bool missingSuit, int level) {
         Store().SetInt(settings_keys::kCurrentGuanKa, level);
         Store().SetBool(settings_keys::kDingQue, missingSuit);
         TableSession::Current().seed = seed;
@@ -240,6 +287,52 @@ protected:
         Frames(1);
         return scene_->Desk();
     }
+    // A table dealt from a fixed wall.
+    GameDesk* StartScripted(const std::vector<std::uint8_t>& wall, std::uint8_t dealer, bool missingSuit = false,
+                            int level = 1) {
+        TableSession::Current().wall = wall;
+        TableSession::Current().dealer = dealer;
+        return Start(1, missingSuit, level);
+    }
+    // Frames until the predicate holds; false after the seconds have passed.
+    template <class F>
+    bool AdvanceUntil(F&& done, double seconds) {
+        for (int frame = 0; frame < seconds * 60; ++frame) {
+            if (done()) return true;
+            Frames(1);
+        }
+        return done();
+    }
+    bool HumanMustDiscard() {
+        GameDesk* desk = Desk();
+        return desk && desk->State() == DESK_OUT_CARD && desk->Logic().m_nCurrentChair == 0;
+    }
+    // The human's gestures: a tile dragged above the hand, a bar button tapped.
+    void DragUp(const MyCard* tile) {
+        const engine::Vec2 from = screentest::CentreOf(tile);
+        const engine::Vec2 to{from.x, tile->BoundingBox().MaxY() + 60};
+        Down(from);
+        Move({from.x, from.y + 20});
+        Move(to);
+        Up(to);
+    }
+    void TapBar(ActionBatch::Button button) { Tap(Desk()->Bar()->GetButton(button)); }
+    // A drawn button of a subtree, by the frame of its normal look.
+    static engine::MenuItemSprite* Button(engine::Node* root, const std::string& frame) {
+        for (auto* item : screentest::FindAll<engine::MenuItemSprite>(root, true)) {
+            auto* look = item->NormalLook();
+            if (look && look->DisplayFrame() && look->DisplayFrame()->name == frame) return item;
+        }
+        return nullptr;
+    }
+    // The commands of the hand so far as [seat, command, byte0].
+    std::vector<std::array<int, 3>> Commands() {
+        const nlohmann::json record = nlohmann::json::parse(Desk()->Recorder().ToJson(Desk()->Logic()));
+        std::vector<std::array<int, 3>> commands;
+        for (const auto& c : record["commands"]) commands.push_back({c[0].get<int>(), c[1].get<int>(), c[2].get<int>()});
+        return commands;
+    }
+
     GameDesk* Desk() {
         auto* scene = dynamic_cast<GameCScene*>(Director().RunningScene());
         return scene ? scene->Desk() : nullptr;
