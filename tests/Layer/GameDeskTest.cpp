@@ -319,8 +319,10 @@ TEST_F(TableTest, TwoWinnersOnOneDiscardShowTheTileOnce) {
     std::ifstream in(std::string(XUEZHAN_FIXTURES) + "/replay/two_winners_one_discard.json");
     std::stringstream text;
     text << in.rdbuf();
-    const nlohmann::json fixture = nlohmann::json::parse(text.str());
-    GameDesk* desk = StartScripted(fixture["wall"].get<std::vector<std::uint8_t>>(), 0);
+    std::string error;
+    const auto scenario = replay::ParseScenario(text.str(), &error);
+    ASSERT_TRUE(scenario && scenario->wall) << error;
+    GameDesk* desk = StartScripted(std::vector<std::uint8_t>(scenario->wall->begin(), scenario->wall->end()), 0);
     ASSERT_TRUE(AdvanceUntil([&] { return HumanMustDiscard(); }, 3));
     DragUp(desk->Hand()->DrawnTile());
     ASSERT_TRUE(AdvanceUntil([&] { return desk->Marks()->HuMark(1)->IsVisible(); }, 3));
