@@ -15,6 +15,8 @@
 // touch outside its own controls, so the table takes none.
 #pragma once
 
+#include <string_view>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -49,6 +51,7 @@ inline constexpr int kLeaveToGuanKa = 2;
 
 class GameMenu : public ParentLayer {
 public:
+    std::string_view ClassName() const override { return "GameMenu"; }
     // Menu states: a hand can be played, or an overlay (pause, rule options,
     // result) holds the game.
     static constexpr int kStatePlaying = 0;

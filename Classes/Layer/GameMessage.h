@@ -9,6 +9,8 @@
 // its buttons do not take. The dialog never hides itself; its parent does.
 #pragma once
 
+#include <string_view>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +40,7 @@ inline constexpr int kFleePenaltyTopHand = 10000;
 
 class GameMessage : public menu_ui::ModalLayer {
 public:
+    std::string_view ClassName() const override { return "GameMessage"; }
     // parent answers the buttons; it may be null for a dialog that only shows kinds 11 to 14.
     static std::unique_ptr<GameMessage> create(ParentLayer* parent = nullptr);
 

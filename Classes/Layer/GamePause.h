@@ -7,6 +7,8 @@
 // has won, is free. Created and held by the in-game menu.
 #pragma once
 
+#include <string_view>
+
 #include <memory>
 
 #include "Classes/Layer/MenuWidgets.h"
@@ -15,6 +17,7 @@ class GameMenu;
 
 class GamePause : public menu_ui::ModalLayer {
 public:
+    std::string_view ClassName() const override { return "GamePause"; }
     static std::unique_ptr<GamePause> create(GameMenu* menu);
     explicit GamePause(GameMenu* menu);
 

@@ -11,6 +11,8 @@
 // visible.
 #pragma once
 
+#include <string_view>
+
 #include <memory>
 #include <string>
 
@@ -22,6 +24,7 @@ class GameMenu;
 
 class GameResult : public menu_ui::ModalLayer {
 public:
+    std::string_view ClassName() const override { return "GameResult"; }
     static std::unique_ptr<GameResult> create(GameMenu* menu, int gameType = 0);
     explicit GameResult(GameMenu* menu);
 

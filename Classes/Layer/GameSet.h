@@ -10,6 +10,8 @@
 // visible it is modal: it swallows every touch its controls leave.
 #pragma once
 
+#include <string_view>
+
 #include <functional>
 #include <memory>
 
@@ -25,6 +27,7 @@ enum GameSetType : int {
 
 class GameSet : public menu_ui::ModalLayer {
 public:
+    std::string_view ClassName() const override { return "GameSet"; }
     static std::unique_ptr<GameSet> create(int gameType = 0);
     GameSet();
 

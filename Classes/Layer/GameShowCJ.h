@@ -9,6 +9,8 @@
 // Created with the in-game menu; not modal (it takes no touches).
 #pragma once
 
+#include <string_view>
+
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -25,6 +27,7 @@ struct CJEntry {
 
 class ShowCJ : public engine::Sprite {
 public:
+    std::string_view ClassName() const override { return "ShowCJ"; }
     static std::unique_ptr<ShowCJ> creatShowCJ();
     // Fills the popup with the entry (the caption hidden for a plain message).
     void show(const CJEntry& entry);
@@ -39,6 +42,7 @@ private:
 
 class GameShowCJ : public engine::Layer {
 public:
+    std::string_view ClassName() const override { return "GameShowCJ"; }
     static constexpr int kQueueSize = 20;
     static constexpr float kMoveSeconds = 1.5f;
 

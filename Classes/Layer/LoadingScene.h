@@ -11,6 +11,8 @@
 // paused director first: a paused director would never run the loading tick.
 #pragma once
 
+#include <string_view>
+
 #include <functional>
 #include <memory>
 
@@ -24,6 +26,7 @@ enum TargetScene : int {
 
 class LoadingScene : public engine::Layer {
 public:
+    std::string_view ClassName() const override { return "LoadingScene"; }
     using SceneFactory = std::function<std::unique_ptr<engine::Scene>()>;
 
     // A new scene holding a loading screen for the target; the caller runs it.

@@ -5,11 +5,14 @@
 // from it.
 #pragma once
 
+#include <string_view>
+
 #include "Classes/Layer/GameMessage.h"
 #include "engine/scene/SceneGraph.h"
 
 class ParentLayer : public engine::ColorLayer {
 public:
+    std::string_view ClassName() const override { return "ParentLayer"; }
     explicit ParentLayer(engine::Color4B color = {0, 0, 0, 0}) : engine::ColorLayer(color) {}
     virtual void onCancel(MessageType type) = 0;
     virtual void onConfirm(MessageType type) = 0;

@@ -5,6 +5,8 @@
 // own; it is left through the dialog's return button.
 #pragma once
 
+#include <string_view>
+
 #include <memory>
 
 #include "engine/scene/SceneGraph.h"
@@ -13,6 +15,7 @@ class GameSet;
 
 class SetScene : public engine::Layer {
 public:
+    std::string_view ClassName() const override { return "SetScene"; }
     static std::unique_ptr<engine::Scene> scene();
     SetScene();
     ~SetScene() override;

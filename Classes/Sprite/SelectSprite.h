@@ -17,6 +17,7 @@ enum SelectState : int {
 
 class SelectSprite : public engine::Sprite {
 public:
+    std::string_view ClassName() const override { return "SelectSprite"; }
     // A box on that frame, off, with its check mark hidden.
     static std::unique_ptr<SelectSprite> selectWithFrameName(std::string_view frameName);
 

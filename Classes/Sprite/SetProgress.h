@@ -8,6 +8,8 @@
 // and only on its knob; a slider without its bar picture takes none.
 #pragma once
 
+#include <string_view>
+
 #include <memory>
 
 #include "engine/scene/SceneGraph.h"
@@ -19,6 +21,7 @@ enum ProgressType : int {
 
 class SetProgress : public engine::Layer {
 public:
+    std::string_view ClassName() const override { return "SetProgress"; }
     static std::unique_ptr<SetProgress> create();
     SetProgress();
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -54,6 +55,10 @@ TEST(TableProgram, AutoplayPlaysAHandToTheResultAndTheNextHandFollows) {
     EXPECT_EQ(table["state"], 8);  // the hand is over
     EXPECT_EQ(table["refused_commands"], 0);
     EXPECT_GT(table["autoplay_decisions"].get<int>(), 0);
+    // The overlays are named as the game names them, so scripts can wait for them.
+    std::set<std::string> classes;
+    for (const auto& node : atResult["nodes"]) classes.insert(node["class"].get<std::string>());
+    for (const char* name : {"GameDesk", "MyCardsBatch", "GameResult"}) EXPECT_TRUE(classes.count(name)) << name;
     EXPECT_EQ(nlohmann::json::parse(Slurp(next))["table"]["hand"], 2);
 
     // The first hand's replay reaches the totals the table showed.
