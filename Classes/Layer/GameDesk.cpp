@@ -225,7 +225,7 @@ void GameDesk::CountDown() {
 
 std::array<PLAYER_DATA, GAME_PLAYER> GameDesk::DisplayedPlayers() const {
     std::array<PLAYER_DATA, GAME_PLAYER> players;
-    std::memcpy(players.data(), const_cast<CGameLogical&>(logic_).GetPlayerData(), sizeof(PLAYER_DATA) * GAME_PLAYER);
+    std::memcpy(players.data(), logic_.GetPlayerData(), sizeof(PLAYER_DATA) * GAME_PLAYER);
     for (int seat = 0; seat < GAME_PLAYER; ++seat) {
         const std::uint8_t shownBy = wonTileShownBy_[seat];
         if (players[seat].nState == PLAYER_HU && shownBy != INVALID_CHAIR && shownBy != seat)
@@ -445,7 +445,7 @@ void GameDesk::ShowCardNo13() {
 }
 
 std::array<std::uint8_t, 4> GameDesk::HumanKongCandidates() const {
-    CGameLogical& logic = const_cast<CGameLogical&>(logic_);
+    const CGameLogical& logic = logic_;
     const std::uint8_t* offers = logic.GetChooseBuf(0);
     const CommonFunction::KongCards all =
         CommonFunction::GetAGEnableCards(logic.GetPlayerData()[0], logic.GetStandCard()[0], offers[CHOOSE_GANG] != 0);

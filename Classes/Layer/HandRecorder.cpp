@@ -13,7 +13,7 @@ void HandRecorder::Start(const Options& options, const CGameLogical& logic, int 
     options_ = options;
     dealer_ = logic.m_nBanker;
     // The wall as the deal left it: the hands were dealt from its start.
-    std::memcpy(wall_, const_cast<CGameLogical&>(logic).GetCardBuf(), ALL_CARD_COUNT);
+    std::memcpy(wall_, logic.GetCardBuf(), ALL_CARD_COUNT);
     level_ = level;
     hand_ = hand;
     commands_.clear();
@@ -25,7 +25,7 @@ void HandRecorder::Command(std::uint8_t seat, std::uint8_t command, std::uint8_t
 
 std::string HandRecorder::ToJson(const CGameLogical& logic) const {
     using Json = nlohmann::ordered_json;
-    CGameLogical& records = const_cast<CGameLogical&>(logic);
+    const CGameLogical& records = logic;
     Json root;
     root["options"] = Json{{"missing_suit", options_.missingSuit},
                            {"three_fan", options_.threeFan},

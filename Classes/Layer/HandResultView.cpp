@@ -16,7 +16,7 @@ HandResult HandResultView::ToHandResult() const {
 HandResultView MakeHandResultView(const CGameLogical& logic) {
     // The rules engine's record accessors answer its own arrays in place and
     // are not all const; the copy below only reads them.
-    CGameLogical& records = const_cast<CGameLogical&>(logic);
+    const CGameLogical& records = logic;
     HandResultView view;
     std::memcpy(view.score, records.GetScore(), sizeof view.score);
     std::memcpy(view.huCurt, records.GetHuCurt(), sizeof view.huCurt);

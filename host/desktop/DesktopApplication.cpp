@@ -82,7 +82,7 @@ bool DesktopApplication::ApplicationDidFinishLaunching() {
         GameDesk* desk = scene ? scene->Desk() : nullptr;
         if (!desk) return;
         const CGameLogical& logic = desk->Logic();
-        CGameLogical& records = const_cast<CGameLogical&>(logic);
+        const CGameLogical& records = logic;
         nlohmann::json table;
         table["level"] = TableSession::Current().handsDealt > 0 ? desk->Level().nGuanKaID : level;
         table["hand"] = TableSession::Current().handsDealt;
