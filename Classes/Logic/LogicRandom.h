@@ -6,26 +6,34 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <random>
 
 class LogicRandom {
 public:
-    LogicRandom() : engine_(static_cast<std::uint32_t>(std::time(nullptr))) {}
+    // Seeded from the clock at the first draw (a generator that is given a
+    // fixed seed first never pays for that).
+    LogicRandom() = default;
 
-    int Next() { return static_cast<int>(engine_() & 0x7fffffffu); }
+    int Next() {
+        if (!engine_) ReseedFromClockNow();
+        return static_cast<int>((*engine_)() & 0x7fffffffu);
+    }
 
     // A fixed seed: every later draw follows from it, the clock is not read again.
     void SetSeed(std::uint32_t seed) {
-        engine_.seed(seed);
+        engine_.emplace(seed);
         fixedSeed_ = true;
     }
     bool HasFixedSeed() const { return fixedSeed_; }
     // Called at each shuffle: reseeds from the clock unless a fixed seed was given.
     void ReseedFromClock() {
-        if (!fixedSeed_) engine_.seed(static_cast<std::uint32_t>(std::time(nullptr)));
+        if (!fixedSeed_) ReseedFromClockNow();
     }
 
 private:
-    std::mt19937 engine_;
+    void ReseedFromClockNow() { engine_.emplace(static_cast<std::uint32_t>(std::time(nullptr))); }
+
+    std::optional<std::mt19937> engine_;  // made at the first seed
     bool fixedSeed_ = false;
 };

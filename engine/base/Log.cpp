@@ -18,11 +18,19 @@ LogState& State() {
 }
 
 std::atomic<bool> g_toStandardError{true};
+std::atomic<int> g_processSinks{0};
 thread_local std::vector<LogSink*> t_threadSinks;
 
 }  // namespace
 
+bool DebugLogListened() {
+    return g_toStandardError.load(std::memory_order_relaxed) || !t_threadSinks.empty() ||
+           g_processSinks.load(std::memory_order_relaxed) != 0;
+}
+
 void DebugLogV(const char* format, va_list args) {
+    // A line nobody reads is not formatted.
+    if (!DebugLogListened()) return;
     char stackBuffer[1024];
     va_list copy;
     va_copy(copy, args);
@@ -44,6 +52,7 @@ void DebugLogV(const char* format, va_list args) {
         std::fprintf(stderr, endsWithNewline ? "%s" : "%s\n", line.c_str());
     }
     for (LogSink* sink : t_threadSinks) sink->Write(line);
+    if (g_processSinks.load(std::memory_order_relaxed) == 0) return;
     LogState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     for (LogSink* sink : state.sinks) sink->Write(line);
@@ -59,14 +68,17 @@ void DebugLog(const char* format, ...) {
 void AttachLogSink(LogSink* sink) {
     LogState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
-    if (std::find(state.sinks.begin(), state.sinks.end(), sink) == state.sinks.end())
+    if (std::find(state.sinks.begin(), state.sinks.end(), sink) == state.sinks.end()) {
         state.sinks.push_back(sink);
+        g_processSinks.store(static_cast<int>(state.sinks.size()));
+    }
 }
 
 void DetachLogSink(LogSink* sink) {
     LogState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.sinks.erase(std::remove(state.sinks.begin(), state.sinks.end(), sink), state.sinks.end());
+    g_processSinks.store(static_cast<int>(state.sinks.size()));
 }
 
 void AttachThreadLogSink(LogSink* sink) {

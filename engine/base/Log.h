@@ -39,6 +39,10 @@ void DetachThreadLogSink(LogSink* sink);
 // lines, tools whose standard error is their own); sinks still get every line.
 void SetLogToStandardError(bool enabled);
 bool LogToStandardError();
+// Whether a line written now on this thread would reach anyone (standard
+// error or a sink). DebugLog formats nothing when it would not; callers may
+// ask it to skip building costly arguments.
+bool DebugLogListened();
 
 // A sink that keeps every line written while it lives; for tests and tools.
 class LogCapture : public LogSink {
