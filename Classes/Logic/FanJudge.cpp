@@ -250,9 +250,13 @@ int CGameLogical::JudgeDajiao(std::uint8_t seat) {
         // The waiting tiles of the 13 tiles in hand, and the best fan among them.
         lastWaits = hand_shapes::Waits(hand, context, false, heldCount, &best);
     } else {
-        // Every distinct concealed tile, once each, as the discard to try.
+        // Every distinct concealed tile, once each, as the discard to try;
+        // the last one tried leaves its waiting list behind.
+        const hand_shapes::DiscardFilter filter(hand, context, held);
         for (int tile = 0; tile < CARD_KINDS; ++tile) {
             if (concealed[tile] == 0) continue;
+            lastWaits = 0;
+            if (!filter.MayWait(tile / 9, static_cast<std::uint8_t>(tile))) continue;
             hand_shapes::Hand without = hand;
             hand_shapes::Change(&without, tile / 9, tile % 9, -1);
             --held[tile];

@@ -337,6 +337,8 @@ protected:
     // InitHuList (with the fan minimum) or SetHuList from the tables; false
     // when the seat's records lie outside them.
     bool BuildWaits(std::uint8_t seat, bool withFan);
+    // JudgeHu after its hua zhu test, the literal way.
+    int RecordWinSearch(std::uint8_t seat);
     // Appends a method code to the seat's win record (bounded by its ten slots).
     void AppendHuMethod(std::uint8_t seat, std::uint8_t method);
 

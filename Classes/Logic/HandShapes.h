@@ -53,7 +53,7 @@ inline bool ReadMelds(const STAND_CARD& stand, Melds* melds) {
 // The concealed suits as keys and shapes, with the melds.
 struct Hand {
     std::uint32_t key[PLAYING_SUIT_COUNT];
-    std::uint32_t shape[PLAYING_SUIT_COUNT];
+    suit_shapes::Shape shape[PLAYING_SUIT_COUNT];
     int n[PLAYING_SUIT_COUNT];
     Melds melds;
 };
@@ -77,7 +77,7 @@ inline bool Change(Hand* hand, int suit, int rank, int delta) {
     if (index < 0) return false;
     hand->key[suit] = key;
     hand->n[suit] += delta;
-    hand->shape[suit] = suit_shapes::kShape[index];
+    hand->shape[suit] = suit_shapes::ShapeAt(index);
     return true;
 }
 
@@ -123,7 +123,7 @@ struct Win {
 // JudgeYaoJiuHu, JudgePengPengHu, Judge258 and the rule that picks the kind).
 inline Win Classify(const Hand& hand) {
     using namespace suit_shapes;
-    const std::uint32_t* s = hand.shape;
+    const suit_shapes::Shape* s = hand.shape;
     Win win;
     win.roots = Roots(s[0]) + Roots(s[1]) + Roots(s[2]);
     const int r0 = Normal(s[0]), r1 = Normal(s[1]), r2 = Normal(s[2]);
@@ -193,11 +193,15 @@ inline int FanOfRecord(const HU_CURT& record) {
     return fan > MAX_FAN ? MAX_FAN : fan;
 }
 
-// The fan of the win JudgeHu records for a winning hand.
+// The fan of the win JudgeHu records for a winning hand: FanOfRecord of
+// FillRecord's record (its ten slots hold the kind, the early win and as many
+// roots and kongs as fit), counted without writing it.
 inline int WinFan(const Win& win, const Context& context, int kongs) {
-    HU_CURT record{};
-    FillRecord(record, win, context, kongs);
-    return FanOfRecord(record);
+    const int early = context.early != 0 ? 1 : 0;
+    int ones = win.roots + kongs;
+    if (ones > MAX_HU_METHOD - 1 - early) ones = MAX_HU_METHOD - 1 - early;
+    const int fan = MethodFan(static_cast<std::uint8_t>(METHOD_KIND_BASE + win.kind)) + 6 * early + ones;
+    return fan > MAX_FAN ? MAX_FAN : fan;
 }
 
 // The tiles (a bit per code) that complete the hand as JudgeHu sees it, with
@@ -259,5 +263,50 @@ std::uint32_t Waits(const Hand& hand, const Context& context, bool withFan, Held
     }
     return waits;
 }
+
+// Which discards from a hand can leave it waiting at all, told without a
+// look at the tables. A standard hand takes its tile in one suit, every other
+// suit already in sets, and the suits a discard leaves alone keep what they
+// were: with one of them out of sets, it must be one that a tile completes.
+// Seven pairs wait with no melds and one odd count, so the hand holds none or
+// two before the discard, and the discard is one of those two. A hand still
+// holding three suits, or (among its concealed tiles) its missing suit, after
+// the discard waits on nothing. `held` counts the hand's concealed tiles, and
+// with melds also theirs.
+class DiscardFilter {
+public:
+    DiscardFilter(const Hand& hand, const Context& context, const std::uint8_t* held)
+        : hand_(hand), context_(context), held_(held) {
+        for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) outOfSets_[suit] = suit_shapes::Normal(hand.shape[suit]) == 0;
+        if (hand.melds.count == 0) {  // no meld has added to the counts
+            odd_ = 0;
+            for (int code = 0; code < CARD_KINDS; ++code) odd_ += held[code] & 1;
+        }
+    }
+
+    bool MayWait(int suit, std::uint8_t tile) const {
+        unsigned used = hand_.melds.suits;
+        for (int other = 0; other < PLAYING_SUIT_COUNT; ++other) {
+            if (hand_.n[other] - (other == suit) > 0) used |= 1u << other;
+        }
+        if (used == 7u) return false;
+        if (context_.missingRule && context_.missing < PLAYING_SUIT_COUNT &&
+            hand_.n[context_.missing] - (context_.missing == suit) > 0)
+            return false;
+        const int a = (suit + 1) % 3;
+        const int b = (suit + 2) % 3;
+        bool sets = !outOfSets_[a] && !outOfSets_[b];
+        if (outOfSets_[a] != outOfSets_[b]) sets = suit_shapes::Completions(hand_.shape[outOfSets_[a] ? a : b]) != 0;
+        const bool pairs = odd_ == 0 || (odd_ == 2 && (held_[tile] & 1));
+        return sets || pairs;
+    }
+
+private:
+    const Hand& hand_;
+    const Context& context_;
+    const std::uint8_t* held_;
+    bool outOfSets_[PLAYING_SUIT_COUNT] = {};
+    int odd_ = -1;  // odd counts among the concealed tiles; -1 with melds
+};
 
 }  // namespace hand_shapes

@@ -46,20 +46,36 @@ int CGameLogical::Judge32(std::uint8_t seat) {
 }
 
 int CGameLogical::JudgeHu(std::uint8_t seat) {
+    const PLAYER_DATA& player = m_PlayerData[seat];
     hand_shapes::Hand hand;
-    if (!hand_shapes::ReadHand(m_PlayerData[seat], m_StandCard[seat], &hand)) return JudgeHuSearch(seat);
-    const hand_shapes::Context context = hand_shapes::ContextOf(*this, seat);
-    if (hand_shapes::HuaZhu(hand, context)) return 0;
+    // An invalid meld tile is logged by the literal way.
+    if (!hand_shapes::ReadMelds(m_StandCard[seat], &hand.melds)) return JudgeHuSearch(seat);
+    // JudgeHuaZhu: tiles of three suits, or a concealed tile of the declared missing suit.
+    unsigned used = hand.melds.suits;
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) used |= static_cast<unsigned>(player.ShouCard[suit][0] != 0) << suit;
+    if (used == 7u) return 0;
+    const std::uint8_t missing = m_DingQue[seat].nQueType;
+    if (m_bDingQue && missing < SUIT_LIST_COUNT && player.ShouCard[missing][0] != 0) return 0;
+    if (player.ShouCard[3][0] != 0 || player.ShouCard[4][0] != 0) return RecordWinSearch(seat);
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        if (!suit_shapes::ShapeOfList(player.ShouCard[suit], suit, &hand.key[suit], &hand.shape[suit]))
+            return RecordWinSearch(seat);
+        hand.n[suit] = player.ShouCard[suit][0];
+    }
     const hand_shapes::Win win = hand_shapes::Classify(hand);
     m_nGenCount[seat] = static_cast<std::uint8_t>(win.roots);
     m_nPairCard[seat] = win.pair;
     if (win.kind == 0) return 0;
-    hand_shapes::FillRecord(m_HuCurt[seat], win, context, hand.melds.kongs);
+    hand_shapes::FillRecord(m_HuCurt[seat], win, hand_shapes::ContextOf(*this, seat), hand.melds.kongs);
     return 1;
 }
 
 int CGameLogical::JudgeHuSearch(std::uint8_t seat) {
     if (JudgeHuaZhu(seat)) return 0;
+    return RecordWinSearch(seat);
+}
+
+int CGameLogical::RecordWinSearch(std::uint8_t seat) {
     const int kind = JudgeHuType(seat);
     if (kind == 0) return 0;
 
@@ -154,39 +170,7 @@ int CGameLogical::WaitsAfterDiscards(std::uint8_t seat, std::uint32_t waits[MAX_
     for (int i = 0; i < stand.nStandCount && i < MAX_STAND; ++i)
         held[stand.nStandCard[i]] = static_cast<std::uint8_t>(held[stand.nStandCard[i]] + (stand.nStandType[i] == STAND_PENG ? 3 : 4));
 
-    // Which discards can leave a waiting hand at all. A standard hand takes
-    // its tile in one suit, every other suit already in sets, and the suits
-    // a discard leaves alone keep what they were: with one of them out of
-    // sets, it must be the one a tile completes. Seven pairs wait with no
-    // melds and one odd count, so the hand holds none or two before the
-    // discard, and the discard is one of those two. A hand still holding
-    // three suits, or its missing suit, after the discard waits on nothing.
-    bool outOfSets[PLAYING_SUIT_COUNT];
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) outOfSets[suit] = suit_shapes::Normal(hand.shape[suit]) == 0;
-    int odd = -1;
-    if (hand.melds.count == 0) {  // no meld has added to the counts
-        odd = 0;
-        for (int code = 0; code < CARD_KINDS; ++code) odd += held[code] & 1;
-    }
-    auto mayWait = [&](int suit, std::uint8_t tile) {
-        unsigned used = hand.melds.suits;
-        for (int other = 0; other < PLAYING_SUIT_COUNT; ++other) {
-            if (hand.n[other] - (other == suit) > 0) used |= 1u << other;
-        }
-        if (used == 7u) return false;
-        // (JudgeHuaZhu looks for the missing suit among the concealed tiles only.)
-        if (context.missingRule && context.missing < PLAYING_SUIT_COUNT &&
-            hand.n[context.missing] - (context.missing == suit) > 0)
-            return false;
-        const int a = (suit + 1) % 3;
-        const int b = (suit + 2) % 3;
-        bool sets = !outOfSets[a] && !outOfSets[b];
-        if (outOfSets[a] != outOfSets[b])
-            sets = suit_shapes::Completions(hand.shape[outOfSets[a] ? a : b]) != 0;
-        const bool pairs = odd == 0 || (odd == 2 && (held[tile] & 1));
-        return sets || pairs;
-    };
-
+    const hand_shapes::DiscardFilter filter(hand, context, held);
     int count = 0;
     std::uint8_t previous = INVALID_CARD;
     std::uint32_t previousWaits = 0;
@@ -198,7 +182,7 @@ int CGameLogical::WaitsAfterDiscards(std::uint8_t seat, std::uint32_t waits[MAX_
             if (tile != previous) {
                 previous = tile;
                 previousWaits = 0;
-                if (mayWait(suit, tile)) {
+                if (filter.MayWait(suit, tile)) {
                     hand_shapes::Hand without = hand;
                     hand_shapes::Change(&without, suit, tile % 9, -1);
                     --held[tile];

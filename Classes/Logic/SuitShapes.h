@@ -85,44 +85,54 @@ constexpr int Index(std::uint32_t key, int n) {
     return static_cast<int>((low & 0xffffffu) + (high & 0xffffffu));
 }
 
-// The shapes, in index order (generated).
-extern const std::uint32_t kShape[kShapeCount];
+// The shapes, in index order (generated), in three tables so that each
+// question reads only what it needs: the win test mostly the first, the
+// kind of a win the second, the waiting tiles the third.
+//   kShapeFirst:  bits 0-1 ListJudgeNormal32 (0, 1 or 2), 2 ListJudgeDui,
+//                 3-4 the roots of the root walk, 5 ListJudgeYaoJiu, 6 a
+//                 tile of rank 4, 5 or 6 is held, 7 every tile held has rank
+//                 2, 5 or 8;
+//   kShapeKind:   bits 0-3 the rank of the pair ListJudgeNormal32 reports
+//                 with 2 (15 otherwise), 4-5 ListJudgePengPeng (0, 1 or 2);
+//   kShapeCompletions: bit r, one more tile of rank r (held fewer than four
+//                 times, in a list of fewer than 14) makes a list that
+//                 ListJudgeNormal32 decomposes.
+extern const std::uint8_t kShapeFirst[kShapeCount];
+extern const std::uint8_t kShapeKind[kShapeCount];
+extern const std::uint16_t kShapeCompletions[kShapeCount];
 
-// ---- The fields of a shape.
-// ListJudgeNormal32: 0, 1 or 2; with 2, the rank of the pair it reports.
-constexpr int Normal(std::uint32_t shape) { return static_cast<int>(shape & 3u); }
-constexpr int PairRank(std::uint32_t shape) { return static_cast<int>(shape >> 2 & 15u); }
-// ListJudgePengPeng: 0, 1 or 2.
-constexpr int PengPeng(std::uint32_t shape) { return static_cast<int>(shape >> 6 & 3u); }
-// ListJudgeDui and ListJudgeYaoJiu.
-constexpr bool Dui(std::uint32_t shape) { return shape >> 8 & 1u; }
-constexpr bool YaoJiu(std::uint32_t shape) { return shape >> 9 & 1u; }
-// The roots counted by the root walk.
-constexpr int Roots(std::uint32_t shape) { return static_cast<int>(shape >> 10 & 3u); }
-// A tile of rank 4, 5 or 6 is held; every tile held has rank 2, 5 or 8.
-constexpr bool Has456(std::uint32_t shape) { return shape >> 12 & 1u; }
-constexpr bool Only258(std::uint32_t shape) { return shape >> 13 & 1u; }
-// Bit r: one more tile of rank r (held fewer than four times, in a list of
-// fewer than 14) makes a list that ListJudgeNormal32 decomposes.
-constexpr unsigned Completions(std::uint32_t shape) { return shape >> 14 & 0x1ffu; }
+// One suit's shape: its index and the first table's byte.
+struct Shape {
+    std::uint32_t index;
+    std::uint8_t first;
+};
 
-constexpr std::uint32_t MakeShape(int normal, int pairRank, int pengPeng, bool dui, bool yaoJiu, int roots,
-                                  bool has456, bool only258, unsigned completions) {
-    return static_cast<std::uint32_t>(normal) | static_cast<std::uint32_t>(pairRank) << 2 |
-           static_cast<std::uint32_t>(pengPeng) << 6 | static_cast<std::uint32_t>(dui) << 8 |
-           static_cast<std::uint32_t>(yaoJiu) << 9 | static_cast<std::uint32_t>(roots) << 10 |
-           static_cast<std::uint32_t>(has456) << 12 | static_cast<std::uint32_t>(only258) << 13 | completions << 14;
+inline Shape ShapeAt(int index) { return {static_cast<std::uint32_t>(index), kShapeFirst[index]}; }
+
+constexpr int Normal(Shape shape) { return shape.first & 3; }
+constexpr bool Dui(Shape shape) { return shape.first >> 2 & 1; }
+constexpr int Roots(Shape shape) { return shape.first >> 3 & 3; }
+constexpr bool YaoJiu(Shape shape) { return shape.first >> 5 & 1; }
+constexpr bool Has456(Shape shape) { return shape.first >> 6 & 1; }
+constexpr bool Only258(Shape shape) { return shape.first >> 7 & 1; }
+inline int PairRank(Shape shape) { return kShapeKind[shape.index] & 15; }
+inline int PengPeng(Shape shape) { return kShapeKind[shape.index] >> 4 & 3; }
+inline unsigned Completions(Shape shape) { return kShapeCompletions[shape.index]; }
+
+constexpr std::uint8_t MakeFirst(int normal, bool dui, int roots, bool yaoJiu, bool has456, bool only258) {
+    return static_cast<std::uint8_t>(normal | dui << 2 | roots << 3 | yaoJiu << 5 | has456 << 6 | only258 << 7);
 }
+constexpr std::uint8_t MakeKind(int pairRank, int pengPeng) { return static_cast<std::uint8_t>(pairRank | pengPeng << 4); }
 
 // The shape of a suit list (count byte, ascending codes of `suit`); false
 // when the list is not one the tables describe (unsorted, another suit's or
 // an invalid code, more than four of a tile or more than 14 tiles). *key
 // receives the list's key.
-inline bool ShapeOfList(const std::uint8_t* list, int suit, std::uint32_t* key, std::uint32_t* shape) {
+inline bool ShapeOfList(const std::uint8_t* list, int suit, std::uint32_t* key, Shape* shape) {
     const int n = list[0];
     if (n == 0) {
         *key = 0;
-        *shape = kShape[0];
+        *shape = ShapeAt(0);
         return true;
     }
     if (n > kMaxTiles || list[1] < suit * 9 || list[n] > suit * 9 + 8) return false;
@@ -135,7 +145,7 @@ inline bool ShapeOfList(const std::uint8_t* list, int suit, std::uint32_t* key, 
     const int index = sorted ? Index(sum, n) : -1;
     if (index < 0) return false;
     *key = sum;
-    *shape = kShape[index];
+    *shape = ShapeAt(index);
     return true;
 }
 

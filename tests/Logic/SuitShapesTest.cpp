@@ -57,7 +57,7 @@ TEST(SuitShapes, EveryCountVectorAnswersAsTheSearches) {
         const int suit = static_cast<int>((counts[0] + 2 * counts[4] + counts[8]) % 3);  // every suit gets its share
         const auto list = ListOf(counts, suit);
         std::uint32_t key = 0;
-        std::uint32_t shape = 0;
+        Shape shape{};
         ASSERT_TRUE(ShapeOfList(list.data(), suit, &key, &shape)) << Describe(list.data());
         const std::string what = Describe(list.data());
 
@@ -92,10 +92,10 @@ TEST(SuitShapes, EveryCountVectorAnswersAsTheSearches) {
                 completes = CGameLogical::ListJudgeNormal32(more.data(), &pair) != 0;
                 // The key of one more tile indexes that list's shape.
                 std::uint32_t moreKey = 0;
-                std::uint32_t moreShape = 0;
+                Shape moreShape{};
                 ASSERT_TRUE(ShapeOfList(more.data(), suit, &moreKey, &moreShape));
                 ASSERT_EQ(moreKey, key + kRankKey[static_cast<size_t>(rank)]);
-                ASSERT_EQ(kShape[Index(moreKey, total + 1)], moreShape);
+                ASSERT_EQ(static_cast<int>(moreShape.index), Index(moreKey, total + 1));
             }
             ASSERT_EQ((Completions(shape) >> rank & 1u) != 0, completes) << what << " and rank " << rank + 1;
         }
@@ -122,7 +122,7 @@ TEST(SuitShapes, ListsOutsideTheTablesAreNotIndexed) {
         std::uint8_t list[CARD_LIST_SIZE + 2] = {};
         std::copy(c.list.begin(), c.list.end(), list);
         std::uint32_t key = 0;
-        std::uint32_t shape = 0;
+        Shape shape{};
         EXPECT_FALSE(ShapeOfList(list, c.suit, &key, &shape)) << static_cast<int>(c.list[1]);
     }
     // Keys whose counts do not add up to the tiles are refused too.

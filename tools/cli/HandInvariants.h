@@ -3,6 +3,7 @@
 // place, and the points booked so far adding up.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,9 @@ namespace invariants {
 // won tile (each holds it as its drawn tile, and the tile on offer may show
 // it when the win ended the hand); it is counted once.
 class TileLedger {
+    // A count per tile code, one for every byte above 26, and padding.
+    static constexpr int kSlots = 32;
+
 public:
     void BeforeStep(const CGameLogical& logic) {
         for (int seat = 0; seat < GAME_PLAYER; ++seat) wonBefore_[seat] = logic.m_bHu[seat];
@@ -36,23 +40,40 @@ public:
 
         // Counted by code, every byte above 26 in one extra slot: sound when
         // the codes hold four each and that slot is empty. The undrawn wall,
-        // unchanged since the deal, is counted from its counts then.
-        std::array<int, CARD_KINDS + 1> copies{};
+        // unchanged since the deal, is counted from its counts, and each
+        // discard list from the counts of what it held at the last check,
+        // when that is still there unchanged, and the discards since.
+        std::array<int, kSlots> copies{};
         const bool wallKept = WallKept(logic);
         if (wallKept) {
             const auto& tail = wallCounts_[logic.m_nCountAllot];
-            for (int code = 0; code < CARD_KINDS; ++code) copies[static_cast<size_t>(code)] = tail[static_cast<size_t>(code)];
+            for (int code = 0; code < kSlots; ++code) copies[static_cast<size_t>(code)] = tail[static_cast<size_t>(code)];
         }
-        Count(logic, !wallKept, [&](std::uint8_t tile, const char*) {
+        for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
+            const std::uint8_t* discards = logic.GetTableCards(seat);
+            const int thrown = std::min<int>(logic.GetNumTableCards(seat), TABLE_CARD_SIZE);
+            int& seen = discardsSeen_[seat];
+            auto& counts = discardCounts_[seat];
+            if (thrown < seen || std::memcmp(discards, discardCopy_[seat].data(), static_cast<size_t>(seen)) != 0) {
+                seen = 0;
+                counts.fill(0);
+            }
+            for (; seen < thrown; ++seen) {
+                discardCopy_[seat][static_cast<size_t>(seen)] = discards[seen];
+                ++counts[discards[seen] < CARD_KINDS ? discards[seen] : CARD_KINDS];
+            }
+            for (int code = 0; code < kSlots; ++code) copies[static_cast<size_t>(code)] += counts[static_cast<size_t>(code)];
+        }
+        Count(logic, !wallKept, false, [&](std::uint8_t tile, const char*) {
             ++copies[tile < CARD_KINDS ? tile : CARD_KINDS];
         });
-        bool sound = copies[CARD_KINDS] == 0;
-        for (int code = 0; code < CARD_KINDS; ++code) sound = sound && copies[static_cast<size_t>(code)] == 4;
-        if (sound) return {};
+        int off = copies[CARD_KINDS];
+        for (int code = 0; code < CARD_KINDS; ++code) off |= copies[static_cast<size_t>(code)] ^ 4;
+        if (off == 0) return {};
 
         // Only a broken ledger is described.
         std::string where;
-        Count(logic, true, [&](std::uint8_t tile, const char* place) {
+        Count(logic, true, true, [&](std::uint8_t tile, const char* place) {
             if (tile > MAX_CARD_CODE) where += std::string("invalid tile in ") + place + "; ";
         });
         for (int code = 0; code < CARD_KINDS; ++code) {
@@ -63,9 +84,10 @@ public:
     }
 
 private:
-    // Hands every tile of the hand, with its place, to `add`.
+    // Hands every tile of the hand, with its place, to `add` (the undrawn
+    // wall and the discards when asked).
     template <typename Add>
-    void Count(const CGameLogical& logic, bool withWall, Add add) const {
+    void Count(const CGameLogical& logic, bool withWall, bool withDiscards, Add add) const {
         const std::uint8_t* wall = logic.GetCardBuf();
         if (withWall) {
             for (int i = logic.m_nCountAllot; i < ALL_CARD_COUNT; ++i) add(wall[i], "wall");
@@ -83,6 +105,7 @@ private:
                 const int size = stand.nStandType[i] == STAND_PENG ? 3 : 4;
                 for (int k = 0; k < size; ++k) add(stand.nStandCard[i], "meld");
             }
+            if (!withDiscards) continue;
             const std::uint8_t* discards = logic.GetTableCards(seat);
             const int thrown = logic.GetNumTableCards(seat) < TABLE_CARD_SIZE ? logic.GetNumTableCards(seat) : TABLE_CARD_SIZE;
             for (int i = 0; i < thrown; ++i) add(discards[i], "discards");
@@ -113,9 +136,12 @@ private:
         return std::memcmp(wall + at, wall_.data() + at, static_cast<size_t>(ALL_CARD_COUNT - at)) == 0;
     }
 
+    std::array<int, GAME_PLAYER> discardsSeen_{};
+    std::array<std::array<std::uint8_t, TABLE_CARD_SIZE>, GAME_PLAYER> discardCopy_{};
+    std::array<std::array<int, kSlots>, GAME_PLAYER> discardCounts_{};
     bool wallTaken_ = false;
     std::array<std::uint8_t, ALL_CARD_COUNT> wall_{};
-    std::array<std::array<std::uint8_t, CARD_KINDS>, ALL_CARD_COUNT + 1> wallCounts_{};
+    std::array<std::array<std::uint8_t, kSlots>, ALL_CARD_COUNT + 1> wallCounts_{};
     std::array<std::uint8_t, GAME_PLAYER> wonBefore_{};
     std::vector<std::uint8_t> wonTiles_;
     std::uint8_t lastStepWonTile_ = INVALID_CARD;
