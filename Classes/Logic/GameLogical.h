@@ -364,6 +364,21 @@ protected:
     std::uint8_t m_nEndReason = END_NONE;
     std::uint8_t m_nPairCard[GAME_PLAYER];  // pair of the last standard-hand test
     std::uint8_t m_nGenCount[GAME_PLAYER];  // roots found by the last classification
+    // The last SetHuList of each seat, with what it depends on (the suit
+    // lists and melds as counted, the missing-suit rule and suit): a seat
+    // whose hand is as it was then (a discard of the tile just drawn) gets
+    // the same list again without a new search.
+    struct WaitsMemo {
+        bool valid = false;
+        std::uint8_t lists[SUIT_LIST_COUNT][CARD_LIST_SIZE];
+        STAND_CARD stand;
+        std::int32_t missingRule;
+        std::uint8_t missing;
+        std::uint8_t waits[HU_LIST_SIZE];
+    };
+    WaitsMemo m_WaitsMemo[GAME_PLAYER];
+    bool WaitsMemoHolds(std::uint8_t seat) const;
+    void KeepWaitsMemo(std::uint8_t seat);
     std::int64_t m_llHuDelta[GAME_PLAYER];
     std::int64_t m_llGangDelta[GAME_PLAYER];
     std::uint8_t m_nTACardBuf[13];

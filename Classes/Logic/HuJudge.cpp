@@ -132,8 +132,48 @@ void CGameLogical::InitHuList(std::uint8_t seat) {
     if (!BuildWaits(seat, true)) InitHuListSearch(seat);
 }
 
+bool CGameLogical::WaitsMemoHolds(std::uint8_t seat) const {
+    const WaitsMemo& memo = m_WaitsMemo[seat];
+    if (!memo.valid || memo.missingRule != m_bDingQue || memo.missing != m_DingQue[seat].nQueType) return false;
+    const PLAYER_DATA& player = m_PlayerData[seat];
+    for (int suit = 0; suit < SUIT_LIST_COUNT; ++suit) {
+        const std::uint8_t* list = player.ShouCard[suit];
+        if (list[0] >= CARD_LIST_SIZE || std::memcmp(list, memo.lists[suit], static_cast<size_t>(list[0]) + 1) != 0)
+            return false;
+    }
+    const STAND_CARD& stand = m_StandCard[seat];
+    if (stand.nStandCount != memo.stand.nStandCount || stand.nStandCount > MAX_STAND) return false;
+    for (int i = 0; i < stand.nStandCount; ++i) {
+        if (stand.nStandType[i] != memo.stand.nStandType[i] || stand.nStandCard[i] != memo.stand.nStandCard[i])
+            return false;
+    }
+    return true;
+}
+
+void CGameLogical::KeepWaitsMemo(std::uint8_t seat) {
+    WaitsMemo& memo = m_WaitsMemo[seat];
+    std::memcpy(memo.lists, m_PlayerData[seat].ShouCard, sizeof memo.lists);
+    memo.stand = m_StandCard[seat];
+    memo.missingRule = m_bDingQue;
+    memo.missing = m_DingQue[seat].nQueType;
+    std::memcpy(memo.waits, m_HuList[seat], HU_LIST_SIZE);
+    memo.valid = true;
+}
+
 void CGameLogical::SetHuList(std::uint8_t seat) {
-    if (!BuildWaits(seat, false)) SetHuListSearch(seat);
+    // The list depends on the hand and the missing suit only, so an
+    // unchanged hand keeps the list of its last SetHuList.
+    if (WaitsMemoHolds(seat)) {
+        std::memcpy(m_HuList[seat], m_WaitsMemo[seat].waits, HU_LIST_SIZE);
+        ClearHuCurt(seat);
+        return;
+    }
+    if (BuildWaits(seat, false)) {
+        KeepWaitsMemo(seat);
+        return;
+    }
+    m_WaitsMemo[seat].valid = false;
+    SetHuListSearch(seat);
 }
 
 int CGameLogical::WaitsAfterDiscards(std::uint8_t seat, std::uint32_t waits[MAX_LIST_CARDS]) const {

@@ -59,6 +59,7 @@ void DebugLogV(const char* format, va_list args) {
 }
 
 void DebugLog(const char* format, ...) {
+    if (!DebugLogListened()) return;
     va_list args;
     va_start(args, format);
     DebugLogV(format, args);

@@ -223,6 +223,55 @@ TEST(WinTables, WaitingListsAnswerAsTheSearch) {
     EXPECT_GT(filtered, 100);  // the fan minimum did take waits away
 }
 
+// SetHuList gives an unchanged hand its last list again: one rules engine
+// through a long run of small changes (a tile in or out, the missing suit,
+// a meld), with and without a change between two calls.
+TEST(WinTables, SetHuListNoticesEveryChange) {
+    std::mt19937 random(1705);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    Seat s;
+    RandomSeat(random, s, Fourteenth::Apart);
+    int kept = 0;
+    for (int round = 0; round < 40000; ++round) {
+        CGameLogical& logic = s.logic;
+        PLAYER_DATA& player = logic.GetPlayerData()[s.seat];
+        switch (pick(8)) {
+        case 0:
+            RandomSeat(random, s, Fourteenth::Apart);
+            break;
+        case 1: {  // a tile out and another in, as a draw and a discard do
+            const int suit = pick(3);
+            if (player.ShouCard[suit][0] == 0) break;
+            CGameLogical::ListDelete(player.ShouCard[suit], player.ShouCard[suit][1 + pick(player.ShouCard[suit][0])]);
+            const std::uint8_t tile = static_cast<std::uint8_t>(pick(CARD_KINDS));
+            if (logic.HeldCount(s.seat, tile) < 4) CGameLogical::ListInsert(player.ShouCard[tile / 9], tile);
+            break;
+        }
+        case 2:
+            logic.GetDingQue()[s.seat].nQueType = static_cast<std::uint8_t>(pick(3));
+            break;
+        case 3:
+            logic.m_bDingQue = !logic.m_bDingQue;
+            break;
+        case 4: {  // a pung grows into a kong
+            STAND_CARD& stand = logic.GetStandCard()[s.seat];
+            if (stand.nStandCount > 0) stand.nStandType[0] = STAND_WAN_GANG;
+            break;
+        }
+        default:  // nothing changes
+            ++kept;
+            break;
+        }
+        CGameLogical literal = logic;
+        std::memset(logic.GetHuList(s.seat), 77, HU_LIST_SIZE);
+        std::memset(literal.GetHuList(s.seat), 77, HU_LIST_SIZE);
+        logic.SetHuList(s.seat);
+        literal.SetHuListSearch(s.seat);
+        ASSERT_EQ(Records(logic, s.seat), Records(literal, s.seat)) << "round " << round << " " << Describe(literal, s.seat);
+    }
+    EXPECT_GT(kept, 10000);
+}
+
 TEST(WinTables, ReadyTestAnswersAsTheSearch) {
     std::mt19937 random(1703);
     int ready = 0;
