@@ -138,8 +138,12 @@ bool CGameLogical::WaitsMemoHolds(std::uint8_t seat) const {
     const PLAYER_DATA& player = m_PlayerData[seat];
     for (int suit = 0; suit < SUIT_LIST_COUNT; ++suit) {
         const std::uint8_t* list = player.ShouCard[suit];
-        if (list[0] >= CARD_LIST_SIZE || std::memcmp(list, memo.lists[suit], static_cast<size_t>(list[0]) + 1) != 0)
-            return false;
+        const std::uint8_t* kept = memo.lists[suit];
+        const int n = list[0];
+        if (n >= CARD_LIST_SIZE || n != kept[0]) return false;
+        unsigned differ = 0;
+        for (int i = 1; i <= n; ++i) differ |= list[i] ^ kept[i];
+        if (differ) return false;
     }
     const STAND_CARD& stand = m_StandCard[seat];
     if (stand.nStandCount != memo.stand.nStandCount || stand.nStandCount > MAX_STAND) return false;
