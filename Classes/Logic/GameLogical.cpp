@@ -119,6 +119,7 @@ void CGameLogical::InitData() {
     std::memset(m_llGangScore, 0, sizeof m_llGangScore);
     std::memset(m_llGangScoreDiagonal, 0, sizeof m_llGangScoreDiagonal);
     std::memset(m_nPairCard, INVALID_CARD, sizeof m_nPairCard);
+    for (WaitsMemo& memo : m_WaitsMemo) memo.valid = false;
     std::memset(m_nGenCount, 0, sizeof m_nGenCount);
 
     m_nEndReason = END_NONE;
