@@ -396,7 +396,7 @@ int CommonFunction::HandCoins(std::int64_t score) {
 
 // ---------------------------------------------------------------- Hand records.
 
-HandResult HandResult::FromLogic(CGameLogical& logic) {
+HandResult HandResult::FromLogic(const CGameLogical& logic) {
     HandResult hand;
     for (int seat = 0; seat < GAME_PLAYER; ++seat) hand.score[seat] = logic.GetScore()[seat].lScore;
     hand.fan = logic.GetNumFan()[0];

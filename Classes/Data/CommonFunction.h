@@ -34,7 +34,7 @@ struct HandResult {
     std::uint8_t state = 0;       // the human's seat state (PLAYER_DATA::nState)
     std::uint8_t endReason = 0;   // END_HU or END_NO_CARD
 
-    static HandResult FromLogic(CGameLogical& logic);
+    static HandResult FromLogic(const CGameLogical& logic);
 };
 
 // What a recorded pass reports to the platform's statistics call.
