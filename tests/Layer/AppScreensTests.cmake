@@ -1,0 +1,8 @@
+# Screen tests of the application's screens: the main menu, the level map and
+# its panels, help, the coin shop, start-up.
+xuezhan_add_test(test_app_screens
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/GameCjLayerTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GuanKaTest.cpp
+  LIBS app_screens engine_backend)
+add_dependencies(test_app_screens assets)
