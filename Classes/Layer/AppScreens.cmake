@@ -8,6 +8,7 @@ add_library(app_screens STATIC
   ${CMAKE_CURRENT_LIST_DIR}/GameCjLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameHelp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GuanKaBatch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GkInfoLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../Sprite/GuanKaSprite.cpp)
 target_include_directories(app_screens PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(app_screens PUBLIC screens engine_scene engine_audio engine_assets engine_settings data)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Classes/Data/CommonFunction.h"
+#include "Classes/Layer/GkInfoLayer.h"
 #include "Classes/Layer/GuanKaBatch.h"
 #include "Classes/Sprite/GuanKaSprite.h"
 #include "tests/Layer/AppScreensTestSupport.h"
@@ -133,6 +134,71 @@ TEST_F(GuanKaPartsTest, TheMapOffersTheSmallerOfTheTwoCounts) {
     assets.Write("guanka.xml", apptest::GuanKaXml(14, 12));
     for (int id = 1; id <= GuanKaBatch::PlayableGuanKaCount(); ++id)
         EXPECT_TRUE(CommonFunction::GetGuanKa(id).bValid) << id;
+}
+
+}  // namespace
+
+namespace {
+
+class GkInfoTest : public screentest::ScreenTest {};
+
+TEST_F(GkInfoTest, EntriesHangFromTheTopWithTheirOwnHeights) {
+    apptest::AssetOverlay assets;
+    assets.Write("guanka.xml", apptest::GuanKaXml(3, 3));  // level 2 plays fast
+    auto scene = std::make_unique<engine::Scene>();
+    GkInfoLayer* layer = scene->AddChild(GkInfoLayer::create());
+    Run(std::move(scene));
+    ASSERT_EQ(layer->Count(), 3);
+    std::vector<GkInfoDetailLayer*> entries = screentest::FindAll<GkInfoDetailLayer>();
+    ASSERT_EQ(entries.size(), 3u);
+    const float heights[3] = {160, 200, 100};
+    float total = 0;
+    for (int i = 0; i < 3; ++i) {
+        total += heights[i];
+        EXPECT_FLOAT_EQ(entries[i]->Height(), heights[i]) << i;
+        EXPECT_FLOAT_EQ(entries[i]->Position().y, 0.81f * 640 - total) << i;
+    }
+    auto texts = [](engine::Node* entry) {
+        std::vector<std::string> out;
+        for (engine::Label* label : screentest::FindAll<engine::Label>(entry)) out.push_back(label->String());
+        return out;
+    };
+    EXPECT_EQ(texts(entries[0]), (std::vector<std::string>{"一星", "二星", "三星", "第1关"}));
+    EXPECT_EQ(texts(entries[1]),
+              (std::vector<std::string>{GkInfoDetailLayer::kFastModeText, "一星", "二星", "三星", "第2关"}));
+    EXPECT_EQ(texts(entries[2]), (std::vector<std::string>{"一星", "第3关"}));
+    EXPECT_NEAR(layer->MaxY(), 460 - 0.69f * 640, 0.01);
+}
+
+TEST_F(GkInfoTest, AShortListHasNoRoomToScroll) {
+    apptest::AssetOverlay assets;
+    assets.Write("guanka.xml", apptest::GuanKaXml(2, 2));
+    auto scene = std::make_unique<engine::Scene>();
+    GkInfoLayer* layer = scene->AddChild(GkInfoLayer::create());
+    Run(std::move(scene));
+    // 260 units of entries fit the 0.69 H window: the bound stays at 0, and a pull springs back to it.
+    EXPECT_FLOAT_EQ(layer->MaxY(), 0.0f);
+    Down({500, 300});
+    Move({500, 380});
+    Up({500, 380});
+    Advance(0.25);
+    EXPECT_GT(layer->Batch()->Position().y, 0);
+    Advance(0.3);
+    EXPECT_FLOAT_EQ(layer->Batch()->Position().y, 0.0f);
+}
+
+TEST_F(GkInfoTest, TheShippedLevelsScrollToTheirEnd) {
+    auto scene = std::make_unique<engine::Scene>();
+    GkInfoLayer* layer = scene->AddChild(GkInfoLayer::create());
+    Run(std::move(scene));
+    EXPECT_EQ(layer->Count(), GuanKaBatch::PlayableGuanKaCount());
+    EXPECT_FLOAT_EQ(layer->MaxY(), layer->Batch()->TotalHeight() - 0.69f * 640);
+    ASSERT_GT(layer->MaxY(), 0);
+    Down({500, 100});
+    Move({500, 100 + layer->MaxY() + 50});
+    Up({500, 100 + layer->MaxY() + 50});
+    Advance(0.6);
+    EXPECT_FLOAT_EQ(layer->Batch()->Position().y, layer->MaxY());
 }
 
 }  // namespace
