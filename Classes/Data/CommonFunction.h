@@ -131,12 +131,18 @@ public:
 
     // ---- Coins.
     static constexpr int kMaxCoin = 99999;
+    // Adds coins, the sum capped at kMaxCoin; a balance already above the cap
+    // (from the coin shop) is kept: adding never lowers a balance.
     static int AddCoin(int coins);
     static int SubCoin(int coins);
     static int SubmitCoin(int balance);
     static bool IsEnoughCoin();
     // The coin change of a hand with the human's total s: trunc(s / 6) x 1000.
     static int HandCoins(std::int64_t score);
+
+    // ---- The result panel's texts (defined with the panel, Classes/Layer).
+    // The text of a win method code ("平胡1番", ...); "" for any other code.
+    static std::string HuTypeToString(int method);
 
     // ---- Names of the table's pictures and voices, and the seat on screen
     // (implemented with the tile sprites, in Classes/Sprite/CardNames.cpp).
@@ -166,4 +172,8 @@ public:
     // Every sound of the table: the music, the effects, every tile voice
     // variant and every action voice of both folders.
     static std::vector<std::string> TableSounds();
+    // ---- Statistics (defined with the platform bridge, Classes/Platform).
+    // Formats the statistics request line of a passed level; nothing is sent
+    // on this platform. Answers 1.
+    static int sendStatistic(int count, int version, int amount);
 };

@@ -113,6 +113,8 @@ public:
     void ReStartGuanka();
     // Leaves for the level map (resuming first).
     void BackToGuanKa();
+    // Restarting without coins: new opponents and cleared progress, then the level map.
+    void ClearGuanKaAndLeave();
 
     // Any overlay up: the table takes no touches.
     bool IsModalOpen() const;
@@ -150,11 +152,19 @@ public:
     // generator seeded from the clock).
     void setRandomSource(RandomNumber random) { random_ = std::move(random); }
 
+    // The 0.1 s poll that shows a granted reward's message; it runs on the
+    // frame loop, so also while the table is paused.
+    void refreashLabel();
+    bool IsPolling() const { return pollHook_ != 0; }
+
 private:
+    void OpenDialog(MessageType type, int parameter);
     void CloseDialog();
     void ReopenPause();
-    void refreashLabel();
-    void ShowTopMenu(bool visible);
+    void ResetLevel();
+    void StartPoll();
+    void StopPoll();
+    void StopListening();
 
     TableControl* table_ = nullptr;
     GamePause* pause_ = nullptr;     // children, owned by the scene graph
@@ -182,6 +192,8 @@ private:
     bool waitingReward_ = false;
     int awaitedVideo_ = 0;
     int grantedVideo_ = 0;   // granted, its message not yet shown
-    bool listening_ = false;
+    bool dialogHold_ = false;  // a dialog opened over a running table holds the game
+    int pollHook_ = 0;
+    double pollElapsed_ = 0.0;
     RandomNumber random_;
 };

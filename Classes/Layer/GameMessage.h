@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "Classes/Layer/MenuWidgets.h"
 #include "engine/scene/SceneGraph.h"
 
 class ParentLayer;
@@ -35,7 +36,7 @@ enum MessageType : int {
 inline constexpr int kFleePenalty = 2000;
 inline constexpr int kFleePenaltyTopHand = 10000;
 
-class GameMessage : public engine::ColorLayer {
+class GameMessage : public menu_ui::ModalLayer {
 public:
     // parent answers the buttons; it may be null for a dialog that only shows kinds 11 to 14.
     static std::unique_ptr<GameMessage> create(ParentLayer* parent = nullptr);
@@ -57,8 +58,6 @@ public:
 
     // The text a kind shows, exactly; empty for a kind without a text of its own.
     static std::string TextFor(MessageType type, int parameter, std::uint8_t guanKa);
-
-    bool OnTouchBegan(engine::Touch& touch) override;
 
     explicit GameMessage(ParentLayer* parent);
 

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -20,6 +22,12 @@
 #include "engine/scene/Touch.h"
 
 namespace engine {
+
+// Who holds the director paused. The game pauses itself (its pause menu, a
+// dialog over the table); the host shell pauses the game while its own
+// windows cover it (an advertisement, the activity in the background). Each
+// keeps its own reason, so the host's resume never un-pauses the game's pause.
+enum class PauseReason { Game, Host };
 
 // How the design resolution maps to the window: exact fit stretches both
 // axes independently to fill the window (no borders, no cropping).
@@ -38,9 +46,12 @@ public:
     Scene* RunningScene() const { return running_.get(); }
 
     // Pause stops scheduled callbacks and actions; drawing and touches go on.
-    void Pause();
-    void Resume();
-    bool IsPaused() const { return paused_; }
+    // The director runs only while no reason holds. Pause() and Resume()
+    // without a reason are the game's own.
+    void Pause(PauseReason reason = PauseReason::Game);
+    void Resume(PauseReason reason = PauseReason::Game);
+    bool IsPaused() const { return pauseReasons_ != 0; }
+    bool IsPausedFor(PauseReason reason) const { return (pauseReasons_ & ReasonBit(reason)) != 0; }
     // Stopping the animation stops whole frames (callbacks, actions, drawing),
     // as when the application is in the background; input is still handled.
     void StopAnimation() { animating_ = false; }
@@ -75,8 +86,17 @@ public:
     double FramesPerSecond() const { return framesPerSecond_; }
     std::uint64_t TotalFrames() const { return totalFrames_; }
 
-    // One frame: scheduled callbacks, then actions (unless paused).
+    // One frame: the frame hooks, then (unless paused) scheduled callbacks and actions.
     void Tick(double delta);
+
+    // Frame hooks run at the start of every frame, before the scheduler, also
+    // while the director is paused (work handed over from other threads, the
+    // host shell's overlay). They survive Reset; whoever adds one removes it.
+    using FrameHook = std::function<void(double delta)>;
+    int AddFrameHook(FrameHook hook);
+    void RemoveFrameHook(int id);
+    // The thread that created the director, which runs the frame loop.
+    bool IsEngineThread() const { return std::this_thread::get_id() == engineThread_; }
     // Draws the running scene.
     void Draw(Renderer& renderer);
 
@@ -112,6 +132,7 @@ public:
 
 private:
     Director();
+    static unsigned ReasonBit(PauseReason reason) { return 1u << static_cast<unsigned>(reason); }
     void FinishDispatch();
     void ApplyPendingScene();
 
@@ -127,7 +148,14 @@ private:
     int dispatchDepth_ = 0;
     bool finishing_ = false;
 
-    bool paused_ = false;
+    unsigned pauseReasons_ = 0;
+    struct HookEntry {
+        int id;
+        FrameHook hook;
+    };
+    std::vector<HookEntry> frameHooks_;
+    int nextHookId_ = 1;
+    const std::thread::id engineThread_ = std::this_thread::get_id();
     bool animating_ = true;
     bool ended_ = false;
     Size frameSize_{1138.0f, 640.0f};
