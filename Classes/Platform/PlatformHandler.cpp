@@ -45,3 +45,9 @@ bool PlatformHandler::showAdVideo(int videoId) {
     const std::string param = "\"videoId\": " + std::to_string(videoId);
     return JavaPlatform::callStaticVoidMethod("ad", "showVideoAd", param);
 }
+
+void PlatformHandler::sendStartUpRequests() {
+    getOnlineKey();
+    initInterstitialAd();
+    initVideoAd();
+}

@@ -32,6 +32,9 @@ public:
     bool showInterstitialAd();
     bool showAdVideo(int videoId);
 
+    // The start-up requests, in their order: online keys, interstitials, videos.
+    void sendStartUpRequests();
+
 private:
     PlatformHandler() = default;
     ~PlatformHandler() = default;
