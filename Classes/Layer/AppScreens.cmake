@@ -9,6 +9,12 @@ add_library(app_screens STATIC
   ${CMAKE_CURRENT_LIST_DIR}/GameHelp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GuanKaBatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GkInfoLayer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../Sprite/GuanKaSprite.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/GuanKaLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GuanKaScene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HelpScene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CStoreLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MenuScene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../Sprite/GuanKaSprite.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../Platform/AppDelegate.cpp)
 target_include_directories(app_screens PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(app_screens PUBLIC screens engine_scene engine_audio engine_assets engine_settings data)
+target_link_libraries(app_screens PUBLIC screens menu_layers platform engine_scene engine_audio engine_assets engine_settings data)

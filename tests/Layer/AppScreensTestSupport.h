@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
+#include <vector>
+
 #include "Classes/Data/MyTinyXmlParser.h"
+#include "Classes/Platform/HostShell.h"
 #include "engine/assets/FileUtils.h"
 
 namespace apptest {
@@ -50,5 +54,65 @@ inline std::string GuanKaXml(int counted, int levels, int handLimit = 10) {
     }
     return xml + "</guanka>";
 }
+
+// A host shell that keeps every request it receives; registered while it lives.
+class RecordingHost : public platform::HostShell {
+public:
+    RecordingHost() { platform::SetHostShell(this); }
+    ~RecordingHost() override { platform::SetHostShell(nullptr); }
+    bool Deliver(const std::string& message) override {
+        messages.push_back(message);
+        if (onDeliver) onDeliver(message);
+        return accepts;
+    }
+    int Count(const std::string& part) const {
+        int n = 0;
+        for (const std::string& message : messages) n += message.find(part) != std::string::npos;
+        return n;
+    }
+    std::vector<std::string> messages;
+    bool accepts = true;
+    std::function<void(const std::string&)> onDeliver;
+};
+
+inline std::string VideoRequest(int id) {
+    return "{ \"group\": \"ad\", \"func\": \"showVideoAd\", \"param\": {\"videoId\": " + std::to_string(id) + "} }";
+}
+
+}  // namespace apptest
+
+#include "Classes/Layer/LoadingScene.h"
+#include "Classes/Platform/AppDelegate.h"
+#include "Classes/Platform/PlatformHandler.h"
+#include "tests/Layer/ScreenFixture.h"
+
+namespace apptest {
+
+// The screen fixture with the application's screens registered with the
+// loading screen and a recording host shell.
+class AppScreenTest : public screentest::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        LoadingScene::ResetSceneFactories();
+        AppDelegate::RegisterScreens();
+        host_ = std::make_unique<RecordingHost>();
+    }
+    void TearDown() override {
+        host_.reset();
+        LoadingScene::ResetSceneFactories();
+        PlatformHandler::destroy();
+        ScreenTest::TearDown();
+    }
+    RecordingHost& Host() { return *host_; }
+    // The running scene's first node of type T.
+    template <class T>
+    T* Find() {
+        return screentest::FindFirst<T>();
+    }
+
+private:
+    std::unique_ptr<RecordingHost> host_;
+};
 
 }  // namespace apptest

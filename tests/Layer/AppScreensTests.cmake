@@ -4,5 +4,6 @@ xuezhan_add_test(test_app_screens
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/GameCjLayerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GuanKaTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MenuSceneTest.cpp
   LIBS app_screens engine_backend)
 add_dependencies(test_app_screens assets)
