@@ -5,5 +5,7 @@ xuezhan_add_test(test_app_screens
     ${CMAKE_CURRENT_LIST_DIR}/GameCjLayerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GuanKaTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MenuSceneTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GuanKaSceneTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StartUpTest.cpp
   LIBS app_screens engine_backend)
 add_dependencies(test_app_screens assets)
