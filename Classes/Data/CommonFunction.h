@@ -140,6 +140,11 @@ public:
     // The coin change of a hand with the human's total s: trunc(s / 6) x 1000.
     static int HandCoins(std::int64_t score);
 
+    // ---- Device sizes: the target phones are not tablets, and sizes given
+    // for the small screen are doubled.
+    static bool isIpad() { return false; }
+    static int GetValueByDev(int n) { return 2 * n; }
+
     // ---- The result panel's texts (defined with the panel, Classes/Layer).
     // The text of a win method code ("平胡1番", ...); "" for any other code.
     static std::string HuTypeToString(int method);

@@ -5,7 +5,9 @@
 // frame and font caches, no notification observers, a fresh recording audio
 // engine, a fresh in-memory settings store, a fresh GameConfigs, the XML
 // tables read again from the default asset folders (the generated assets of
-// the build tree, then Resources/). A headless runner (offscreen software
+// the build tree, then Resources/), no platform handler, no screens
+// registered for the loading targets, a fresh table session (no seed, no
+// recording). A headless runner (offscreen software
 // renderer) is made on first use, for tests that draw, read pixels or save
 // screenshots; tests that only tick the clock do without it.
 #pragma once
@@ -19,6 +21,9 @@
 
 #include "Classes/Data/GameConfigs.h"
 #include "Classes/Data/MyTinyXmlParser.h"
+#include "Classes/Layer/LoadingScene.h"
+#include "Classes/Layer/TableSession.h"
+#include "Classes/Platform/PlatformHandler.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/Font.h"
 #include "engine/assets/Texture.h"
@@ -46,6 +51,9 @@ inline void ResetProcess() {
     engine::FileUtils::Instance().ResetSearchPaths();
     MyTinyXmlParser::ClearCache();
     GameConfigs::destroy();
+    PlatformHandler::destroy();
+    LoadingScene::ResetSceneFactories();
+    TableSession::Reset();
 }
 
 // Every node of the subtree in drawing order, the root first.

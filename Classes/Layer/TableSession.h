@@ -1,0 +1,28 @@
+// What the tables of one run of the program share: the seed of the deals
+// (for reproducible hands), the folder that receives a replay file of every
+// hand played, and the number of hands dealt and written so far. Each table
+// controller (GameDesk) plays one hand and then dies with its scene, so
+// these live here, process-wide; the desktop program sets them from its
+// command line (--seed, --record) and tests reset them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct TableSession {
+    // Hand k (from 0) is dealt with seed + k; without a seed the rules
+    // engine seeds itself from the clock.
+    std::optional<std::uint32_t> seed;
+    // Every finished hand is written there as hand-N.json (N from 1); empty: none.
+    std::string recordDir;
+    int handsDealt = 0;
+    int handsRecorded = 0;
+
+    static TableSession& Current() {
+        static TableSession session;
+        return session;
+    }
+    // Back to no seed, no recording, no hands (tests).
+    static void Reset() { Current() = TableSession{}; }
+};
