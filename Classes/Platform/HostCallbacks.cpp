@@ -119,7 +119,7 @@ void setUploadResultTRQM(std::string version) {
 void hostPause() {
     RunOnEngineThread([] {
         engine::Director& director = engine::Director::Instance();
-        if (!director.IsPausedFor(engine::PauseReason::Host)) engine::DebugLog("host pause: the game pauses");
+        if (!director.IsPaused()) engine::DebugLog("host pause: the game pauses");
         director.Pause(engine::PauseReason::Host);
     });
 }

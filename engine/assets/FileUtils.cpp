@@ -1,5 +1,7 @@
 #include "engine/assets/FileUtils.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,37 @@
 namespace engine {
 namespace fs = std::filesystem;
 
+namespace {
+
+bool IsFolder(const fs::path& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+void AddFolder(std::vector<std::string>& paths, const fs::path& folder) {
+    if (!IsFolder(folder)) return;
+    std::error_code error;
+    fs::path canonical = fs::weakly_canonical(folder, error);
+    std::string text = (error ? folder : canonical).string();
+    for (const auto& known : paths)
+        if (known == text) return;
+    paths.push_back(std::move(text));
+}
+
+// The folders listed in a build tree's folder list, relative to the list's own folder.
+void AddListedFolders(std::vector<std::string>& paths, const fs::path& list) {
+    std::ifstream in(list);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        fs::path folder(line);
+        AddFolder(paths, folder.is_absolute() ? folder : list.parent_path() / folder);
+    }
+}
+
+}  // namespace
+
 FileUtils& FileUtils::Instance() {
     static FileUtils instance;
     return instance;
@@ -17,21 +50,60 @@ FileUtils& FileUtils::Instance() {
 
 FileUtils::FileUtils() : searchPaths_(DefaultSearchPaths()) {}
 
-std::vector<std::string> FileUtils::DefaultSearchPaths() {
+const char* FileUtils::InstalledAssets() {
+#ifdef XUEZHAN_INSTALLED_ASSETS
+    return XUEZHAN_INSTALLED_ASSETS;
+#else
+    return "../share/xuezhan";
+#endif
+}
+
+std::string FileUtils::ProgramFolder() {
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    std::string folder(base);
+    SDL_free(base);
+    return folder;
+}
+
+std::vector<std::string> FileUtils::SearchPathsFor(const std::string& programFolder, std::string_view assetDirVariable) {
     std::vector<std::string> paths;
-    if (const char* env = std::getenv("XUEZHAN_ASSET_DIR"); env && *env) {
-        std::string_view rest(env);
-        while (!rest.empty()) {
-            size_t colon = rest.find(':');
-            std::string_view part = rest.substr(0, colon);
-            if (!part.empty()) paths.emplace_back(part);
-            if (colon == std::string_view::npos) break;
-            rest.remove_prefix(colon + 1);
+    if (!programFolder.empty()) {
+        fs::path program = fs::path(programFolder).lexically_normal();
+        if (!program.has_filename()) program = program.parent_path();  // "dir/" names dir
+        const fs::path installed = program / InstalledAssets();
+        if (IsFolder(installed)) {
+            AddFolder(paths, installed);
+        } else {
+            // A build tree: the list sits at its top, a few levels above the programs.
+            fs::path folder = program;
+            for (int level = 0; level < 5 && !folder.empty(); ++level) {
+                std::error_code error;
+                const fs::path list = folder / kFolderListName;
+                if (fs::is_regular_file(list, error)) {
+                    AddListedFolders(paths, list);
+                    break;
+                }
+                const fs::path parent = folder.parent_path();
+                if (parent == folder) break;
+                folder = parent;
+            }
         }
     }
-    paths.emplace_back(XUEZHAN_GENERATED_ASSETS);
-    paths.emplace_back(XUEZHAN_SOURCE_RESOURCES);
+    std::string_view rest = assetDirVariable;
+    while (!rest.empty()) {
+        const size_t colon = rest.find(':');
+        const std::string_view part = rest.substr(0, colon);
+        if (!part.empty()) AddFolder(paths, fs::path(part));
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+    }
     return paths;
+}
+
+std::vector<std::string> FileUtils::DefaultSearchPaths() {
+    const char* env = std::getenv("XUEZHAN_ASSET_DIR");
+    return SearchPathsFor(ProgramFolder(), env ? env : "");
 }
 
 void FileUtils::SetSearchPaths(std::vector<std::string> paths) { searchPaths_ = std::move(paths); }
@@ -56,6 +128,13 @@ std::string FileUtils::FullPathForFilename(std::string_view name) const {
 }
 
 bool FileUtils::IsFileExist(std::string_view name) const { return !FullPathForFilename(name).empty(); }
+
+std::vector<std::string> FileUtils::MissingFiles(const std::vector<std::string>& names) const {
+    std::vector<std::string> missing;
+    for (const auto& name : names)
+        if (!IsFileExist(name)) missing.push_back(name);
+    return missing;
+}
 
 std::optional<std::string> FileUtils::GetFileData(std::string_view name) const {
     std::string path = FullPathForFilename(name);

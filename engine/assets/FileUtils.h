@@ -3,10 +3,16 @@
 // Owns the asset search paths and answers where a named asset lives, whether
 // it exists, and its whole content. Asset names are relative paths such as
 // "guanka.xml" or "Image/MJ_new/mjtt.plist"; an absolute path is taken as it
-// is. The default search order is: every folder of $XUEZHAN_ASSET_DIR
-// (colon-separated), the generated assets of the build tree, then the
-// hand-written Resources/ folder of the source tree. Calls only the C++
-// standard library and the debug log; textures, sheets and fonts sit on top.
+// is. The default search order needs no path of the machine that built the
+// program:
+//   1. beside the running program: PROGRAM_DIR/../share/xuezhan, the layout
+//      that `cmake --install` makes under any prefix; in a build tree, the
+//      folders listed in the file "xuezhan-asset-folders" found in the
+//      program's folder or one above it (the build writes it at the top of
+//      the build tree: the generated assets and the source's Resources/);
+//   2. every folder of $XUEZHAN_ASSET_DIR (colon-separated).
+// Calls only the C++ standard library, SDL (the program's folder) and the
+// debug log; textures, sheets and fonts sit on top.
 #pragma once
 
 #include <optional>
@@ -30,8 +36,20 @@ public:
     bool IsFileExist(std::string_view name) const;
     // The whole file; nullopt (with a log line) when it is missing or unreadable.
     std::optional<std::string> GetFileData(std::string_view name) const;
+    // The names of the list that no search path holds, in the list's order.
+    std::vector<std::string> MissingFiles(const std::vector<std::string>& names) const;
 
     static std::vector<std::string> DefaultSearchPaths();
+    // The default folders found from a program folder and an $XUEZHAN_ASSET_DIR
+    // value (either may be empty); only folders that exist are answered.
+    static std::vector<std::string> SearchPathsFor(const std::string& programFolder, std::string_view assetDirVariable);
+    // The folder of the running program; empty when the platform cannot tell.
+    static std::string ProgramFolder();
+
+    // The name of the file a build tree lists its asset folders in.
+    static constexpr const char* kFolderListName = "xuezhan-asset-folders";
+    // Where an installed program's assets are, relative to its folder ("../share/xuezhan").
+    static const char* InstalledAssets();
 
 private:
     FileUtils();

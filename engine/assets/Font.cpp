@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "engine/assets/FileUtils.h"
@@ -17,9 +19,59 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kRegularFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-constexpr const char* kBoldFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
 constexpr int kSimplifiedChineseFace = 2;
+
+// Where Noto Sans CJK is usually installed, for systems without a usable fontconfig.
+constexpr const char* kKnownFolders[] = {
+    "/usr/share/fonts/opentype/noto", "/usr/share/fonts/noto-cjk", "/usr/share/fonts/google-noto-cjk",
+    "/usr/share/fonts/OTF", "/usr/share/fonts/truetype/noto", "/usr/local/share/fonts", "/usr/share/fonts"};
+
+// Asks fontconfig for Noto Sans CJK SC (regular or bold). Fontconfig answers
+// its best substitute for anything; only a face that is Noto Sans CJK, or
+// at least holds Chinese, is taken.
+std::optional<FontFace> AskFontconfig(bool bold) {
+    if (!FcInit()) return std::nullopt;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Noto Sans CJK SC"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return std::nullopt;
+    std::optional<FontFace> face;
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    FcCharSet* characters = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        const bool noto = FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+                          std::strstr(reinterpret_cast<const char*>(family), "Noto Sans CJK") != nullptr;
+        const bool chinese = FcPatternGetCharSet(match, FC_CHARSET, 0, &characters) == FcResultMatch &&
+                             FcCharSetHasChar(characters, 0x4E2D) && FcCharSetHasChar(characters, 0x724C);
+        if (noto || chinese) face = FontFace{reinterpret_cast<const char*>(file), index};
+    }
+    FcPatternDestroy(match);
+    return face;
+}
+
+FontFace FindInstalledFace(bool bold) {
+    if (auto face = AskFontconfig(bold)) return *face;
+    const char* file = bold ? "NotoSansCJK-Bold.ttc" : "NotoSansCJK-Regular.ttc";
+    std::error_code error;
+    for (const char* folder : kKnownFolders) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / file;
+        if (std::filesystem::is_regular_file(candidate, error)) return {candidate.string(), kSimplifiedChineseFace};
+    }
+    // Fonts shipped with the assets.
+    std::string shipped = FileUtils::Instance().FullPathForFilename(std::string("fonts/") + file);
+    if (!shipped.empty()) return {shipped, kSimplifiedChineseFace};
+    DebugLog("Font: Noto Sans CJK %s is not installed; labels stay empty", bold ? "Bold" : "Regular");
+    return {std::string(kKnownFolders[0]) + "/" + file, kSimplifiedChineseFace};
+}
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -149,9 +201,9 @@ FontTable& FontTable::Instance() {
     return table;
 }
 
-FontTable::FontTable() {
-    const FontFace regular{kRegularFont, kSimplifiedChineseFace};
-    const FontFace bold{kBoldFont, kSimplifiedChineseFace};
+FontTable::FontTable() : regular_(FindInstalledFace(false)), bold_(FindInstalledFace(true)) {
+    const FontFace& regular = regular_;
+    const FontFace& bold = bold_;
     for (const char* name : {"Thonburi", "Verdana", "Arial", "Helvetica", "Marker Felt", "Courier"}) {
         table_.emplace(name, regular);
     }
@@ -174,7 +226,7 @@ FontFace FontTable::Resolve(std::string_view fontName) {
         DebugLog("Font: font name '%.*s' is not in the font table; using Noto Sans CJK %s",
                  static_cast<int>(fontName.size()), fontName.data(), bold ? "Bold" : "Regular");
     }
-    return bold ? FontFace{kBoldFont, kSimplifiedChineseFace} : FontFace{kRegularFont, kSimplifiedChineseFace};
+    return bold ? bold_ : regular_;
 }
 
 std::shared_ptr<Texture> RenderText(std::string_view rawText, const TextStyle& style) {

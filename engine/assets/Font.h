@@ -1,8 +1,8 @@
 // Fonts: the font-name table, TrueType text rendering and AngelCode bitmap fonts.
 //
 // Owns the table that maps the font names the game uses ("Thonburi",
-// "Verdana", "Verdana-Bold", ...) to installed fonts (Noto Sans CJK, face 2,
-// Simplified Chinese), the open TrueType faces (SDL_ttf), and the parsed
+// "Verdana", "Verdana-Bold", ...) to installed fonts (Noto Sans CJK SC, found
+// through fontconfig: face 2 of the Debian collection), the open TrueType faces (SDL_ttf), and the parsed
 // bitmap fonts. Text is rendered white into a `Texture`; labels tint it with
 // their colour. Called by the scene graph's labels; calls FileUtils, the
 // texture cache and the log.
@@ -37,9 +37,15 @@ public:
     // unknown name uses the regular face (logged once per name).
     FontFace Resolve(std::string_view fontName);
     void Map(std::string fontName, FontFace face);
+    // The installed Noto Sans CJK SC faces, found through fontconfig, else in
+    // the usual font folders, else in the assets' "fonts/" folder.
+    const FontFace& RegularFace() const { return regular_; }
+    const FontFace& BoldFace() const { return bold_; }
 
 private:
     FontTable();
+    FontFace regular_;
+    FontFace bold_;
     std::map<std::string, FontFace, std::less<>> table_;
     std::vector<std::string> reportedUnknown_;
 };

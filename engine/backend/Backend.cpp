@@ -2,8 +2,16 @@
 
 #include <SDL_image.h>
 
+#ifdef __linux__
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/assets/Font.h"
@@ -17,6 +25,13 @@ namespace engine {
 namespace {
 constexpr Color4B kClearColor{0, 0, 0, 255};
 }  // namespace
+
+bool IsSoftwareGl(std::string_view glRenderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR", "lavapipe"}) {
+        if (glRenderer.find(name) != std::string_view::npos) return true;
+    }
+    return false;
+}
 
 bool SaveSurfacePng(SDL_Surface* surface, const std::string& path) {
     if (!surface) return false;
@@ -102,6 +117,78 @@ bool HeadlessRunner::SaveScreenshot(const std::string& path) const { return Save
 
 namespace {
 
+// The GL_RENDERER text of the system's OpenGL, asked in a child process so
+// that this one loads no driver it may not use; empty when there is no OpenGL.
+std::string ProbeOpenGlRenderer() {
+#ifdef __linux__
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return {};
+    }
+    if (child == 0) {
+        close(fds[0]);
+        std::string name;
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+            SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+            using GetString = const unsigned char* (*)(unsigned int);
+            auto getString = context ? reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")) : nullptr;
+            constexpr unsigned int kGlRenderer = 0x1F01;
+            if (const unsigned char* text = getString ? getString(kGlRenderer) : nullptr)
+                name = reinterpret_cast<const char*>(text);
+        }
+        const ssize_t written = write(fds[1], name.data(), name.size());
+        _exit(written == static_cast<ssize_t>(name.size()) ? 0 : 1);  // no atexit handlers, no stdio flush
+    }
+    close(fds[1]);
+    std::string name;
+    pollfd wait{fds[0], POLLIN, 0};
+    const Uint64 deadline = SDL_GetTicks64() + 5000;
+    char buffer[256];
+    for (;;) {
+        const Sint64 left = static_cast<Sint64>(deadline) - static_cast<Sint64>(SDL_GetTicks64());
+        if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) <= 0) {
+            kill(child, SIGKILL);
+            break;
+        }
+        const ssize_t got = read(fds[0], buffer, sizeof buffer);
+        if (got <= 0) break;
+        name.append(buffer, static_cast<size_t>(got));
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return name;
+#else
+    return {};
+#endif
+}
+
+// $XUEZHAN_RENDERER=gpu: SDL's accelerated renderer whatever it runs on (for comparisons).
+bool GpuChosen() {
+    const char* chosen = std::getenv("XUEZHAN_RENDERER");
+    return chosen && std::string_view(chosen) == "gpu";
+}
+
+// Why the window should draw with our surface renderer; empty to try SDL's
+// accelerated one. $XUEZHAN_RENDERER chooses by hand: "surface" or "gpu".
+std::string SurfaceRendererReason() {
+    const char* chosen = std::getenv("XUEZHAN_RENDERER");
+    if (chosen && std::string_view(chosen) == "surface") return "XUEZHAN_RENDERER=surface";
+    if (GpuChosen()) return {};
+    if (const char* driver = std::getenv("SDL_RENDER_DRIVER"); driver && std::string_view(driver) == "software") {
+        return "SDL_RENDER_DRIVER=software";
+    }
+    const std::string gl = ProbeOpenGlRenderer();
+    if (gl.empty()) return "no OpenGL";
+    if (IsSoftwareGl(gl)) return "the OpenGL renderer '" + gl + "' draws on the processor";
+    return {};
+}
+
 class FrameLoop {
 public:
     FrameLoop(Application& application, const RunOptions& options) : app_(application), options_(options) {}
@@ -116,7 +203,7 @@ private:
         HeadlessRunner runner(options_.width, options_.height);
         if (!runner.IsReady()) return 1;
         if (options_.headlessAudio) InstallAudio();
-        if (!app_.ApplicationDidFinishLaunching()) return Finish(0);
+        if (!app_.ApplicationDidFinishLaunching()) return Finish(1);
         const int frames = options_.frames > 0 ? options_.frames : 120;
         Director& director = Director::Instance();
         for (int frame = 0; frame < frames && !director.HasEnded(); ++frame) runner.Step(director.AnimationInterval());
@@ -135,33 +222,45 @@ private:
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse is handled as the mouse
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+        // Decided before SDL's video starts: probing OpenGL in this process
+        // would load the driver (about 70 MB with Mesa's llvmpipe) for good.
+        std::string why = SurfaceRendererReason();
+        if (!why.empty()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            DebugLog("SDL backend: cannot start video: %s (without a display, run with --headless)",
-                     SDL_GetError());
+            ReportProblem("xuezhan: cannot start video: %s (without a display, run with --headless)", SDL_GetError());
             return 1;
         }
         window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    options_.width, options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
-            DebugLog("SDL backend: cannot open a window: %s", SDL_GetError());
+            ReportProblem("xuezhan: cannot open a window: %s", SDL_GetError());
             SDL_Quit();
             return 1;
         }
-        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         SDL_RendererInfo info{};
-        if (sdlRenderer_ && SDL_GetRendererInfo(sdlRenderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
-            // SDL's own software renderer blends too slowly; ours draws on the window's surface.
-            SDL_DestroyRenderer(sdlRenderer_);
-            sdlRenderer_ = nullptr;
+        if (why.empty()) {
+            sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            if (!sdlRenderer_) {
+                why = std::string("no accelerated renderer: ") + SDL_GetError();
+            } else if (SDL_GetRendererInfo(sdlRenderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) {
+                why = "SDL's own software renderer blends too slowly";
+            } else if (const std::string gl = OpenGlRendererName(info); IsSoftwareGl(gl) && !GpuChosen()) {
+                why = "the OpenGL renderer '" + gl + "' draws on the processor";
+            }
+            if (!why.empty() && sdlRenderer_) {
+                SDL_DestroyRenderer(sdlRenderer_);
+                sdlRenderer_ = nullptr;
+            }
         }
         if (sdlRenderer_) {
             vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
             renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+            DebugLog("SDL backend: drawing with SDL's %s renderer", info.name ? info.name : "accelerated");
         } else {
-            DebugLog("SDL backend: no hardware renderer; drawing in software on the window's surface");
+            DebugLog("SDL backend: %s; drawing with the surface renderer on the window's surface", why.c_str());
             SDL_Surface* surface = SDL_GetWindowSurface(window_);
             if (!surface) {
-                DebugLog("SDL backend: the window has no surface either: %s", SDL_GetError());
+                ReportProblem("xuezhan: the window has no surface to draw on: %s", SDL_GetError());
                 SDL_DestroyWindow(window_);
                 SDL_Quit();
                 return 1;
@@ -172,7 +271,7 @@ private:
         InstallAudio();
 
         Director& director = Director::Instance();
-        if (!app_.ApplicationDidFinishLaunching()) return Finish(0);
+        if (!app_.ApplicationDidFinishLaunching()) return Finish(1);
         Uint64 last = SDL_GetPerformanceCounter();
         const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
         int frame = 0;
@@ -182,22 +281,24 @@ private:
                 if (!events_.Handle(event)) director.End();
                 if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     UpdateFrameSize();
+                    Invalidate();
                 }
-                if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED && software_) {
-                    software_->Invalidate();
-                }
+                if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) Invalidate();
+                if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) Invalidate();
             }
             if (director.HasEnded()) break;
             const Uint64 now = SDL_GetPerformanceCounter();
             // A long stall (a dragged window, a debugger) counts as one ordinary long frame.
             const double delta = std::min(0.25, static_cast<double>(now - last) / frequency);
             last = now;
+            bool presented = false;
             if (director.IsAnimating()) {
                 director.Tick(delta);
-                DrawFrame();
+                presented = DrawFrame();
                 if (options_.frames > 0 && ++frame >= options_.frames) break;
             }
-            if (!vsync_ || !director.IsAnimating()) {
+            // Without a present to wait on (no vsync, or nothing changed), sleep out the frame.
+            if (!vsync_ || !presented) {
                 const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
                 const double wait = director.AnimationInterval() - spent;
                 if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
@@ -208,23 +309,45 @@ private:
         return Finish(status);
     }
 
-    void DrawFrame() {
+    // Draws and shows a frame unless nothing drawn changed since the last one
+    // (the window keeps showing it); answers whether a frame was shown.
+    bool DrawFrame() {
         Director& director = Director::Instance();
         if (renderer_) {
+            if (presentedRevision_ == SceneRevision()) return false;
             renderer_->BeginFrame(kClearColor);
             director.Draw(*renderer_);
             SDL_RenderPresent(sdlRenderer_);
-            return;
+            presentedRevision_ = SceneRevision();
+            return true;
         }
         SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after each resize
-        if (!surface) return;
+        if (!surface) return false;
         software_->SetTarget(surface);
-        if (software_->UpToDate()) return;  // the window keeps showing the last frame
+        if (software_->UpToDate()) return false;
         software_->BeginFrame(kClearColor);
         director.Draw(*software_);
         software_->EndFrame();
         software_->MarkDrawn();
         SDL_UpdateWindowSurface(window_);
+        return true;
+    }
+
+    // The window's contents were lost or resized: the next frame is drawn whatever changed.
+    void Invalidate() {
+        presentedRevision_ = 0;
+        if (software_) software_->Invalidate();
+    }
+
+    // The GL_RENDERER text of an OpenGL-based SDL renderer (its context is current).
+    static std::string OpenGlRendererName(const SDL_RendererInfo& info) {
+        if (!info.name || std::strncmp(info.name, "opengl", 6) != 0) return {};
+        using GetString = const unsigned char* (*)(unsigned int);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        if (!getString) return {};
+        constexpr unsigned int kGlRenderer = 0x1F01;
+        const unsigned char* name = getString(kGlRenderer);
+        return name ? reinterpret_cast<const char*>(name) : std::string();
     }
 
     bool WindowScreenshot() {
@@ -278,6 +401,7 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;      // hardware
     std::unique_ptr<SurfaceRenderer> software_;  // or software on the window's surface
     bool vsync_ = false;
+    std::uint64_t presentedRevision_ = 0;  // the scene revision the window shows (hardware)
     SdlEventTranslator events_{app_};
 };
 

@@ -1,8 +1,10 @@
 // The SDL backend and the headless runner: where frames come from.
 //
 // Owns the process's SDL resources. `RunApplication` opens a resizable window
-// (hardware renderer with vsync when available, otherwise the software
-// SurfaceRenderer on the window's surface),
+// (a hardware renderer with vsync when there is one; otherwise, and when the
+// OpenGL driver rasterises on the processor, our SurfaceRenderer on the
+// window's surface; on both, a frame in which nothing drawn changed is
+// neither drawn nor presented),
 // installs the SDL_mixer audio engine, calls the application's entries, and
 // runs the frame loop: events become touches (left mouse button, or SDL
 // touch events, never both for one gesture), the back key (Escape,
@@ -19,6 +21,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/backend/SdlRenderer.h"
 #include "engine/backend/SurfaceRenderer.h"
@@ -68,8 +71,14 @@ private:
     SDL_FingerID finger_ = 0;
 };
 
-// Runs the application; answers the process exit status.
+// Runs the application; answers the process exit status (1 when the
+// application's start-up entry answers false).
 int RunApplication(Application& application, const RunOptions& options);
+
+// Whether an OpenGL GL_RENDERER text names a rasteriser that runs on the
+// processor (Mesa's llvmpipe, softpipe, swrast): the window then draws with
+// our SurfaceRenderer, which leaves out what did not change and blits faster.
+bool IsSoftwareGl(std::string_view glRenderer);
 
 // Writes the pixels of a surface as PNG; false with a log line on failure.
 bool SaveSurfacePng(SDL_Surface* surface, const std::string& path);

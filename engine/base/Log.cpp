@@ -1,8 +1,9 @@
 #include "engine/base/Log.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 namespace engine {
 namespace {
@@ -17,19 +18,21 @@ LogState& State() {
     return state;
 }
 
-std::atomic<bool> g_toStandardError{true};
+std::atomic<bool> g_toStandardError{false};
 thread_local std::vector<LogSink*> t_threadSinks;
 
-}  // namespace
+void WriteStandardError(const std::string& line) {
+    const bool endsWithNewline = !line.empty() && line.back() == '\n';
+    std::fprintf(stderr, endsWithNewline ? "%s" : "%s\n", line.c_str());
+}
 
-void DebugLogV(const char* format, va_list args) {
+std::string Format(const char* format, va_list args) {
     char stackBuffer[1024];
     va_list copy;
     va_copy(copy, args);
-    int length = std::vsnprintf(stackBuffer, sizeof stackBuffer, format, copy);
+    const int length = std::vsnprintf(stackBuffer, sizeof stackBuffer, format, copy);
     va_end(copy);
-    if (length < 0) return;
-
+    if (length < 0) return {};
     std::string line;
     if (static_cast<size_t>(length) < sizeof stackBuffer) {
         line.assign(stackBuffer, static_cast<size_t>(length));
@@ -38,47 +41,75 @@ void DebugLogV(const char* format, va_list args) {
         std::vsnprintf(line.data(), line.size(), format, args);
         line.resize(static_cast<size_t>(length));
     }
+    return line;
+}
 
-    if (g_toStandardError.load(std::memory_order_relaxed)) {
-        bool endsWithNewline = !line.empty() && line.back() == '\n';
-        std::fprintf(stderr, endsWithNewline ? "%s" : "%s\n", line.c_str());
-    }
+void ToSinks(const std::string& line) {
     for (LogSink* sink : t_threadSinks) sink->Write(line);
     LogState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     for (LogSink* sink : state.sinks) sink->Write(line);
 }
 
+}  // namespace
+
+void DebugLogV(const char* format, va_list args) {
+    if (!LogEnabled()) return;
+    const std::string line = Format(format, args);
+    if (g_toStandardError.load(std::memory_order_relaxed)) WriteStandardError(line);
+    ToSinks(line);
+}
+
 void DebugLog(const char* format, ...) {
+    if (!LogEnabled()) return;
     va_list args;
     va_start(args, format);
     DebugLogV(format, args);
     va_end(args);
 }
 
+void ReportProblem(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string line = Format(format, args);
+    va_end(args);
+    WriteStandardError(line);
+    ToSinks(line);
+}
+
 void AttachLogSink(LogSink* sink) {
     LogState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
-    if (std::find(state.sinks.begin(), state.sinks.end(), sink) == state.sinks.end())
+    if (std::find(state.sinks.begin(), state.sinks.end(), sink) == state.sinks.end()) {
         state.sinks.push_back(sink);
+        detail::logListeners.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 void DetachLogSink(LogSink* sink) {
     LogState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
-    state.sinks.erase(std::remove(state.sinks.begin(), state.sinks.end(), sink), state.sinks.end());
+    auto found = std::find(state.sinks.begin(), state.sinks.end(), sink);
+    if (found == state.sinks.end()) return;
+    state.sinks.erase(found);
+    detail::logListeners.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void AttachThreadLogSink(LogSink* sink) {
-    if (std::find(t_threadSinks.begin(), t_threadSinks.end(), sink) == t_threadSinks.end())
-        t_threadSinks.push_back(sink);
+    if (std::find(t_threadSinks.begin(), t_threadSinks.end(), sink) != t_threadSinks.end()) return;
+    t_threadSinks.push_back(sink);
+    detail::threadLogListeners = static_cast<int>(t_threadSinks.size());
 }
 
 void DetachThreadLogSink(LogSink* sink) {
     t_threadSinks.erase(std::remove(t_threadSinks.begin(), t_threadSinks.end(), sink), t_threadSinks.end());
+    detail::threadLogListeners = static_cast<int>(t_threadSinks.size());
 }
 
-void SetLogToStandardError(bool enabled) { g_toStandardError.store(enabled); }
+void SetLogToStandardError(bool enabled) {
+    const bool was = g_toStandardError.exchange(enabled);
+    if (was != enabled) detail::logListeners.fetch_add(enabled ? 1 : -1, std::memory_order_relaxed);
+}
 bool LogToStandardError() { return g_toStandardError.load(); }
 
 LogCapture::LogCapture(Scope scope) : scope_(scope) {
@@ -109,6 +140,38 @@ bool LogCapture::Contains(std::string_view line) const {
 void LogCapture::Clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     lines_.clear();
+}
+
+std::unique_ptr<LogFile> LogFile::Open(const std::string& path, std::string* error) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const fs::path file(path);
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ignored);
+    if (fs::exists(file, ignored)) {
+        // rename() replaces the older copy in one step.
+        std::error_code renameError;
+        fs::rename(file, fs::path(path + ".1"), renameError);
+    }
+    std::FILE* handle = std::fopen(path.c_str(), "w");
+    if (!handle) {
+        if (error) *error = std::strerror(errno);
+        return nullptr;
+    }
+    return std::unique_ptr<LogFile>(new LogFile(handle, path));
+}
+
+LogFile::LogFile(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) { AttachLogSink(this); }
+
+LogFile::~LogFile() {
+    DetachLogSink(this);
+    std::fclose(file_);
+}
+
+void LogFile::Write(std::string_view line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::fwrite(line.data(), 1, line.size(), file_);
+    if (line.empty() || line.back() != '\n') std::fputc('\n', file_);
+    std::fflush(file_);
 }
 
 }  // namespace engine

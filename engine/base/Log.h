@@ -1,14 +1,27 @@
 // The engine's debug log.
 //
-// Owns the one process-wide debug log: printf-style lines that go to standard
-// error and to every attached sink (a log file on the desktop, a capture in
-// tests). It calls nothing but the C and C++ runtime, and everything above it
-// may write to it. The log is for developers only; nothing in it is shown to
-// the player. Lines are delivered exactly as formatted (a line that the caller
-// ends with "\n" keeps it); standard error gets one line per call.
+// Owns the one process-wide debug log: printf-style lines that go to every
+// attached sink (a log file on the desktop, a capture in tests) and, when
+// turned on, to standard error. It calls nothing but the C and C++ runtime,
+// and everything above it may write to it. The log is for developers only;
+// nothing in it is shown to the player. Lines are delivered exactly as
+// formatted (a line that the caller ends with "\n" keeps it); standard error
+// and log files get one line per call.
+//
+// Nobody listening costs almost nothing: `LogEnabled()` is one relaxed atomic
+// load and a thread-local read, and `DebugLog` asks it before formatting.
+// Callers that build expensive arguments ask it themselves, or use
+// XUEZHAN_DEBUG_LOG, which evaluates its arguments only when someone listens.
+//
+// A real problem that the user must see (no assets, a bad option) is not a
+// debug line: `ReportProblem` writes it as one plain line on standard error,
+// whatever the log's settings, and to the log as well.
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
+#include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -23,7 +36,20 @@ public:
     virtual void Write(std::string_view line) = 0;
 };
 
-// Writes one formatted line to standard error and to the attached sinks.
+namespace detail {
+// Process-wide sinks, plus one while standard error is on.
+inline std::atomic<int> logListeners{0};
+// Sinks attached by the current thread.
+inline thread_local int threadLogListeners = 0;
+}  // namespace detail
+
+// Whether any line written now would reach a sink or standard error.
+inline bool LogEnabled() {
+    return detail::logListeners.load(std::memory_order_relaxed) != 0 || detail::threadLogListeners != 0;
+}
+
+// Writes one formatted line to the attached sinks (and standard error when on).
+// Does no formatting at all when nobody listens.
 void DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void DebugLogV(const char* format, va_list args);
 
@@ -35,10 +61,14 @@ void DetachLogSink(LogSink* sink);
 void AttachThreadLogSink(LogSink* sink);
 void DetachThreadLogSink(LogSink* sink);
 
-// Standard error output can be turned off (tests that write thousands of
-// lines, tools whose standard error is their own); sinks still get every line.
+// Standard error output of the debug log, off by default (the desktop game
+// turns it on for --verbose; command-line tools keep standard error for their
+// own messages). Sinks get every line either way.
 void SetLogToStandardError(bool enabled);
 bool LogToStandardError();
+
+// One plain line on standard error, always, and the same line in the log.
+void ReportProblem(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A sink that keeps every line written while it lives; for tests and tools.
 class LogCapture : public LogSink {
@@ -60,4 +90,32 @@ private:
     std::vector<std::string> lines_;
 };
 
+// A log file that keeps one previous run: opening PATH renames an existing
+// PATH to PATH.1 (replacing an older PATH.1), so at most two files exist.
+// Every line is written at once (a crash loses nothing). Attached to the
+// process while it lives.
+class LogFile : public LogSink {
+public:
+    // Null when the file cannot be created (the reason is in `error`).
+    static std::unique_ptr<LogFile> Open(const std::string& path, std::string* error = nullptr);
+    ~LogFile() override;
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+    void Write(std::string_view line) override;
+    const std::string& Path() const { return path_; }
+
+private:
+    LogFile(std::FILE* file, std::string path);
+    std::FILE* file_;
+    std::string path_;
+    std::mutex mutex_;
+};
+
 }  // namespace engine
+
+// Logs only when someone listens; the arguments are not evaluated otherwise.
+#define XUEZHAN_DEBUG_LOG(...)                                        \
+    do {                                                              \
+        if (::engine::LogEnabled()) ::engine::DebugLog(__VA_ARGS__);  \
+    } while (0)

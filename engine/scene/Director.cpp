@@ -162,8 +162,14 @@ void Director::Tick(double delta) {
 }
 
 void Director::Draw(Renderer& renderer) {
-    if (!running_) return;
-    running_->Visit(renderer, Transform2D{}, 255);
+    if (running_) running_->Visit(renderer, Transform2D{}, 255);
+    if (overlay_) overlay_->Visit(renderer, Transform2D{}, 255);
+}
+
+void Director::SetOverlay(Node* node) {
+    if (overlay_ == node) return;
+    overlay_ = node;
+    MarkSceneChanged();
 }
 
 void Director::Reset() {

@@ -97,16 +97,27 @@ public:
     void RemoveFrameHook(int id);
     // The thread that created the director, which runs the frame loop.
     bool IsEngineThread() const { return std::this_thread::get_id() == engineThread_; }
-    // Draws the running scene.
+    // Draws the running scene, then the overlay.
     void Draw(Renderer& renderer);
+    // A node drawn over every scene, across scene changes (the host shell's
+    // own windows). Not owned: whoever sets it clears it before destroying it.
+    // It is drawn only; it takes part in no scheduling or actions, and while
+    // it is set the back and menu keys reach no handler.
+    void SetOverlay(Node* node);
+    Node* Overlay() const { return overlay_; }
 
     // Input at design coordinates.
     void DispatchTouchBegan(int id, Vec2 location) { touches_.TouchBegan(id, location); }
     void DispatchTouchMoved(int id, Vec2 location) { touches_.TouchMoved(id, location); }
     void DispatchTouchEnded(int id, Vec2 location) { touches_.TouchEnded(id, location); }
     void DispatchTouchCancelled(int id, Vec2 location) { touches_.TouchCancelled(id, location); }
-    void DispatchBackKey() { keypad_.DispatchBack(); }
-    void DispatchMenuKey() { keypad_.DispatchMenu(); }
+    // While an overlay is up it has the keys, as it has the touches: the game gets none.
+    void DispatchBackKey() {
+        if (!overlay_) keypad_.DispatchBack();
+    }
+    void DispatchMenuKey() {
+        if (!overlay_) keypad_.DispatchMenu();
+    }
 
     Scheduler& GetScheduler() { return scheduler_; }
     ActionManager& GetActionManager() { return actions_; }
@@ -128,6 +139,7 @@ public:
     std::size_t PendingDestructionCount() const { return graveyard_.size(); }
 
     // Ends the running scene and forgets all state: for tests and shutdown.
+    // Frame hooks and the overlay stay: they belong to whoever set them.
     void Reset();
 
 private:
@@ -142,6 +154,7 @@ private:
     TouchDispatcher touches_;
     KeypadDispatcher keypad_;
     std::unique_ptr<Scene> running_;
+    Node* overlay_ = nullptr;
     std::unique_ptr<Scene> pending_;
     bool hasPending_ = false;
     std::vector<std::unique_ptr<Node>> graveyard_;

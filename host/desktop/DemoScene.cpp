@@ -5,7 +5,6 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
-#include "host/desktop/TableScene.h"
 
 namespace demo {
 
@@ -151,24 +150,5 @@ std::unique_ptr<Scene> CreateDemoScene() {
     scene->AddChild(std::make_unique<DemoLayer>());
     return scene;
 }
-
-bool DemoApplication::ApplicationDidFinishLaunching() {
-    Director& director = Director::Instance();
-    const Size frame = director.FrameSize();
-    DebugLog("ScreenSize width:%f, height:%f", static_cast<double>(frame.width), static_cast<double>(frame.height));
-    director.SetDesignResolutionSize({1138, 640}, ResolutionPolicy::ExactFit);
-    director.SetAnimationInterval(1.0 / 60.0);
-    std::unique_ptr<Scene> table = showTable ? CreateTableScene(seed) : nullptr;
-    director.RunWithScene(table ? std::move(table) : CreateDemoScene());
-    return true;
-}
-
-void DemoApplication::ApplicationDidEnterBackground() {
-    Director::Instance().StopAnimation();
-    AudioEngine::Instance().PauseBackgroundMusic();
-    AudioEngine::Instance().PauseAllEffects();
-}
-
-void DemoApplication::ApplicationWillEnterForeground() { Director::Instance().StartAnimation(); }
 
 }  // namespace demo

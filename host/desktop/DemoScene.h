@@ -14,14 +14,4 @@ namespace demo {
 
 std::unique_ptr<engine::Scene> CreateDemoScene();
 
-class DemoApplication : public engine::Application {
-public:
-    // The table of four computer seats (when its assets are there), or the engine demo.
-    bool showTable = true;
-    unsigned seed = 0;
-    bool ApplicationDidFinishLaunching() override;
-    void ApplicationDidEnterBackground() override;
-    void ApplicationWillEnterForeground() override;
-};
-
 }  // namespace demo

@@ -1,41 +1,100 @@
-// The desktop game's main(): options, then the SDL backend's frame loop.
+// The desktop game's main(): options, the log, the asset check, then the SDL
+// backend's frame loop.
 //
 //   xuezhan                          opens the window
 //   xuezhan --headless [--frames N] [--screenshot FILE.png]
 //                                    runs without a display on an offscreen
 //                                    surface and saves what the last frame shows
+//
+// The debug log goes to "xuezhan.log" in the data folder (the previous run's
+// is kept as "xuezhan.log.1"), and to standard error as well with --verbose
+// or XUEZHAN_LOG=stderr. A problem that stops the game is one plain line on
+// standard error and a non-zero exit status.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/assets/FileUtils.h"
 #include "engine/backend/Backend.h"
 #include "engine/base/Log.h"
-#include "host/desktop/DemoScene.h"
+#include "engine/settings/SettingsStore.h"
+#include "host/desktop/DesktopApplication.h"
+#include "host/desktop/HostShell.h"
 
 namespace {
 
-void PrintUsage(std::FILE* out) {
-    std::fputs("usage: xuezhan [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] [--demo] [--seed N]\n"
-               "  --demo    the engine demo instead of the table of four computer players\n"
-               "  --seed N  the table's first deal (default: the clock)\n",
-               out);
+constexpr const char* kUsage =
+    "usage: xuezhan [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] [--seed N] [--level N]\n"
+    "               [--data-dir DIR] [--record DIR] [--verbose] [--demo]\n"
+    "  --headless       no window: an offscreen surface on a manual clock\n"
+    "  --frames N       stop after N frames (headless: 120 by default)\n"
+    "  --screenshot F   save the last frame as a PNG picture\n"
+    "  --seed N         the first deal (default: the clock)\n"
+    "  --level N        the level to play (default 1)\n"
+    "  --data-dir DIR   the folder of the save file and the log (default: $XUEZHAN_DATA_DIR,\n"
+    "                   else $XDG_DATA_HOME/xuezhan, else ~/.local/share/xuezhan)\n"
+    "  --record DIR     write every hand played as DIR/hand-N.json\n"
+    "  --verbose        the debug log on standard error too (also XUEZHAN_LOG=stderr)\n"
+    "  --demo           the engine demo instead of the table\n"
+    "The desktop host shell (answers the game's requests to the phone's host):\n";
+
+[[noreturn]] void BadOption(const std::string& message) {
+    std::fprintf(stderr, "xuezhan: %s (see xuezhan --help)\n", message.c_str());
+    std::exit(2);
+}
+
+long NumberOption(const char* option, const char* text, long low, long high) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || errno != 0 || value < low || value > high) {
+        BadOption(std::string(option) + " wants a number from " + std::to_string(low) + " to " +
+                  std::to_string(high) + ", not '" + text + "'");
+    }
+    return value;
+}
+
+// One line: what is missing and every place that was searched.
+std::string MissingAssetsLine(const std::vector<std::string>& missing) {
+    std::string line = "xuezhan: the game's assets are missing (";
+    for (size_t i = 0; i < missing.size(); ++i) line += (i ? ", " : "") + missing[i];
+    line += "); looked in ";
+    const auto& folders = engine::FileUtils::Instance().SearchPaths();
+    if (folders.empty()) {
+        const std::string program = engine::FileUtils::ProgramFolder();
+        line += (std::filesystem::path(program) / engine::FileUtils::InstalledAssets()).lexically_normal().string() +
+                " and for a build tree's " + engine::FileUtils::kFolderListName + " above " + program +
+                ", none found";
+    } else {
+        for (size_t i = 0; i < folders.size(); ++i) line += (i ? ", " : "") + folders[i];
+    }
+    const char* variable = std::getenv("XUEZHAN_ASSET_DIR");
+    line += variable && *variable ? "; XUEZHAN_ASSET_DIR=" + std::string(variable)
+                                  : "; set XUEZHAN_ASSET_DIR to the folder that holds them";
+    return line;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::RunOptions options;
-    demo::DemoApplication application;
+    desktop::DesktopApplication application;
+    desktop::HostShellOptions hostOptions;
     application.seed = static_cast<unsigned>(std::time(nullptr));
+    bool verbose = false;
     for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
+        const std::string_view arg = argv[i];
+        if (std::string hostError; desktop::ParseHostShellOption(argc, argv, i, hostOptions, hostError)) {
+            if (!hostError.empty()) BadOption(hostError);
+            continue;
+        }
         auto value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "xuezhan: %s needs a value\n", what);
-                std::exit(2);
-            }
+            if (i + 1 >= argc) BadOption(std::string(what) + " needs a value");
             return argv[++i];
         };
         if (arg == "--headless") {
@@ -43,43 +102,54 @@ int main(int argc, char** argv) {
         } else if (arg == "--screenshot") {
             options.screenshotPath = value("--screenshot");
         } else if (arg == "--frames") {
-            char* end = nullptr;
-            const char* text = value("--frames");
-            long frames = std::strtol(text, &end, 10);
-            if (*end != '\0' || frames <= 0 || frames > 1000000) {
-                std::fprintf(stderr, "xuezhan: --frames wants a positive number, not '%s'\n", text);
-                return 2;
-            }
-            options.frames = static_cast<int>(frames);
+            options.frames = static_cast<int>(NumberOption("--frames", value("--frames"), 1, 10000000));
         } else if (arg == "--size") {
             const char* text = value("--size");
             int w = 0, h = 0;
             char tail = 0;
             if (std::sscanf(text, "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
-                std::fprintf(stderr, "xuezhan: --size wants WIDTHxHEIGHT (64 to 8192), not '%s'\n", text);
-                return 2;
+                BadOption(std::string("--size wants WIDTHxHEIGHT (64 to 8192), not '") + text + "'");
             }
             options.width = w;
             options.height = h;
         } else if (arg == "--demo") {
             application.showTable = false;
         } else if (arg == "--seed") {
-            char* end = nullptr;
-            const char* text = value("--seed");
-            unsigned long seed = std::strtoul(text, &end, 10);
-            if (*end != '\0' || *text == '-') {
-                std::fprintf(stderr, "xuezhan: --seed wants a non-negative number, not '%s'\n", text);
-                return 2;
-            }
-            application.seed = static_cast<unsigned>(seed);
+            application.seed = static_cast<unsigned>(NumberOption("--seed", value("--seed"), 0, 4294967295L));
+        } else if (arg == "--level") {
+            application.level = static_cast<int>(NumberOption("--level", value("--level"), 1, 1000));
+        } else if (arg == "--record") {
+            application.recordFolder = value("--record");
+        } else if (arg == "--data-dir") {
+            const char* folder = value("--data-dir");
+            if (!*folder) BadOption("--data-dir wants a folder");
+            setenv("XUEZHAN_DATA_DIR", folder, 1);
+        } else if (arg == "--verbose") {
+            verbose = true;
         } else if (arg == "--help" || arg == "-h") {
-            PrintUsage(stdout);
+            std::fputs(kUsage, stdout);
+            std::fputs(desktop::HostShellUsage(), stdout);
             return 0;
         } else {
-            std::fprintf(stderr, "xuezhan: unknown option '%s'\n", argv[i]);
-            PrintUsage(stderr);
-            return 2;
+            BadOption("unknown option '" + std::string(arg) + "'");
         }
     }
+
+    if (const char* log = std::getenv("XUEZHAN_LOG"); log && std::string_view(log) == "stderr") verbose = true;
+    engine::SetLogToStandardError(verbose);
+    const std::string logPath = (std::filesystem::path(engine::SettingsStore::DataFolder()) / "xuezhan.log").string();
+    std::string logError;
+    std::unique_ptr<engine::LogFile> logFile = engine::LogFile::Open(logPath, &logError);
+    if (!logFile) engine::DebugLog("the log file %s cannot be written: %s", logPath.c_str(), logError.c_str());
+
+    if (application.showTable) {
+        const auto missing = engine::FileUtils::Instance().MissingFiles(desktop::DesktopApplication::RequiredAssets());
+        if (!missing.empty()) {
+            engine::ReportProblem("%s", MissingAssetsLine(missing).c_str());
+            return 1;
+        }
+    }
+    desktop::DesktopHostShell hostShell(hostOptions);
+    hostShell.Install();
     return engine::RunApplication(application, options);
 }

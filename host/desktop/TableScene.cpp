@@ -295,7 +295,7 @@ private:
 std::unique_ptr<Scene> CreateTableScene(unsigned seed) {
     SpriteFrameCache& frames = SpriteFrameCache::Instance();
     if (!frames.AddSpriteFramesWithFile("Image/MJ_new/mjtt.plist")) {
-        DebugLog("the table sheet is missing; showing the engine demo instead");
+        DebugLog("the table sheet Image/MJ_new/mjtt.plist cannot be loaded");
         return nullptr;
     }
     frames.AddSpriteFramesWithFile("Image/Net/Chat/chat.plist");

@@ -1,8 +1,7 @@
 // The desktop table shown until the game's own screens exist: four computer
 // seats play whole hands of the real rules engine, drawn with the generated
 // table sheet, with voices and music, one decision every half second; a new
-// hand follows each result. Falls back to the engine demo when the generated
-// assets are missing.
+// hand follows each result.
 //
 // Calls the rules engine, the robots' relay and the engine layer; called by
 // the desktop main().

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/assets/FileUtils.h"
@@ -168,10 +169,47 @@ TEST(PropertyListTest, ReadsTheValueTypesAndRejectsBrokenText) {
     EXPECT_FALSE(ParsePropertyList(deep, error));  // no stack overflow on hostile nesting
 }
 
+// Installed, the assets sit beside the program; in a build tree, the folder
+// list above the program names them; $XUEZHAN_ASSET_DIR comes after either.
+TEST(FileUtilsTest, DefaultFoldersComeFromTheProgramsOwnFolder) {
+    TempDir root;
+    namespace fs = std::filesystem;
+    const fs::path installed = root.Path() / "prefix";
+    fs::create_directories(installed / "bin");
+    fs::create_directories(installed / "share" / "xuezhan");
+    fs::create_directories(root.Path() / "extra");
+    const std::string extra = (root.Path() / "extra").string();
+    EXPECT_EQ(FileUtils::SearchPathsFor((installed / "bin").string() + "/", extra + "::/no/such/folder"),
+              (std::vector<std::string>{(installed / "share" / "xuezhan").string(), extra}));
+
+    const fs::path build = root.Path() / "build";
+    fs::create_directories(build / "tests" / "engine" / "assets");
+    fs::create_directories(build / "assets");
+    Write((build / FileUtils::kFolderListName).string(), "# comment\nassets\n" + extra + "\nmissing\n");
+    const std::vector<std::string> listed{(build / "assets").string(), extra};
+    EXPECT_EQ(FileUtils::SearchPathsFor((build / "tests" / "engine" / "assets").string(), ""), listed);
+    EXPECT_EQ(FileUtils::SearchPathsFor(build.string() + "/", ""), listed);
+    EXPECT_EQ(FileUtils::SearchPathsFor((root.Path() / "elsewhere").string(), ""), std::vector<std::string>{});
+
+    // This test program finds the real build tree's assets that way.
+    const auto defaults = FileUtils::SearchPathsFor(FileUtils::ProgramFolder(), "");
+    ASSERT_FALSE(defaults.empty());
+    FileUtils::Instance().SetSearchPaths(defaults);
+    EXPECT_EQ(FileUtils::Instance().MissingFiles({"guanka.xml", "Image/MJ_new/mjtt.plist", "no/such.png"}),
+              std::vector<std::string>{"no/such.png"});
+    FileUtils::Instance().ResetSearchPaths();
+}
+
 TEST(FontTableTest, GameFontNamesMapToTheInstalledFaces) {
     FontTable& table = FontTable::Instance();
-    const FontFace regular{"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 2};
-    const FontFace bold{"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", 2};
+    // Found through fontconfig: the Simplified Chinese face of the installed collections.
+    const FontFace regular = table.RegularFace();
+    const FontFace bold = table.BoldFace();
+    EXPECT_TRUE(std::filesystem::is_regular_file(regular.path)) << regular.path;
+    EXPECT_NE(regular.path.find("NotoSansCJK-Regular"), std::string::npos) << regular.path;
+    EXPECT_NE(bold.path.find("NotoSansCJK-Bold"), std::string::npos) << bold.path;
+    EXPECT_EQ(regular.faceIndex, 2);
+    EXPECT_EQ(bold.faceIndex, 2);
     auto same = [](const FontFace& a, const FontFace& b) { return a.path == b.path && a.faceIndex == b.faceIndex; };
     EXPECT_TRUE(same(table.Resolve("Thonburi"), regular));
     EXPECT_TRUE(same(table.Resolve("Verdana"), regular));

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "engine/backend/Backend.h"
 #include "engine/backend/SdlRenderer.h"
 #include "engine/scene/SceneGraph.h"
 #include "tests/engine/common/EngineTestSupport.h"
@@ -60,6 +61,24 @@ TEST_F(SdlRendererTest, DrawsAtExactFitAndOutlivesNoTexture) {
     }
     Director::Instance().Reset();
     SDL_FreeSurface(surface);
+}
+
+// OpenGL drivers that rasterise on the processor leave the window to the surface renderer.
+TEST(SoftwareGl, MesaRasterisersAreToldFromGpus) {
+    const struct {
+        const char* renderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa DRI swrast", true},
+        {"Software Rasterizer", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::IsSoftwareGl(c.renderer), c.software) << c.renderer;
 }
 
 }  // namespace

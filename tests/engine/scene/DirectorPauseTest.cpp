@@ -106,3 +106,39 @@ TEST_F(DirectorPauseTest, KnowsItsOwnThread) {
 }
 
 }  // namespace
+
+namespace {
+
+class CountingKeys : public engine::KeypadHandler {
+public:
+    void OnKeyBackClicked() override { ++backs; }
+    int backs = 0;
+};
+
+TEST_F(DirectorPauseTest, TheOverlayDrawsOverEverySceneAndHasTheKeys) {
+    Director& director = Director::Instance();
+    director.RunningScene()->AddChild(enginetest::SolidSprite("scene"));
+    auto overlay = std::make_unique<Node>();
+    overlay->AddChild(enginetest::SolidSprite("overlay"));
+    director.SetOverlay(overlay.get());
+    enginetest::RecordingRenderer renderer;
+    director.Draw(renderer);
+    EXPECT_EQ(renderer.Names(), (std::vector<std::string>{"scene", "overlay"}));
+    CountingKeys keys;
+    director.GetKeypadDispatcher().AddHandler(&keys);
+    director.DispatchBackKey();
+    EXPECT_EQ(keys.backs, 0);
+    // It stays over the next scene, and over a reset.
+    director.ReplaceScene(std::make_unique<Scene>());
+    director.Reset();
+    renderer.calls.clear();
+    director.Draw(renderer);
+    EXPECT_EQ(renderer.Names(), std::vector<std::string>{"overlay"});
+    director.SetOverlay(nullptr);
+    director.GetKeypadDispatcher().AddHandler(&keys);
+    director.DispatchBackKey();
+    EXPECT_EQ(keys.backs, 1);
+    director.GetKeypadDispatcher().RemoveHandler(&keys);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// The desktop program as a user meets it: where its log goes, what a missing
+// asset folder or a bad option says, and the music across background and
+// foreground.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/audio/Audio.h"
+#include "engine/scene/Director.h"
+#include "host/desktop/DesktopApplication.h"
+#include "tests/common/RunProgram.h"
+#include "tests/engine/common/EngineTestSupport.h"
+
+namespace fs = std::filesystem;
+using enginetest::TempDir;
+using testing_cli::RunProgram;
+
+namespace {
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int CountLines(const std::string& text) {
+    int lines = 0;
+    for (char c : text) lines += c == '\n';
+    return lines;
+}
+
+const std::string kProgram = XUEZHAN_PROGRAM;
+const std::string kHeadless = " --headless --frames 20 --seed 3";
+
+// The debug log goes to the data folder's log file, the previous run's kept
+// as ".1", nothing older; standard error stays empty unless asked for.
+TEST(DesktopProgram, DebugLogGoesToTheDataFolder) {
+    TempDir data;
+    for (int run = 0; run < 3; ++run) {
+        auto result = RunProgram("env -u XUEZHAN_LOG " + kProgram, kHeadless + " --data-dir " + data.Path().string());
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+    }
+    const std::string log = Slurp(data.Path() / "xuezhan.log");
+    EXPECT_NE(log.find("ScreenSize width:1138.000000, height:640.000000"), std::string::npos) << log;
+    EXPECT_NE(log.find("DealAllCardEx done"), std::string::npos);
+    EXPECT_TRUE(fs::exists(data.Path() / "xuezhan.log.1"));
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(data.Path()))
+        files += entry.path().filename().string().rfind("xuezhan.log", 0) == 0;
+    EXPECT_EQ(files, 2);
+
+    for (const char* how : {"--verbose", "XUEZHAN_LOG=stderr"}) {
+        const bool option = how[0] == '-';
+        auto result = RunProgram(option ? kProgram : std::string("env ") + how + " " + kProgram,
+                                 kHeadless + " --data-dir " + data.Path().string() + (option ? " --verbose" : ""));
+        ASSERT_EQ(result.status, 0) << how;
+        EXPECT_NE(result.err.find("ScreenSize width:"), std::string::npos) << how;
+        EXPECT_NE(Slurp(data.Path() / "xuezhan.log").find("ScreenSize width:"), std::string::npos) << how;
+    }
+}
+
+// Problems a user must see are one plain line on standard error.
+TEST(DesktopProgram, ProblemsAreOneLineAndANonZeroStatus) {
+    TempDir data;
+    const std::string dataDir = " --data-dir " + data.Path().string();
+    const struct {
+        const char* args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"--frames zero", 2, "--frames wants a number"},
+        {"--frames", 2, "--frames needs a value"},
+        {"--size 10x10", 2, "--size wants WIDTHxHEIGHT"},
+        {"--seed -4", 2, "--seed wants a number"},
+        {"--level 0", 2, "--level wants a number"},
+        {"--fast", 2, "unknown option '--fast'"},
+    };
+    for (const auto& c : cases) {
+        auto result = RunProgram(kProgram, dataDir + " " + c.args);
+        EXPECT_EQ(result.status, c.status) << c.args;
+        EXPECT_EQ(CountLines(result.err), 1) << c.args << ": " << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+    }
+}
+
+// A program with no asset folder anywhere stops at once and says what is
+// missing and where it looked.
+TEST(DesktopProgram, MissingAssetsStopTheGame) {
+    TempDir place;
+    const fs::path copy = place.Path() / "bin" / "xuezhan";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(kProgram, copy);
+    const std::string args = kHeadless + " --data-dir " + (place.Path() / "data").string();
+
+    auto result = RunProgram("env -u XUEZHAN_ASSET_DIR " + copy.string(), args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(CountLines(result.err), 1) << result.err;
+    EXPECT_NE(result.err.find("assets are missing"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Image/MJ_new/mjtt.plist"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("guanka.xml"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find((place.Path() / "share" / "xuezhan").string()), std::string::npos) << result.err;
+
+    // Only the hand-written data files there: the pictures are named, the folder too.
+    const fs::path partial = place.Path() / "partial";
+    fs::create_directories(partial);
+    for (const char* name : {"guanka.xml", "cj.xml", "help.xml"})
+        fs::copy_file(fs::path(XUEZHAN_RESOURCES) / name, partial / name);
+    result = RunProgram("env XUEZHAN_ASSET_DIR=" + partial.string() + " " + copy.string(), args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(CountLines(result.err), 1) << result.err;
+    EXPECT_NE(result.err.find("Image/MJ_new/mjtt.plist"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("guanka.xml"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(partial.string()), std::string::npos) << result.err;
+
+    // The engine demo needs no assets.
+    result = RunProgram("env -u XUEZHAN_ASSET_DIR " + copy.string(), args + " --demo");
+    EXPECT_EQ(result.status, 0) << result.err;
+}
+
+class DesktopApplicationTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        audio = static_cast<engine::RecordingAudio*>(
+            &engine::AudioEngine::Install(std::make_unique<engine::RecordingAudio>()));
+    }
+    void TearDown() override {
+        engine::AudioEngine::Install(nullptr);
+        engine::Director::Instance().StartAnimation();
+        EngineTest::TearDown();
+    }
+    engine::RecordingAudio* audio = nullptr;
+    desktop::DesktopApplication app;
+};
+
+// Coming back resumes the music that going away paused, and only that.
+TEST_F(DesktopApplicationTest, ForegroundResumesWhatTheBackgroundPaused) {
+    engine::Director& director = engine::Director::Instance();
+    audio->PlayBackgroundMusic("sound/gaming.mp3", true);
+    app.ApplicationDidEnterBackground();
+    EXPECT_FALSE(director.IsAnimating());
+    EXPECT_FALSE(audio->IsBackgroundMusicPlaying());
+    EXPECT_TRUE(audio->AreEffectsPaused());
+    app.ApplicationWillEnterForeground();
+    EXPECT_TRUE(director.IsAnimating());
+    EXPECT_TRUE(audio->IsBackgroundMusicPlaying());
+    EXPECT_FALSE(audio->AreEffectsPaused());
+
+    // Music the game had paused itself stays paused.
+    audio->PauseBackgroundMusic();
+    app.ApplicationDidEnterBackground();
+    app.ApplicationWillEnterForeground();
+    EXPECT_FALSE(audio->IsBackgroundMusicPlaying());
+    EXPECT_TRUE(audio->IsMusicPaused());
+
+    // A second background entry (minimised, then hidden) does not forget the first.
+    audio->ResumeBackgroundMusic();
+    app.ApplicationDidEnterBackground();
+    app.ApplicationDidEnterBackground();
+    app.ApplicationWillEnterForeground();
+    EXPECT_TRUE(audio->IsBackgroundMusicPlaying());
+}
+
+}  // namespace
