@@ -1,5 +1,7 @@
 #include "engine/backend/Backend.h"
 
+#include "engine/backend/ScriptRunner.h"
+
 #include <SDL_image.h>
 
 #ifdef __linux__
@@ -194,6 +196,7 @@ public:
     FrameLoop(Application& application, const RunOptions& options) : app_(application), options_(options) {}
 
     int Run() {
+        if (!options_.scriptPath.empty()) return RunScript();
         if (options_.headless) return RunHeadless();
         return RunWindow();
     }
@@ -206,7 +209,10 @@ private:
         if (!app_.ApplicationDidFinishLaunching()) return Finish(1);
         const int frames = options_.frames > 0 ? options_.frames : 120;
         Director& director = Director::Instance();
-        for (int frame = 0; frame < frames && !director.HasEnded(); ++frame) runner.Step(director.AnimationInterval());
+        for (int frame = 0; frame < frames && !director.HasEnded(); ++frame) {
+            app_.BeginFrame(director.AnimationInterval());
+            runner.Step(director.AnimationInterval());
+        }
         int status = 0;
         if (!options_.screenshotPath.empty()) {
             if (runner.SaveScreenshot(options_.screenshotPath)) {
@@ -216,6 +222,30 @@ private:
             }
         }
         return Finish(status);
+    }
+
+    // The script's steps on the manual clock, after the first frame. Silent:
+    // the recording audio engine, which the dumps read.
+    int RunScript() {
+        std::string error;
+        const std::optional<Script> script = Script::Load(options_.scriptPath, &error);
+        if (!script) {
+            ReportProblem("xuezhan: bad script: %s", error.c_str());
+            return 2;
+        }
+        HeadlessRunner runner(options_.width, options_.height);
+        if (!runner.IsReady()) return 1;
+        AudioEngine::Install(std::make_unique<RecordingAudio>());
+        if (!app_.ApplicationDidFinishLaunching()) return Finish(1);
+        ScriptRunner steps(runner, &app_);
+        steps.Frame();
+        if (auto failure = steps.Run(*script)) {
+            ReportProblem("xuezhan: script %s: %s", options_.scriptPath.c_str(), failure->Line().c_str());
+            return Finish(3);
+        }
+        runner.Render();
+        if (!options_.screenshotPath.empty() && !runner.SaveScreenshot(options_.screenshotPath)) return Finish(1);
+        return Finish(0);
     }
 
     int RunWindow() {
@@ -293,6 +323,7 @@ private:
             last = now;
             bool presented = false;
             if (director.IsAnimating()) {
+                app_.BeginFrame(delta);
                 director.Tick(delta);
                 presented = DrawFrame();
                 if (options_.frames > 0 && ++frame >= options_.frames) break;

@@ -40,6 +40,10 @@ struct RunOptions {
     std::string screenshotPath;     // saved after the last frame when not empty
     bool audio = true;              // install the SDL_mixer engine (silent without a device)
     bool headlessAudio = false;     // headless runs are silent unless this is set
+    // Headless only: run the JSON steps of this file (ScriptRunner.h) after the
+    // first frame instead of a number of frames. Exit status 0 when every step
+    // ran, 3 when one failed, 2 for a bad script; one line on standard error.
+    std::string scriptPath;
 };
 
 // Turns SDL events into the director's touches and keys and the
@@ -72,7 +76,7 @@ private:
 };
 
 // Runs the application; answers the process exit status (1 when the
-// application's start-up entry answers false).
+// application's start-up entry answers false; a script's statuses above).
 int RunApplication(Application& application, const RunOptions& options);
 
 // Whether an OpenGL GL_RENDERER text names a rasteriser that runs on the

@@ -35,6 +35,7 @@ public:
     int RenderCount() const { return renderCount_; }
 
     void Draw(Renderer& renderer, const Transform2D& nodeToWorld, std::uint8_t displayedOpacity) override;
+    std::string_view ClassName() const override { return "Label"; }
 
 protected:
     void PrepareContent() const override;
@@ -60,6 +61,7 @@ public:
     const std::string& String() const { return text_; }
 
     void Draw(Renderer& renderer, const Transform2D& nodeToWorld, std::uint8_t displayedOpacity) override;
+    std::string_view ClassName() const override { return "BitmapLabel"; }
 
 private:
     struct Placed {

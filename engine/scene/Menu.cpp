@@ -31,6 +31,11 @@ void MenuItem::Activate() {
     }
 }
 
+bool MenuItem::TakesTouches() const {
+    const auto* menu = dynamic_cast<const Menu*>(Parent());
+    return IsEnabled() && menu && menu->TakesTouches();
+}
+
 Rect MenuItem::WorldRect() const {
     const Size size = ContentSize();
     return NodeToWorldTransform().ApplyRect(Rect(0, 0, size.width, size.height));

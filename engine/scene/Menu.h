@@ -33,6 +33,9 @@ public:
     virtual void Activate();
     // The item's rectangle in world (design) coordinates.
     Rect WorldRect() const;
+    std::string_view ClassName() const override { return "MenuItem"; }
+    // Enabled, in a menu that takes touches.
+    bool TakesTouches() const override;
 
 protected:
     virtual void UpdateLook() {}
@@ -57,6 +60,7 @@ public:
     Sprite* NormalLook() const { return normal_; }
     Sprite* PressedLook() const { return pressed_; }
     Sprite* DisabledLook() const { return disabled_; }
+    std::string_view ClassName() const override { return "MenuItemSprite"; }
 
 protected:
     void UpdateLook() override;
@@ -80,6 +84,8 @@ public:
     void OnTouchEnded(Touch& touch) override;
     void OnTouchCancelled(Touch& touch) override;
     void OnExit() override;
+    std::string_view ClassName() const override { return "Menu"; }
+    bool TakesTouches() const override { return enabled_ && Layer::TakesTouches(); }
 
 private:
     MenuItem* ItemAt(Vec2 location) const;

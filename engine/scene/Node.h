@@ -172,6 +172,14 @@ public:
     Action* GetActionByTag(int tag) const;
     std::size_t NumberOfRunningActions() const;
 
+    // The class's name as the game names it, for the scene dump and scripted
+    // input ("MyCard", "ActionBatch", ...): every engine class answers its own
+    // name; game classes override it with theirs.
+    virtual std::string_view ClassName() const { return "Node"; }
+    // Whether the node itself takes touches now (a layer registered for
+    // touches, an enabled menu item of a touchable menu); for the scene dump.
+    virtual bool TakesTouches() const { return false; }
+
     // Drawing: Visit draws the node and its children; Draw draws the node itself.
     void Visit(Renderer& renderer, const Transform2D& parentToWorld, std::uint8_t parentOpacity);
     virtual void Draw(Renderer& renderer, const Transform2D& nodeToWorld, std::uint8_t displayedOpacity);
@@ -208,6 +216,7 @@ private:
 class Scene : public Node {
 public:
     Scene();
+    std::string_view ClassName() const override { return "Scene"; }
 };
 
 // A full-screen node that can take touches and the back and menu keys.
@@ -233,6 +242,8 @@ public:
 
     void OnEnter() override;
     void OnExit() override;
+    std::string_view ClassName() const override { return "Layer"; }
+    bool TakesTouches() const override { return touchRegistered_; }
 
 private:
     void RegisterTouch();
@@ -251,6 +262,7 @@ public:
     explicit ColorLayer(Color4B color = {0, 0, 0, 0});
     ColorLayer(Color4B color, Size size);
     void Draw(Renderer& renderer, const Transform2D& nodeToWorld, std::uint8_t displayedOpacity) override;
+    std::string_view ClassName() const override { return "ColorLayer"; }
 };
 
 }  // namespace engine

@@ -45,6 +45,7 @@ public:
     bool IsFlipY() const { return flipY_; }
 
     void Draw(Renderer& renderer, const Transform2D& nodeToWorld, std::uint8_t displayedOpacity) override;
+    std::string_view ClassName() const override { return "Sprite"; }
 
 private:
     std::shared_ptr<SpriteFrame> frame_;
@@ -62,6 +63,7 @@ public:
     const Texture* GetTexture() const { return texture_.get(); }
     // Adds a sprite of the batch's texture; nullptr (sprite dropped) for another texture.
     Sprite* AddSprite(std::unique_ptr<Sprite> sprite, int zOrder = 0, int tag = kNoTag);
+    std::string_view ClassName() const override { return "SpriteBatchNode"; }
 
 private:
     std::shared_ptr<Texture> texture_;
@@ -74,6 +76,7 @@ public:
     void SetPercentage(float percentage);
     float Percentage() const { return percentage_; }
     Sprite* GetSprite() const { return sprite_; }
+    std::string_view ClassName() const override { return "ProgressBar"; }
 
 private:
     void Apply();

@@ -136,6 +136,7 @@ public:
     }
 
     void OnKeyBackClicked() override { Director::Instance().End(); }
+    std::string_view ClassName() const override { return "DemoLayer"; }
 
 private:
     Label* counter_ = nullptr;

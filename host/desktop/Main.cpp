@@ -5,6 +5,8 @@
 //   xuezhan --headless [--frames N] [--screenshot FILE.png]
 //                                    runs without a display on an offscreen
 //                                    surface and saves what the last frame shows
+//   xuezhan --headless --script FILE runs the steps of FILE on the manual clock
+//                                    (engine/backend/ScriptRunner.h)
 //
 // The debug log goes to "xuezhan.log" in the data folder (the previous run's
 // is kept as "xuezhan.log.1"), and to standard error as well with --verbose
@@ -30,7 +32,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: xuezhan [--headless] [--frames N] [--screenshot FILE.png] [--size WxH] [--seed N] [--level N]\n"
-    "               [--data-dir DIR] [--record DIR] [--verbose] [--demo]\n"
+    "               [--data-dir DIR] [--record DIR] [--script FILE] [--verbose] [--demo]\n"
     "  --headless       no window: an offscreen surface on a manual clock\n"
     "  --frames N       stop after N frames (headless: 120 by default)\n"
     "  --screenshot F   save the last frame as a PNG picture\n"
@@ -39,6 +41,7 @@ constexpr const char* kUsage =
     "  --data-dir DIR   the folder of the save file and the log (default: $XUEZHAN_DATA_DIR,\n"
     "                   else $XDG_DATA_HOME/xuezhan, else ~/.local/share/xuezhan)\n"
     "  --record DIR     write every hand played as DIR/hand-N.json\n"
+    "  --script FILE    run the JSON steps of FILE headless (exit 0 all ran, 3 a step failed, 2 bad script)\n"
     "  --verbose        the debug log on standard error too (also XUEZHAN_LOG=stderr)\n"
     "  --demo           the engine demo instead of the table\n"
     "The desktop host shell (answers the game's requests to the phone's host):\n";
@@ -118,8 +121,16 @@ int main(int argc, char** argv) {
             application.seed = static_cast<unsigned>(NumberOption("--seed", value("--seed"), 0, 4294967295L));
         } else if (arg == "--level") {
             application.level = static_cast<int>(NumberOption("--level", value("--level"), 1, 1000));
+        } else if (arg == "--script") {
+            options.scriptPath = value("--script");
+            if (options.scriptPath.empty()) BadOption("--script wants a file");
+            options.headless = true;  // scripts run on the manual clock
         } else if (arg == "--record") {
             application.recordFolder = value("--record");
+            std::error_code error;
+            std::filesystem::create_directories(application.recordFolder, error);
+            if (application.recordFolder.empty() || !std::filesystem::is_directory(application.recordFolder, error))
+                BadOption("--record: cannot make the folder '" + application.recordFolder + "'");
         } else if (arg == "--data-dir") {
             const char* folder = value("--data-dir");
             if (!*folder) BadOption("--data-dir wants a folder");

@@ -75,6 +75,7 @@ public:
     }
 
     void OnKeyBackClicked() override { Director::Instance().End(); }
+    std::string_view ClassName() const override { return "TableLayer"; }
 
 private:
     void StartHand() {

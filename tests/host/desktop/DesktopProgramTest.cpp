@@ -81,6 +81,8 @@ TEST(DesktopProgram, ProblemsAreOneLineAndANonZeroStatus) {
         {"--seed -4", 2, "--seed wants a number"},
         {"--level 0", 2, "--level wants a number"},
         {"--fast", 2, "unknown option '--fast'"},
+        {"--record /proc/version/hands", 2, "--record: cannot make the folder"},
+        {"--script", 2, "--script needs a value"},
     };
     for (const auto& c : cases) {
         auto result = RunProgram(kProgram, dataDir + " " + c.args);
@@ -122,6 +124,53 @@ TEST(DesktopProgram, MissingAssetsStopTheGame) {
     // The engine demo needs no assets.
     result = RunProgram("env -u XUEZHAN_ASSET_DIR " + copy.string(), args + " --demo");
     EXPECT_EQ(result.status, 0) << result.err;
+}
+
+// xuezhan --script: 0 when every step ran, 3 naming the failed step, 2 for a
+// bad script; one line on standard error for either failure.
+TEST(DesktopProgram, ScriptsReportThroughTheExitStatus) {
+    TempDir dir;
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir.File(name)) << text;
+        return dir.File(name);
+    };
+    const std::string dump = dir.File("demo.json");
+    const std::string good = write("good.json", R"([
+        {"until": {"text": "退出"}, "timeout": 2},
+        {"tap": {"text": "暂停 / 继续"}},
+        {"advance": 0.5},
+        {"dump": ")" + dump + R"("},
+        {"screenshot": ")" + dir.File("demo.png") + R"("}
+    ])");
+    const std::string args = " --data-dir " + dir.File("data") + " --script ";
+    auto result = RunProgram(kProgram, "--demo" + args + good);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(fs::exists(dir.File("demo.png")));
+    const std::string text = Slurp(dump);
+    EXPECT_NE(text.find("\"scene\": \"DemoLayer\""), std::string::npos) << text.substr(0, 200);
+    EXPECT_NE(text.find("\"paused\": true"), std::string::npos);  // the demo's button pauses
+    EXPECT_NE(text.find("sound/click.mp3"), std::string::npos);
+
+    const struct {
+        std::string script;
+        int status;
+        std::string says;
+    } failures[] = {
+        {write("fails.json", R"([{"frames": 2}, {"advance": 0.1}, {"tap": {"text": "胡"}}])"), 3,
+         "step 2 (tap): no drawn node matches {\"text\":\"胡\"}"},
+        {write("late.json", R"([{"until": {"scene": "GameCScene"}, "timeout": 1}])"), 3,
+         "step 0 (until): the scene is DemoLayer, not GameCScene"},
+        {write("bad.json", R"([{"frames": 2}, {"tapp": [1, 2]}])"), 2, "step 1: unknown step kind \"tapp\""},
+        {write("broken.json", "[{\"frames\": "), 2, "not valid JSON"},
+        {dir.File("absent.json"), 2, "cannot read " + dir.File("absent.json")},
+    };
+    for (const auto& c : failures) {
+        result = RunProgram(kProgram, "--demo" + args + c.script);
+        EXPECT_EQ(result.status, c.status) << c.script;
+        EXPECT_EQ(CountLines(result.err), 1) << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+    }
 }
 
 class DesktopApplicationTest : public enginetest::EngineTest {
