@@ -1,5 +1,6 @@
 #include "Classes/Platform/AppDelegate.h"
 
+#include "Classes/Layer/GameCScene.h"
 #include "Classes/Layer/GuanKaScene.h"
 #include "Classes/Layer/LoadingScene.h"
 #include "Classes/Layer/MenuScene.h"
@@ -17,6 +18,7 @@ float AppDelegate::ContentScaleFor(float resourceWidth, float resourceHeight, fl
 
 void AppDelegate::RegisterScreens() {
     LoadingScene::SetSceneFactory(TARGET_MENU, [] { return MenuScene::scene(); });
+    GameCScene::RegisterScene();
     LoadingScene::SetSceneFactory(TARGET_GUANKA, []() -> std::unique_ptr<engine::Scene> { return GuanKaScene::create(); });
 }
 

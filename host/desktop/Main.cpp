@@ -37,7 +37,7 @@ constexpr const char* kUsage =
     "  --frames N       stop after N frames (headless: 120 by default)\n"
     "  --screenshot F   save the last frame as a PNG picture\n"
     "  --seed N         the first deal (default: the clock)\n"
-    "  --level N        the level to play (default 1)\n"
+    "  --level N        open level N's table directly (default: the loading screen and the main menu)\n"
     "  --data-dir DIR   the folder of the save file and the log (default: $XUEZHAN_DATA_DIR,\n"
     "                   else $XDG_DATA_HOME/xuezhan, else ~/.local/share/xuezhan)\n"
     "  --record DIR     write every hand played as DIR/hand-N.json\n"
@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
             application.showTable = false;
         } else if (arg == "--seed") {
             application.seed = static_cast<unsigned>(NumberOption("--seed", value("--seed"), 0, 4294967295L));
+            application.seedGiven = true;
         } else if (arg == "--level") {
             application.level = static_cast<int>(NumberOption("--level", value("--level"), 1, 1000));
         } else if (arg == "--script") {
