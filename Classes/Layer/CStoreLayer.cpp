@@ -78,7 +78,8 @@ void CStoreLayer::Build() {
     }
 
     auto label = engine::Label::Create("", "Thonburi", 25);
-    label->SetPosition(0.5f * w, frameOrigin.y + 0.18f * fh);
+    // Under the lowest video item, clear of it (the frame has room below).
+    label->SetPosition(0.5f * w, frameOrigin.y + 0.1f * fh);
     coinLabel_ = AddChild(std::move(label), 2);
     RefreshCoins();
 }

@@ -12,12 +12,14 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "Classes/Layer/MenuWidgets.h"
 #include "engine/scene/SceneGraph.h"
 
 class CStoreLayer : public menu_ui::ModalLayer {
 public:
+    std::string_view ClassName() const override { return "CStoreLayer"; }
     // Item tags, which are also the video ids.
     static constexpr int kVideo2000 = 52014;
     static constexpr int kVideo4000 = 52015;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "Classes/Data/DataTypes.h"
 #include "Classes/Layer/ListScroller.h"
@@ -17,6 +18,7 @@
 // One entry: the body and three labels (the word, the name, the description).
 class GameCjSprite : public engine::Sprite {
 public:
+    std::string_view ClassName() const override { return "GameCjSprite"; }
     static std::unique_ptr<GameCjSprite> cjWithFrameName(const CHENGJIU* records, int index, engine::Size entrySize);
     bool IsEarned() const { return earned_; }
 
@@ -27,12 +29,14 @@ private:
 // The entries, placed downwards from the top of the list.
 class GameCjBatch : public engine::Node {
 public:
+    std::string_view ClassName() const override { return "GameCjBatch"; }
     static std::unique_ptr<GameCjBatch> create() { return std::make_unique<GameCjBatch>(); }
     void SetAllCj(const CHENGJIU* records, int count, engine::Size entrySize);
 };
 
 class GameCjLayer : public engine::Layer {
 public:
+    std::string_view ClassName() const override { return "GameCjLayer"; }
     static constexpr const char* kSheet = "Image/GK_new/guanka.plist";
     static constexpr const char* kEarnedFrame = "cj_list_1.png";
     static constexpr const char* kOpenFrame = "cj_list_2.png";

@@ -5,13 +5,16 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "engine/scene/SceneGraph.h"
 
 class GameHelp : public engine::Layer {
 public:
+    std::string_view ClassName() const override { return "GameHelp"; }
     static constexpr float kBoxWidth = 960.0f;
     static constexpr float kBoxHeight = 1640.0f;
+    static constexpr float kMargin = 24.0f;
 
     static std::unique_ptr<GameHelp> create();
     engine::Label* Page(int index) const { return pages_[index]; }

@@ -80,6 +80,12 @@ void GkInfoLayer::Build() {
     const engine::Size win = engine::Director::Instance().WinSize();
     scroller_.SetBounds(0.0f, batch_->TotalHeight() - 0.69f * win.height);
 
+    // A dim pane inside the frame keeps the light texts readable on the bright map picture.
+    auto pane = std::make_unique<engine::ColorLayer>(engine::Color4B{40, 10, 10, 150},
+                                                     engine::Size{0.69f * win.width, 0.82f * win.height});
+    pane->SetPosition(0.128f * win.width, 0.092f * win.height);
+    AddChild(std::move(pane), 0);
+
     auto title = engine::Sprite::CreateWithFrameName("gk_gksm_word.png");
     title->SetPosition(0.5f * win.width, 0.925f * win.height);
     AddChild(std::move(title), 3);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "Classes/Data/DataTypes.h"
 #include "Classes/Layer/ListScroller.h"
@@ -16,6 +17,7 @@
 // One level's entry, 328 units wide; its height depends on what it shows.
 class GkInfoDetailLayer : public engine::Layer {
 public:
+    std::string_view ClassName() const override { return "GkInfoDetailLayer"; }
     static constexpr float kWidth = 328.0f;
     static constexpr const char* kFastModeText = "本关为15秒出牌快牌模式";
 
@@ -26,6 +28,7 @@ public:
 // The entries, with the running total of their heights.
 class GkInfoBatch : public engine::Node {
 public:
+    std::string_view ClassName() const override { return "GkInfoBatch"; }
     static std::unique_ptr<GkInfoBatch> create() { return std::make_unique<GkInfoBatch>(); }
     void SetAllGk(const GUAN_KA* records, int count);
     float TotalHeight() const { return total_; }
@@ -36,6 +39,7 @@ private:
 
 class GkInfoLayer : public engine::Layer {
 public:
+    std::string_view ClassName() const override { return "GkInfoLayer"; }
     static std::unique_ptr<GkInfoLayer> create();
 
     GkInfoBatch* Batch() const { return batch_; }

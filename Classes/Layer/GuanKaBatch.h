@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "Classes/Sprite/GuanKaSprite.h"
@@ -17,6 +18,7 @@
 
 class GuanKaBatch : public engine::Node {
 public:
+    std::string_view ClassName() const override { return "GuanKaBatch"; }
     static constexpr int kPerPage = 12;
     static constexpr const char* kSpriteFrame = "gk_dark.png";
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "Classes/Data/CommonFunction.h"
 #include "Classes/Layer/ParentLayer.h"
@@ -21,6 +22,7 @@ class GuanKaScene;
 
 class GuanKaLayer : public ParentLayer {
 public:
+    std::string_view ClassName() const override { return "GuanKaLayer"; }
     static constexpr float kPagingSeconds = 0.5f;
 
     static std::unique_ptr<GuanKaLayer> create();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "engine/scene/SceneGraph.h"
 
@@ -17,6 +18,7 @@ class GkInfoLayer;
 
 class GuanKaScene : public engine::Scene {
 public:
+    std::string_view ClassName() const override { return "GuanKaScene"; }
     static std::unique_ptr<GuanKaScene> create();
 
     void menuCjSceneCallback(engine::MenuItem* item);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "Classes/Layer/ListScroller.h"
 #include "engine/scene/SceneGraph.h"
@@ -16,6 +17,7 @@ class GameHelp;
 
 class HelpScene : public engine::Layer {
 public:
+    std::string_view ClassName() const override { return "HelpScene"; }
     static std::unique_ptr<engine::Scene> scene();
 
     void menuBackCallback(engine::MenuItem* item);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <optional>
 
 #include "Classes/Data/DailyGift.h"
@@ -21,6 +22,7 @@ class CStoreLayer;
 
 class MenuScene : public engine::Layer {
 public:
+    std::string_view ClassName() const override { return "MenuScene"; }
     static constexpr int kDialogTag = 6;
     static constexpr int kAvatarTag = 2;
     static constexpr int kStoreTag = 999;

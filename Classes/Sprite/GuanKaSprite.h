@@ -23,6 +23,7 @@ enum GuanKaState : int {
 
 class GuanKaSprite : public engine::Sprite {
 public:
+    std::string_view ClassName() const override { return "GuanKaSprite"; }
     static std::unique_ptr<GuanKaSprite> guanKaWithFrameName(std::string_view frameName);
 
     // Dresses the sprite for the state and level id and makes it visible; an

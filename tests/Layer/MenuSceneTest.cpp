@@ -306,8 +306,10 @@ TEST_F(HelpSceneTest, TwoPagesFromHelpXmlOneUnderTheOther) {
     EXPECT_EQ(Y(), 0.0f);
     EXPECT_EQ(help_->Content()->Page(0)->String(), MyTinyXmlParser::GetHelp(0));
     EXPECT_EQ(help_->Content()->Page(1)->String(), MyTinyXmlParser::GetHelp(1));
-    EXPECT_FLOAT_EQ(help_->Content()->Page(0)->Position().y, 640 - 820);
-    EXPECT_FLOAT_EQ(help_->Content()->Page(1)->Position().y, 640 - 2120);
+    // 1300 units between the tops of the two texts, a margin in from the top-left corner.
+    EXPECT_FLOAT_EQ(help_->Content()->Page(0)->Position().y, 640 - 820 - GameHelp::kMargin);
+    EXPECT_FLOAT_EQ(help_->Content()->Page(1)->Position().y, 640 - 2120 - GameHelp::kMargin);
+    EXPECT_GT(help_->Content()->Page(0)->Position().x, 0);
     EXPECT_FLOAT_EQ(help_->Scroller().Highest(), 2200 - 640);
 }
 
