@@ -9,3 +9,11 @@ xuezhan_add_test(test_app_screens
     ${CMAKE_CURRENT_LIST_DIR}/StartUpTest.cpp
   LIBS app_screens engine_backend)
 add_dependencies(test_app_screens assets)
+
+# The real program under faketime, read back with xuezhan-cli save.
+xuezhan_add_test(test_daily_gift_program
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DailyGiftProgramTest.cpp
+  LIBS nlohmann_json::nlohmann_json)
+target_compile_definitions(test_daily_gift_program PRIVATE
+  XUEZHAN_PROGRAM="$<TARGET_FILE:xuezhan>" XUEZHAN_CLI="$<TARGET_FILE:xuezhan-cli>")
+add_dependencies(test_daily_gift_program xuezhan xuezhan-cli assets)
