@@ -17,3 +17,11 @@ xuezhan_add_test(test_daily_gift_program
 target_compile_definitions(test_daily_gift_program PRIVATE
   XUEZHAN_PROGRAM="$<TARGET_FILE:xuezhan>" XUEZHAN_CLI="$<TARGET_FILE:xuezhan-cli>")
 add_dependencies(test_daily_gift_program xuezhan xuezhan-cli assets)
+
+# The campaign walked through end to end: level 1 from a fresh install.
+xuezhan_add_test(test_campaign
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CampaignTest.cpp
+  LIBS campaign_driver cli_replay data nlohmann_json::nlohmann_json)
+target_compile_definitions(test_campaign PRIVATE
+  XUEZHAN_PROGRAM="$<TARGET_FILE:xuezhan>" XUEZHAN_CLI="$<TARGET_FILE:xuezhan-cli>")
+add_dependencies(test_campaign xuezhan xuezhan-cli assets)
