@@ -24,7 +24,11 @@ void GuanKaSprite::Layout() {
     const float starX[3] = {0.5f * w - 1.25f * s, 0.5f * w, 0.5f * w + 1.25f * s};
     for (int i = 0; i < 3; ++i) gold_[i] = child("gk_star.png", 3, starX[i], 0.25f * h);
     for (int i = 0; i < 3; ++i) dark_[i] = child("gk_star_dark.png", 2, starX[i], 0.25f * h);
-    name_ = child("gk_1_text.png", 2, 0.5f * w, -0.1f * h);
+    // The name hangs under the level, a little smaller and closer than a tenth
+    // of its height, so that it stays clear of the row below (the rows are
+    // less than the name's height apart).
+    name_ = child("gk_1_text.png", 2, 0.5f * w, -0.06f * h);
+    name_->SetScale(0.9f);
 }
 
 void GuanKaSprite::setDisplayFrameName(GuanKaState state, int guanKaId) {
