@@ -29,16 +29,16 @@ constexpr const char* kKnownFolders[] = {
 // Asks fontconfig for Noto Sans CJK SC (regular or bold). Fontconfig answers
 // its best substitute for anything; only a face that is Noto Sans CJK, or
 // at least holds Chinese, is taken.
-std::optional<FontFace> AskFontconfig(bool bold) {
-    if (!FcInit()) return std::nullopt;
+std::optional<FontFace> AskFontconfig(FcConfig* config, bool bold) {
+    if (!config) return std::nullopt;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Noto Sans CJK SC"));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match) return std::nullopt;
     std::optional<FontFace> face;
@@ -58,8 +58,8 @@ std::optional<FontFace> AskFontconfig(bool bold) {
     return face;
 }
 
-FontFace FindInstalledFace(bool bold) {
-    if (auto face = AskFontconfig(bold)) return *face;
+FontFace FindInstalledFace(FcConfig* config, bool bold) {
+    if (auto face = AskFontconfig(config, bold)) return *face;
     const char* file = bold ? "NotoSansCJK-Bold.ttc" : "NotoSansCJK-Regular.ttc";
     std::error_code error;
     for (const char* folder : kKnownFolders) {
@@ -201,7 +201,13 @@ FontTable& FontTable::Instance() {
     return table;
 }
 
-FontTable::FontTable() : regular_(FindInstalledFace(false)), bold_(FindInstalledFace(true)) {
+// A configuration of our own, destroyed after the two look-ups: the process
+// keeps no fontconfig state.
+FontTable::FontTable() {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    regular_ = FindInstalledFace(config, false);
+    bold_ = FindInstalledFace(config, true);
+    if (config) FcConfigDestroy(config);
     const FontFace& regular = regular_;
     const FontFace& bold = bold_;
     for (const char* name : {"Thonburi", "Verdana", "Arial", "Helvetica", "Marker Felt", "Courier"}) {

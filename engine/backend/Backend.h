@@ -13,8 +13,10 @@
 // it runs the same code on an offscreen surface with a manual clock and can
 // save a screenshot. `HeadlessRunner` is that offscreen mode for tests:
 // frame stepping, injected input at design coordinates, pixel reads and PNG
-// screenshots from the same rendering code. Calls everything below it; called
-// by host/desktop and by the tests.
+// screenshots from the same rendering code. With a script (RunOptions::
+// scriptPath) the headless run follows its steps instead (ScriptRunner.h:
+// scripted input, SceneDump.h: what is on screen as JSON). Calls everything
+// below it; called by host/desktop and by the tests.
 #pragma once
 
 #include <SDL.h>

@@ -142,35 +142,50 @@ void LogCapture::Clear() {
     lines_.clear();
 }
 
-std::unique_ptr<LogFile> LogFile::Open(const std::string& path, std::string* error) {
+// Moves an existing file to PATH.1 and creates PATH empty.
+std::FILE* LogFile::Start(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ignored;
     const fs::path file(path);
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ignored);
-    if (fs::exists(file, ignored)) {
-        // rename() replaces the older copy in one step.
-        std::error_code renameError;
-        fs::rename(file, fs::path(path + ".1"), renameError);
-    }
-    std::FILE* handle = std::fopen(path.c_str(), "w");
+    // rename() replaces the older copy in one step.
+    if (fs::exists(file, ignored)) fs::rename(file, fs::path(path + ".1"), ignored);
+    return std::fopen(path.c_str(), "w");
+}
+
+std::unique_ptr<LogFile> LogFile::Open(const std::string& path, std::string* error, std::size_t limit) {
+    std::FILE* handle = Start(path);
     if (!handle) {
         if (error) *error = std::strerror(errno);
         return nullptr;
     }
-    return std::unique_ptr<LogFile>(new LogFile(handle, path));
+    return std::unique_ptr<LogFile>(new LogFile(handle, path, limit));
 }
 
-LogFile::LogFile(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) { AttachLogSink(this); }
+LogFile::LogFile(std::FILE* file, std::string path, std::size_t limit)
+    : file_(file), path_(std::move(path)), limit_(limit) {
+    AttachLogSink(this);
+}
 
 LogFile::~LogFile() {
     DetachLogSink(this);
-    std::fclose(file_);
+    if (file_) std::fclose(file_);
 }
 
 void LogFile::Write(std::string_view line) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (file_ && written_ >= limit_) {
+        std::fclose(file_);
+        file_ = Start(path_);
+        written_ = 0;
+    }
+    if (!file_) return;
     std::fwrite(line.data(), 1, line.size(), file_);
-    if (line.empty() || line.back() != '\n') std::fputc('\n', file_);
+    written_ += line.size();
+    if (line.empty() || line.back() != '\n') {
+        std::fputc('\n', file_);
+        ++written_;
+    }
     std::fflush(file_);
 }
 

@@ -92,12 +92,16 @@ private:
 
 // A log file that keeps one previous run: opening PATH renames an existing
 // PATH to PATH.1 (replacing an older PATH.1), so at most two files exist.
-// Every line is written at once (a crash loses nothing). Attached to the
-// process while it lives.
+// A run that writes more than the limit starts PATH afresh the same way, so
+// the two files never hold much more than twice the limit. Every line is
+// written at once (a crash loses nothing). Attached to the process while it
+// lives.
 class LogFile : public LogSink {
 public:
+    static constexpr std::size_t kDefaultLimit = 8u << 20;
     // Null when the file cannot be created (the reason is in `error`).
-    static std::unique_ptr<LogFile> Open(const std::string& path, std::string* error = nullptr);
+    static std::unique_ptr<LogFile> Open(const std::string& path, std::string* error = nullptr,
+                                         std::size_t limit = kDefaultLimit);
     ~LogFile() override;
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
@@ -106,9 +110,12 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
-    LogFile(std::FILE* file, std::string path);
+    LogFile(std::FILE* file, std::string path, std::size_t limit);
+    static std::FILE* Start(const std::string& path);
     std::FILE* file_;
     std::string path_;
+    std::size_t limit_;
+    std::size_t written_ = 0;
     std::mutex mutex_;
 };
 

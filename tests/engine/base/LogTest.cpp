@@ -104,6 +104,16 @@ TEST(LogFile, KeepsThePreviousRunOnly) {
     std::string error;
     EXPECT_FALSE(engine::LogFile::Open((folder / "sub" / "xuezhan.log" / "inside").string(), &error));
     EXPECT_FALSE(error.empty());
+
+    // A long run starts afresh past the limit: two files, neither much over it.
+    {
+        auto file = engine::LogFile::Open(path, nullptr, 100);
+        ASSERT_TRUE(file);
+        for (int line = 0; line < 25; ++line) engine::DebugLog("line %02d of a long run", line);
+    }
+    EXPECT_EQ(ReadFile(path).rfind("line 20 of a long run\n", 0), 0u) << ReadFile(path);
+    EXPECT_EQ(ReadFile(path + ".1").rfind("line 15 of a long run\n", 0), 0u);
+    EXPECT_LE(ReadFile(path + ".1").size(), 100u + 22u);
     fs::remove_all(folder);
 }
 
