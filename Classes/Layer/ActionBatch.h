@@ -33,6 +33,7 @@ public:
 
 class ActionBatch : public engine::Node {
 public:
+    std::string_view ClassName() const override { return "ActionBatch"; }
     enum Button { kPass, kPung, kKong, kWin, kWan, kTiao, kTong, kButtonCount };
 
     static std::unique_ptr<ActionBatch> create(ActionBatchTarget* target);

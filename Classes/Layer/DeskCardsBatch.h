@@ -19,6 +19,7 @@
 
 class DeskCardsBatch : public engine::Node {
 public:
+    std::string_view ClassName() const override { return "DeskCardsBatch"; }
     static std::unique_ptr<DeskCardsBatch> create(std::uint8_t viewSeat = 0);
 
     // Walls.

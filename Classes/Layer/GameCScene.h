@@ -11,6 +11,7 @@ class GameDesk;
 
 class GameCScene : public engine::Scene {
 public:
+    std::string_view ClassName() const override { return "GameCScene"; }
     static constexpr int kTag = 2;
     static std::unique_ptr<GameCScene> create();
     // Makes the game scene the loading screen's game target (TARGET_GAME).

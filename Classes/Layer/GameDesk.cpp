@@ -339,11 +339,16 @@ void GameDesk::DealAllCardAction() {
     TableSession& session = TableSession::Current();
     handNumber_ = ++session.handsDealt;
     if (session.seed) logic_.Random().SetSeed(*session.seed + static_cast<std::uint32_t>(handNumber_ - 1));
-    logic_.OnTableStatusToPlaying();
-    if (Store().GetBool(keys::kContinueSet, true)) {
-        logic_.OnSceneStatusToPlaying(exCardNum_, exCardDen_ > 0 ? exCardDen_ : 1);
+    if (session.wall && session.wall->size() == ALL_CARD_COUNT) {
+        logic_.m_nBanker = session.dealer & 3;
+        logic_.StartHandWithWall(session.wall->data());
     } else {
-        logic_.OnSceneStatusToPlaying(0, 1);
+        logic_.OnTableStatusToPlaying();
+        if (Store().GetBool(keys::kContinueSet, true)) {
+            logic_.OnSceneStatusToPlaying(exCardNum_, exCardDen_ > 0 ? exCardDen_ : 1);
+        } else {
+            logic_.OnSceneStatusToPlaying(0, 1);
+        }
     }
     Store().SetBool(keys::kContinueSet, false);
     recorder_.Start({missingSuit, threeFan, selfDrawAddsBase, everyone}, logic_, levelNumber_, handNumber_);
@@ -715,7 +720,11 @@ void GameDesk::Process_LogicOver() {
             RobotClaims();
             break;
         }
-        case PhaseSetOver: IsOver(); break;
+        case PhaseSetOver:
+            // The last discard before the wall ran out is heard too.
+            VoiceNewDiscard();
+            IsOver();
+            break;
         default: break;
     }
 }
@@ -769,6 +778,8 @@ void GameDesk::DrawHu() {
         const std::uint8_t shownTile = shownBy == seat ? record.nHuCard : INVALID_CARD;
 
         const HuType kind = record.nState == HU_ZIMO ? HUTYPE_ZIMO : HUTYPE_HU;
+        // The winner calls it: the win's mark and voice.
+        marks_->SetMarkAction(seat, CLIENT_HU);
         const std::uint8_t fan = logic.GetNumFan()[seat];
         if (record.nState == HU_DIANPAO && record.nPayerCount > 0 && record.nPayer[0] == 0) {
             ShowChengJiu(CommonFunction::GetChengJiu_FangPao(false));

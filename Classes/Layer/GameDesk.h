@@ -62,6 +62,7 @@ public:
     static std::unique_ptr<GameDesk> create();
     GameDesk();
     ~GameDesk() override;
+    std::string_view ClassName() const override { return "GameDesk"; }
     bool init();
 
     // The two buttons at the left edge.

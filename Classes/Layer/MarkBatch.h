@@ -22,6 +22,7 @@ enum HuType : std::int32_t {
 
 class MarkBatch : public engine::Node {
 public:
+    std::string_view ClassName() const override { return "MarkBatch"; }
     static std::unique_ptr<MarkBatch> create(std::uint8_t viewSeat = 0);
 
     // Places every mark at its position (the marks never move afterwards).

@@ -28,6 +28,7 @@ public:
 
 class MyCardsBatch : public engine::Node {
 public:
+    std::string_view ClassName() const override { return "MyCardsBatch"; }
     static constexpr int kHandSprites = 15;
     static constexpr std::uint8_t kDrawnIndex = 13;
     static constexpr engine::Color3B kEnabled{255, 255, 255};

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct TableSession {
     // Hand k (from 0) is dealt with seed + k; without a seed the rules
@@ -16,6 +17,11 @@ struct TableSession {
     std::optional<std::uint32_t> seed;
     // Every finished hand is written there as hand-N.json (N from 1); empty: none.
     std::string recordDir;
+    // A wall to deal every hand from (108 tile codes, each four times) with
+    // this dealer, instead of a shuffle: a hand reproduced from its replay
+    // file, or a scripted table in tests.
+    std::optional<std::vector<std::uint8_t>> wall;
+    std::uint8_t dealer = 0;
     int handsDealt = 0;
     int handsRecorded = 0;
 

@@ -13,6 +13,7 @@
 
 class Timer : public engine::Sprite {
 public:
+    std::string_view ClassName() const override { return "Timer"; }
     // The timer on that frame, hidden, at the centre of the window.
     static std::unique_ptr<Timer> timerWithFrameName(std::string_view frameName);
 

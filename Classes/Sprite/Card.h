@@ -18,6 +18,7 @@
 
 class Card : public engine::Sprite {
 public:
+    std::string_view ClassName() const override { return "Card"; }
     // A card of that frame, hidden until the layout gives it a picture.
     static std::unique_ptr<Card> cardWithFrameName(std::string_view frameName);
 
@@ -38,6 +39,7 @@ protected:
 
 class MyCard : public Card {
 public:
+    std::string_view ClassName() const override { return "MyCard"; }
     // A tile of the human's hand, visible.
     static std::unique_ptr<MyCard> MyCardWithFrameName(std::string_view frameName);
 
@@ -67,6 +69,7 @@ private:
 
 class OutCard : public Card {
 public:
+    std::string_view ClassName() const override { return "OutCard"; }
     // The large display of the tile on offer: hidden, with the halo
     // "timer_bj.png" drawn behind it and centred on it.
     static std::unique_ptr<OutCard> outCardWithFrameName(std::string_view frameName);

@@ -1,18 +1,22 @@
 #include "host/desktop/DesktopApplication.h"
 
-#include <ctime>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "Classes/Data/CommonFunction.h"
+#include "Classes/Data/MyTinyXmlParser.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Layer/GameCScene.h"
+#include "Classes/Layer/GameDesk.h"
+#include "Classes/Layer/LoadingScene.h"
+#include "Classes/Layer/TableAutoplay.h"
 #include "Classes/Layer/TableSession.h"
 #include "engine/audio/Audio.h"
-#include "engine/settings/SettingsStore.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/settings/SettingsStore.h"
 #include "host/desktop/DemoScene.h"
-#include "host/desktop/TableScene.h"
 
 namespace desktop {
 
@@ -24,38 +28,84 @@ std::vector<std::string> DesktopApplication::RequiredAssets() {
             "guanka.xml", "cj.xml", "help.xml"};
 }
 
+DesktopApplication::DesktopApplication() = default;
+DesktopApplication::~DesktopApplication() = default;
+
 bool DesktopApplication::ApplicationDidFinishLaunching() {
     Director& director = Director::Instance();
     director.SetAnimationInterval(1.0 / 60.0);
     if (!showTable) {
+        const Size frame = director.FrameSize();
+        DebugLog("ScreenSize width:%f, height:%f", static_cast<double>(frame.width), static_cast<double>(frame.height));
         director.SetDesignResolutionSize({1138, 640}, ResolutionPolicy::ExactFit);
         director.RunWithScene(demo::CreateDemoScene());
         return true;
     }
-    TableSession& session = TableSession::Current();
-    if (seedGiven) session.seed = seed;
-    session.recordDir = recordFolder;
     if (level > 0) {
-        // The level's table at once, as if it had been chosen on the map.
-        const int chosen = level;
-        game_.SetFirstScene([chosen]() -> std::unique_ptr<Scene> {
-            SettingsStore& store = SettingsStore::Shared();
-            store.SetInt(settings_keys::kCurrentGuanKa, chosen);
-            if (store.GetInt(settings_keys::PlayerKey(settings_keys::kPlayerWord, chosen, 0), 0) == 0) {
-                std::mt19937 random(TableSession::Current().seed.value_or(static_cast<std::uint32_t>(std::time(nullptr))));
-                CommonFunction::CreatePlayersByGuan(chosen, [&random] { return static_cast<std::uint32_t>(random()); });
-            }
-            return GameCScene::create();
-        });
+        const GUAN_KA chosen = CommonFunction::GetGuanKa(level);
+        if (!chosen.bValid) {
+            ReportProblem("xuezhan: there is no level %d in guanka.xml (it has %d)", level,
+                          MyTinyXmlParser::GetGuanKaCount());
+            return false;
+        }
+        SettingsStore& store = SettingsStore::Shared();
+        // The first start's coins, which the main menu grants when it comes first.
+        if (store.GetBool(settings_keys::kFirstRun, true)) {
+            DebugLog("*****App First Run*****");
+            store.SetBool(settings_keys::kFirstRun, false);
+            store.SetInt(settings_keys::kCoin, 3000);
+        }
+        store.SetInt(settings_keys::kCurrentGuanKa, level);
+        // A level started afresh gets new opponents, as the level map draws them;
+        // a run in progress keeps its own.
+        if (CommonFunction::GetGuanKaStats(level).nSet == 0) {
+            std::mt19937 random(seed);
+            CommonFunction::CreatePlayersByGuan(level, [&random] { return static_cast<std::uint32_t>(random()); });
+        }
+        game_.SetFirstScene([] { return LoadingScene::scene(TARGET_GAME); });
     }
-    SetAutoplayHook([this](int aiLevel) {
-        if (aiLevel <= 0) autoplay_.reset();
-        else if (autoplay_) autoplay_->SetLevel(aiLevel);
-        else autoplay_ = std::make_unique<TableAutoplay>(aiLevel);
+    TableSession& session = TableSession::Current();
+    session.seed = seed;
+    session.recordDir = recordFolder;
+    GameDesk::preloadAllEffects();
+
+    SetAutoplayHook([this](int robotLevel) {
+        if (robotLevel <= 0) {
+            autoplay_.reset();
+            DebugLog("autoplay off");
+        } else {
+            autoplay_ = std::make_unique<TableAutoplay>(robotLevel);
+            DebugLog("autoplay on: robot level %d plays seat 0", robotLevel);
+        }
     });
     SetFrameHook([this](double) {
         if (autoplay_) autoplay_->Step();
     });
+    SetDumpHook("table", [this](nlohmann::json& dump) {
+        auto* scene = dynamic_cast<GameCScene*>(Director::Instance().RunningScene());
+        GameDesk* desk = scene ? scene->Desk() : nullptr;
+        if (!desk) return;
+        const CGameLogical& logic = desk->Logic();
+        CGameLogical& records = const_cast<CGameLogical&>(logic);
+        nlohmann::json table;
+        table["level"] = desk->Level().nGuanKaID;
+        table["hand"] = TableSession::Current().handsDealt;
+        table["state"] = desk->State();
+        table["countdown"] = desk->Countdown();
+        table["phase"] = logic.sysPhase;
+        table["current"] = logic.m_nCurrentChair;
+        table["dealer"] = logic.m_nBanker;
+        table["wall_position"] = logic.m_nCountAllot;
+        table["refused_commands"] = desk->RefusedCommands();
+        nlohmann::json totals = nlohmann::json::array();
+        for (int seat = 0; seat < GAME_PLAYER; ++seat) totals.push_back(records.GetScore()[seat].lScore);
+        table["totals"] = totals;
+        table["end_reason"] = logic.GetEndReason();
+        table["autoplay"] = autoplay_ ? autoplay_->Level() : 0;
+        if (autoplay_) table["autoplay_decisions"] = autoplay_->Decisions();
+        dump["table"] = table;
+    });
+    // The requests to the host, the view, the screens of the loading screen, the first scene.
     return game_.ApplicationDidFinishLaunching();
 }
 

@@ -119,7 +119,6 @@ int main(int argc, char** argv) {
             application.showTable = false;
         } else if (arg == "--seed") {
             application.seed = static_cast<unsigned>(NumberOption("--seed", value("--seed"), 0, 4294967295L));
-            application.seedGiven = true;
         } else if (arg == "--level") {
             application.level = static_cast<int>(NumberOption("--level", value("--level"), 1, 1000));
         } else if (arg == "--script") {

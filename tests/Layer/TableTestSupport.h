@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <map>
 #include <sstream>
 #include <string>
@@ -18,13 +19,17 @@
 #include "Classes/Layer/GameCScene.h"
 #include "Classes/Layer/GameDesk.h"
 #include "Classes/Layer/GameMenu.h"
+#include "Classes/Layer/GameMessage.h"
 #include "Classes/Layer/GameResult.h"
 #include "Classes/Layer/MarkBatch.h"
 #include "Classes/Layer/TableAutoplay.h"
 #include "Classes/Layer/TableLayout.h"
 #include "Classes/Layer/TableSession.h"
 #include "Classes/Layer/Timer.h"
+#include "Classes/Logic/TileNotation.h"
 #include "tests/Layer/ScreenFixture.h"
+
+#include <nlohmann/json.hpp>
 
 namespace tabletest {
 
@@ -167,6 +172,84 @@ inline std::string CheckTable(const GameDesk& desk) {
     return problems.str();
 }
 
+// The voices of the table, by kind.
+struct VoiceCounts {
+    int tiles = 0, pungs = 0, kongs = 0, wins = 0;
+};
+
+inline VoiceCounts CountVoices(const std::vector<engine::RecordingAudio::Event>& effects) {
+    VoiceCounts counts;
+    for (const auto& effect : effects) {
+        const std::string& f = effect.file;
+        const auto slash = f.rfind('/');
+        if (f.rfind("sound/man/", 0) != 0 && f.rfind("sound/woman/", 0) != 0) continue;
+        const std::string word = f.substr(slash + 1);
+        if (std::isdigit(static_cast<unsigned char>(word[0]))) ++counts.tiles;
+        else if (word.rfind("peng-", 0) == 0) ++counts.pungs;
+        else if (word.rfind("gang-", 0) == 0 || word.rfind("angang-", 0) == 0) ++counts.kongs;
+        else if (word == "hu.mp3") ++counts.wins;
+    }
+    return counts;
+}
+
+// What a finished hand must have voiced: each accepted discard, each pung
+// and kong made (a robbed added kong was voiced when it was declared), each win.
+inline VoiceCounts ExpectedVoices(const GameDesk& desk) {
+    VoiceCounts counts;
+    CGameLogical& logic = const_cast<CGameLogical&>(desk.Logic());
+    const nlohmann::json record = nlohmann::json::parse(desk.Recorder().ToJson(logic));
+    const auto& refused = record["refused_commands"];
+    for (std::size_t i = 0; i < record["commands"].size(); ++i) {
+        if (std::find(refused.begin(), refused.end(), i) != refused.end()) continue;
+        if (record["commands"][i][1] == CLIENT_OUTCARD) ++counts.tiles;
+    }
+    std::vector<int> robbedTiles;
+    for (int seat = 0; seat < GAME_PLAYER; ++seat) {
+        const STAND_CARD& stand = logic.GetStandCard()[seat];
+        for (int m = 0; m < stand.nStandCount; ++m) {
+            const std::uint8_t kind = stand.nStandType[m];
+            if (kind == STAND_PENG || kind == STAND_WAN_GANG) ++counts.pungs;
+            if (kind == STAND_MING_GANG || kind == STAND_AN_GANG || kind == STAND_WAN_GANG) ++counts.kongs;
+        }
+        const HU_CURT& hu = logic.GetHuCurt()[seat];
+        if (hu.nState == HU_ZIMO || hu.nState == HU_DIANPAO) ++counts.wins;
+        if (CommonFunction::HaveHuType(METHOD_QIANG_GANG, hu) &&
+            std::find(robbedTiles.begin(), robbedTiles.end(), hu.nHuCard) == robbedTiles.end()) {
+            robbedTiles.push_back(hu.nHuCard);
+            ++counts.kongs;
+        }
+    }
+    return counts;
+}
+
+// The wall that deals these hands (compact notation, 13 tiles each), the
+// dealer's fourteenth tile and then the draws in order; every other tile
+// follows in code order.
+inline std::vector<std::uint8_t> WallOf(const std::array<std::string, 4>& hands, const std::string& dealerTile,
+                                        const std::string& draws) {
+    std::vector<std::uint8_t> wall;
+    auto append = [&](const std::string& text) {
+        if (text.empty()) return;
+        const std::vector<std::uint8_t> tiles = notation::ParseTiles(text).value_or(std::vector<std::uint8_t>{});
+        EXPECT_FALSE(tiles.empty()) << text;
+        wall.insert(wall.end(), tiles.begin(), tiles.end());
+    };
+    for (const std::string& hand : hands) {
+        const std::size_t before = wall.size();
+        append(hand);
+        EXPECT_EQ(wall.size() - before, 13u) << hand;
+    }
+    append(dealerTile);
+    append(draws);
+    for (int code = 0; code < CARD_KINDS; ++code) {
+        const auto held = std::count(wall.begin(), wall.end(), code);
+        EXPECT_LE(held, 4) << "tile " << code << " more than four times";
+        for (auto k = held; k < 4; ++k) wall.push_back(static_cast<std::uint8_t>(code));
+    }
+    EXPECT_EQ(wall.size(), std::size_t(ALL_CARD_COUNT));
+    return wall;
+}
+
 class TableTest : public screentest::ScreenTest {
 protected:
     void SetUp() override {
@@ -187,6 +270,44 @@ protected:
         Frames(1);
         return scene_->Desk();
     }
+    // A table dealt from a fixed wall.
+    GameDesk* StartScripted(const std::vector<std::uint8_t>& wall, std::uint8_t dealer, bool missingSuit = false,
+                            int level = 1) {
+        TableSession::Current().wall = wall;
+        TableSession::Current().dealer = dealer;
+        return StartTable(1, missingSuit, level);
+    }
+    // Frames until the predicate holds; false after the seconds have passed.
+    template <class F>
+    bool AdvanceUntil(F&& done, double seconds) {
+        for (int frame = 0; frame < seconds * 60; ++frame) {
+            if (done()) return true;
+            Frames(1);
+        }
+        return done();
+    }
+    bool HumanMustDiscard() {
+        GameDesk* desk = Desk();
+        return desk && desk->State() == DESK_OUT_CARD && desk->Logic().m_nCurrentChair == 0;
+    }
+    // The human's gestures: a tile dragged above the hand, a bar button tapped.
+    void DragUp(const MyCard* tile) {
+        const engine::Vec2 from = screentest::CentreOf(tile);
+        const engine::Vec2 to{from.x, tile->BoundingBox().MaxY() + 60};
+        Down(from);
+        Move({from.x, from.y + 20});
+        Move(to);
+        Up(to);
+    }
+    void TapBar(ActionBatch::Button button) { Tap(Desk()->Bar()->GetButton(button)); }
+    // The commands of the hand so far as [seat, command, byte0].
+    std::vector<std::array<int, 3>> Commands() {
+        const nlohmann::json record = nlohmann::json::parse(Desk()->Recorder().ToJson(Desk()->Logic()));
+        std::vector<std::array<int, 3>> commands;
+        for (const auto& c : record["commands"]) commands.push_back({c[0].get<int>(), c[1].get<int>(), c[2].get<int>()});
+        return commands;
+    }
+
     GameDesk* Desk() {
         auto* scene = dynamic_cast<GameCScene*>(Director().RunningScene());
         return scene ? scene->Desk() : nullptr;
