@@ -28,10 +28,12 @@ void GamePause::Build() {
     auto title = menu_ui::MakeLabel("", "Verdana-Bold", menu_ui::ByDev(14), {255, 86, 116});
     title->SetPosition(win.width * 0.5f, win.height * 0.5f + 0.37f * fh);
     title_ = AddChild(std::move(title), 1);
-    auto progress = menu_ui::MakeLabel("", "Verdana", menu_ui::ByDev(13), {255, 250, 105});
+    // The four progress lines and the coins fit between the title and the
+    // resume button at these sizes (13 scaled would overlap them).
+    auto progress = menu_ui::MakeLabel("", "Verdana", menu_ui::ByDev(10), {255, 250, 105});
     progress->SetPosition(win.width * 0.5f, win.height * 0.5f + 0.15f * fh);
     progress_ = AddChild(std::move(progress), 1);
-    auto coins = menu_ui::MakeLabel("", "Verdana-Bold", menu_ui::ByDev(13), {255, 180, 0});
+    auto coins = menu_ui::MakeLabel("", "Verdana-Bold", menu_ui::ByDev(11), {255, 180, 0});
     coins->SetPosition(win.width * 0.5f, win.height * 0.5f + 0.3f * fh);
     coins_ = AddChild(std::move(coins), 1);
 

@@ -1,5 +1,7 @@
 #include "Classes/Layer/GameResult.h"
 
+#include <algorithm>
+
 #include "Classes/Data/GameConfigs.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Layer/GameMenu.h"
@@ -51,7 +53,9 @@ void GameResult::initForSet() {
     frame_ = AddChild(std::move(frame), 0);
     engine::Menu* menu = AddControls(3);
     auto close = menu_ui::FrameButton("return.png", "return_2.png", [this](engine::MenuItem*) { menuHideCallback(); });
-    close->SetPosition(win.width * 0.95f, win.height * 0.08f);
+    // Kept inside the window whatever the button's width.
+    close->SetPosition(std::min(win.width * 0.95f, win.width - close->ContentSize().width * 0.5f - 2.0f),
+                       win.height * 0.08f);
     close->SetName("result-close");
     menu->AddItem(std::move(close));
 }
@@ -142,6 +146,9 @@ void GameResult::ShowResult(const HandResultView& result) {
         }
         engine::Label* line = AddText(detail, Xc - 0.105f * fw, r2, engine::kWhite, size);
         line->SetAnchorPoint({0.0f, 0.5f});
+        // A long line (many methods, three names) is narrowed to end before the tally column.
+        const float room = 0.4f * fw, width = line->ContentSize().width;
+        if (width > room) line->SetScaleX(room / width);
     }
 }
 

@@ -112,6 +112,23 @@ TEST_F(GameMenuTest, PauseMenuShowsTheLevelAndItsTargets) {
     EXPECT_EQ(table_.pauses, 0);
 }
 
+TEST_F(GameMenuTest, AHostResumeKeepsThePauseMenusHold) {
+    GameMenu* menu = MakeMenu();
+    int ticks = 0;
+    menu->Schedule("table-tick", [&ticks](float) { ++ticks; }, 1.0f);
+    menu->Pause();
+    // The host's activity goes away and comes back (or shows and closes its own window).
+    platform::hostPause();
+    platform::hostResume();
+    EXPECT_TRUE(Director().IsPaused());
+    Advance(5.0);
+    EXPECT_EQ(ticks, 0);
+    // The leave penalty is still charged for the hand that is still running.
+    menu->GetPause()->menuBackToGKMenuCallback();
+    TapDialog(true);
+    EXPECT_EQ(Coins(), 3000);
+}
+
 // ---------------------------------------------------------------- Leaving a hand.
 
 TEST_F(GameMenuTest, LeavingARunningHandCostsItsPenaltyOnce) {
@@ -159,10 +176,9 @@ TEST_F(GameMenuTest, LeavingIsFreeAfterTheHumansWinOrTheHandsEnd) {
     GameMenu* menu = MakeMenu();
     menu->SetStatus(1);
     menu->Pause();
-    menu->GetPause()->menuBackToGKMenuCallback();
-    EXPECT_FALSE(Dialog()->IsVisible());
-    EXPECT_EQ(Coins(), 5000);
+    menu->GetPause()->menuBackToGKMenuCallback();  // no dialog: the table is left at once
     EXPECT_EQ(LeadsTo(), 100 + TARGET_GUANKA);
+    EXPECT_EQ(Coins(), 5000);
     EXPECT_FALSE(Director().IsPaused());
 
     // The hand is over.

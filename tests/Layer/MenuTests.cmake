@@ -8,5 +8,7 @@ xuezhan_add_test(test_menu_screens
     ${CMAKE_CURRENT_LIST_DIR}/GameSetTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GameShowCJTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LoadingSceneTest.cpp
-  LIBS menu_layers engine_backend)
+    ${CMAKE_CURRENT_LIST_DIR}/MenuAtTableTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MenuShotsTest.cpp
+  LIBS screens menu_layers engine_backend)
 add_dependencies(test_menu_screens assets)
