@@ -393,7 +393,12 @@ nlohmann::json DesktopHostShell::DumpState() const {
         if (overlay_ == OverlayKind::Video) overlay["videoId"] = videoId_;
         overlay["secondsLeft"] = static_cast<int>(std::ceil(secondsLeft_ - 1e-9));
     }
-    return {{"requests", requests_}, {"overlay", overlay}, {"videoMode", VideoModeName(options_.video)}};
+    const engine::Director& director = engine::Director::Instance();
+    return {{"requests", requests_},
+            {"overlay", overlay},
+            {"videoMode", VideoModeName(options_.video)},
+            {"paused", {{"game", director.IsPausedFor(engine::PauseReason::Game)},
+                        {"host", director.IsPausedFor(engine::PauseReason::Host)}}}};
 }
 
 }  // namespace desktop

@@ -88,8 +88,9 @@ public:
 
     bool Deliver(const std::string& message) override;
 
-    // What the scene dump shows as "host": the request log and the overlay
-    // (kind, video id, whole seconds left).
+    // What the scene dump shows as "host": the request log, the overlay
+    // (kind, video id, whole seconds left), the video mode and the director's
+    // pause reasons.
     nlohmann::json DumpState() const;
     const std::vector<std::string>& Requests() const { return requests_; }
     OverlayKind Overlay() const { return overlay_; }

@@ -162,5 +162,6 @@ int main(int argc, char** argv) {
     }
     desktop::DesktopHostShell hostShell(hostOptions);
     hostShell.Install();
+    application.SetDumpHook("host", [&hostShell](nlohmann::json& dump) { dump["host"] = hostShell.DumpState(); });
     return engine::RunApplication(application, options);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/scene/SceneGraph.h"
 #include "engine/settings/SettingsStore.h"
 #include "host/desktop/HostShell.h"
+#include "tests/common/RunProgram.h"
 #include "tests/engine/common/EngineTestSupport.h"
 
 namespace {
@@ -193,7 +195,7 @@ TEST_F(HostShellTest, TheOverlayDarkensTheTableAndShowsItsPanel) {
     EXPECT_LT(shaded.g, before.g / 3);  // the table shows through, darkened
     const engine::Color4B panel = runner.PixelAt({569 - 250, 320});
     EXPECT_EQ(panel.b, 70);  // the panel's own colour at its left edge
-    EXPECT_TRUE(runner.SaveScreenshot(XUEZHAN_SHOTS "/host_video_overlay.png"));
+    EXPECT_TRUE(runner.SaveScreenshot(::testing::TempDir() + "/host_overlay_test.png"));
 }
 
 TEST_F(HostShellTest, OneVideoAtATime) {
@@ -317,6 +319,28 @@ TEST_F(HostShellTest, Options) {
     EXPECT_FALSE(desktop::ParseHostShellOption(4, argv.data(), i, options, error));
     EXPECT_EQ(options.video, Video::Late);
     EXPECT_EQ(options.mainCount, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop program's scene dump carries the host shell's state.
+TEST(HostShellProgram, TheSceneDumpShowsTheHost) {
+    enginetest::TempDir folder;
+    const std::string script = folder.File("steps.json"), dump = folder.File("dump.json");
+    std::ofstream(script) << R"([{"frames": 3}, {"dump": ")" << dump << R"("}])";
+    const auto result = testing_cli::RunProgram(XUEZHAN_PROGRAM, "--headless --seed 1 --data-dir " + folder.Path().string() +
+                                                                    " --host-video=late --script " + script);
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::ifstream in(dump);
+    const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(state.contains("host")) << state.dump();
+    const nlohmann::json& host = state["host"];
+    EXPECT_EQ(host["videoMode"], "late");
+    EXPECT_EQ(host["overlay"]["kind"], "none");
+    EXPECT_TRUE(host["requests"].is_array());
+    EXPECT_EQ(host["paused"]["host"], false);
 }
 
 }  // namespace
