@@ -29,8 +29,12 @@ protected:
 
     // Starts the game on the given local date (at noon) and lets the main menu be built.
     void StartOn(const std::string& date) {
-        const std::string program = std::string("FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f '@") + date +
-                                    " 12:00:00' " + XUEZHAN_PROGRAM;
+        // libfaketime is preloaded before everything, the sanitizers' runtime included: under the
+        // sanitizer build that order must be allowed.
+        const std::string program =
+            std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" "
+                        "FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f '@") +
+            date + " 12:00:00' " + XUEZHAN_PROGRAM;
         testing_cli::Result result =
             testing_cli::RunProgram(program, "--headless --frames 10 --data-dir " + data_.string());
         ASSERT_EQ(result.status, 0) << date << ": " << result.err;
