@@ -86,6 +86,11 @@ Report Walk(const Options& options) {
     std::error_code error;
     fs::create_directories(options.workDir, error);
     int runNumber = 0;
+    if (options.firstLevel > 1) {
+        // A walk that starts further on finds its first level open, as a player who got there would.
+        auto store = engine::SettingsStore::OpenFile((fs::path(options.dataDir) / engine::SettingsStore::kFileName).string());
+        store->SetBool(keys::Format(keys::kGuanKaLock, options.firstLevel), false);
+    }
     for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
         LevelOutcome outcome;
         outcome.level = level;
