@@ -9,6 +9,7 @@ namespace {
 constexpr std::array kKeys{
     KeyInfo{kCoin, KeyType::Int, "coin balance, 0 to 99999"},
     KeyInfo{kDailyGiftDay, KeyType::Int, "day of the month of the last daily gift"},
+    KeyInfo{kDailyGiftDate, KeyType::Int, "date of the last daily gift, yyyymmdd"},
     KeyInfo{kFirstRun, KeyType::Bool, "the first-start grant has not run yet"},
     KeyInfo{kCurrentGuanKa, KeyType::Int, "number of the level being played"},
     KeyInfo{kGuanKaScore, KeyType::Int, "score total of the level's run"},

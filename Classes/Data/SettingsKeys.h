@@ -24,6 +24,7 @@ struct KeyInfo {
 // Coins and start-up.
 inline constexpr const char* kCoin = "single_game_coin";
 inline constexpr const char* kDailyGiftDay = "single_game_timer";
+inline constexpr const char* kDailyGiftDate = "single_game_timer_date";
 inline constexpr const char* kFirstRun = "isFirstRun";
 // Levels.
 inline constexpr const char* kCurrentGuanKa = "current_guanka_id";

@@ -49,8 +49,9 @@ void LoadingScene::ResetSceneFactories() { Factories().clear(); }
 
 std::unique_ptr<engine::Scene> LoadingScene::MakeTargetScene(int target) {
     if (target != TARGET_MENU && target != TARGET_GAME && target != TARGET_GUANKA) {
-        engine::DebugLog("LoadingScene: no screen for target %d", target);
-        return nullptr;
+        // Never stay on the loading picture: an unknown target is the main menu.
+        engine::DebugLog("LoadingScene: no screen for target %d; the main menu instead", target);
+        target = TARGET_MENU;
     }
     auto found = Factories().find(target);
     if (found != Factories().end()) return found->second();
@@ -73,6 +74,12 @@ LoadingScene::LoadingScene(int target) : target_(target) {
 }
 
 LoadingScene::~LoadingScene() = default;
+
+void LoadingScene::OnEnter() {
+    // Whoever left a paused screen for this one, the loading tick must run.
+    Director::Instance().Resume(engine::PauseReason::Game);
+    engine::Layer::OnEnter();
+}
 
 void LoadingScene::OnExit() {
     // The picture is this screen's alone; the next screen drops it from the cache.

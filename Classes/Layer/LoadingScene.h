@@ -45,6 +45,7 @@ public:
     explicit LoadingScene(int target);
     ~LoadingScene() override;
     int GetTarget() const { return target_; }
+    void OnEnter() override;
     void OnExit() override;
 
 private:

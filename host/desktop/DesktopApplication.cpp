@@ -24,7 +24,8 @@ using namespace engine;
 
 std::vector<std::string> DesktopApplication::RequiredAssets() {
     return {"Image/MJ_new/mjtt.plist", "Image/MJ_new/mjtt.png", "Image/Net/Chat/chat.plist",
-            "Image/Menu_new/number.fnt", "guanka.xml", "cj.xml", "help.xml"};
+            "Image/Menu_new/number.fnt", "Image/Menu_new/menu.plist", "Image/GK_new/guanka.plist",
+            "guanka.xml", "cj.xml", "help.xml"};
 }
 
 DesktopApplication::DesktopApplication() = default;
@@ -32,37 +33,40 @@ DesktopApplication::~DesktopApplication() = default;
 
 bool DesktopApplication::ApplicationDidFinishLaunching() {
     Director& director = Director::Instance();
-    const Size frame = director.FrameSize();
-    DebugLog("ScreenSize width:%f, height:%f", static_cast<double>(frame.width), static_cast<double>(frame.height));
-    director.SetDesignResolutionSize({1138, 640}, ResolutionPolicy::ExactFit);
     director.SetAnimationInterval(1.0 / 60.0);
     if (!showTable) {
+        const Size frame = director.FrameSize();
+        DebugLog("ScreenSize width:%f, height:%f", static_cast<double>(frame.width), static_cast<double>(frame.height));
+        director.SetDesignResolutionSize({1138, 640}, ResolutionPolicy::ExactFit);
         director.RunWithScene(demo::CreateDemoScene());
         return true;
     }
-    const GUAN_KA chosen = CommonFunction::GetGuanKa(level);
-    if (!chosen.bValid) {
-        ReportProblem("xuezhan: there is no level %d in guanka.xml (it has %d)", level, MyTinyXmlParser::GetGuanKaCount());
-        return false;
-    }
-    SettingsStore& store = SettingsStore::Shared();
-    // The first start's coins, which the main menu will grant once it exists.
-    if (store.GetBool(settings_keys::kFirstRun, true)) {
-        DebugLog("*****App First Run*****");
-        store.SetBool(settings_keys::kFirstRun, false);
-        store.SetInt(settings_keys::kCoin, 3000);
-    }
-    store.SetInt(settings_keys::kCurrentGuanKa, level);
-    // A level started afresh gets new opponents, as the level map draws them;
-    // a run in progress keeps its own.
-    if (CommonFunction::GetGuanKaStats(level).nSet == 0) {
-        std::mt19937 random(seed);
-        CommonFunction::CreatePlayersByGuan(level, [&random] { return static_cast<std::uint32_t>(random()); });
+    if (level > 0) {
+        const GUAN_KA chosen = CommonFunction::GetGuanKa(level);
+        if (!chosen.bValid) {
+            ReportProblem("xuezhan: there is no level %d in guanka.xml (it has %d)", level,
+                          MyTinyXmlParser::GetGuanKaCount());
+            return false;
+        }
+        SettingsStore& store = SettingsStore::Shared();
+        // The first start's coins, which the main menu grants when it comes first.
+        if (store.GetBool(settings_keys::kFirstRun, true)) {
+            DebugLog("*****App First Run*****");
+            store.SetBool(settings_keys::kFirstRun, false);
+            store.SetInt(settings_keys::kCoin, 3000);
+        }
+        store.SetInt(settings_keys::kCurrentGuanKa, level);
+        // A level started afresh gets new opponents, as the level map draws them;
+        // a run in progress keeps its own.
+        if (CommonFunction::GetGuanKaStats(level).nSet == 0) {
+            std::mt19937 random(seed);
+            CommonFunction::CreatePlayersByGuan(level, [&random] { return static_cast<std::uint32_t>(random()); });
+        }
+        game_.SetFirstScene([] { return LoadingScene::scene(TARGET_GAME); });
     }
     TableSession& session = TableSession::Current();
     session.seed = seed;
     session.recordDir = recordFolder;
-    GameCScene::RegisterScene();
     GameDesk::preloadAllEffects();
 
     SetAutoplayHook([this](int robotLevel) {
@@ -84,7 +88,7 @@ bool DesktopApplication::ApplicationDidFinishLaunching() {
         const CGameLogical& logic = desk->Logic();
         const CGameLogical& records = logic;
         nlohmann::json table;
-        table["level"] = TableSession::Current().handsDealt > 0 ? desk->Level().nGuanKaID : level;
+        table["level"] = desk->Level().nGuanKaID;
         table["hand"] = TableSession::Current().handsDealt;
         table["state"] = desk->State();
         table["countdown"] = desk->Countdown();
@@ -101,8 +105,8 @@ bool DesktopApplication::ApplicationDidFinishLaunching() {
         if (autoplay_) table["autoplay_decisions"] = autoplay_->Decisions();
         dump["table"] = table;
     });
-    director.RunWithScene(LoadingScene::scene(TARGET_GAME));
-    return true;
+    // The requests to the host, the view, the screens of the loading screen, the first scene.
+    return game_.ApplicationDidFinishLaunching();
 }
 
 void DesktopApplication::ApplicationDidEnterBackground() {

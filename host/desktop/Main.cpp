@@ -37,7 +37,7 @@ constexpr const char* kUsage =
     "  --frames N       stop after N frames (headless: 120 by default)\n"
     "  --screenshot F   save the last frame as a PNG picture\n"
     "  --seed N         the first deal (default: the clock)\n"
-    "  --level N        the level to play (default 1)\n"
+    "  --level N        open level N's table directly (default: the loading screen and the main menu)\n"
     "  --data-dir DIR   the folder of the save file and the log (default: $XUEZHAN_DATA_DIR,\n"
     "                   else $XDG_DATA_HOME/xuezhan, else ~/.local/share/xuezhan)\n"
     "  --record DIR     write every hand played as DIR/hand-N.json\n"

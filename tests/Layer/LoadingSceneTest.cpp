@@ -30,7 +30,9 @@ TEST_F(LoadingSceneTest, TargetsWithoutAScreenFallBackToTheGameScene) {
     }
     EXPECT_TRUE(Log().Contains("LoadingScene: no main menu yet; the game scene of current_guanka_id instead"));
     EXPECT_TRUE(Log().Contains("LoadingScene: no level map yet; the game scene of current_guanka_id instead"));
-    EXPECT_EQ(LoadingScene::MakeTargetScene(9), nullptr);
+    // An unknown target is the main menu (here: its fallback), never the loading picture forever.
+    EXPECT_NE(LoadingScene::MakeTargetScene(9), nullptr);
+    EXPECT_TRUE(Log().Contains("LoadingScene: no screen for target 9; the main menu instead"));
 }
 
 TEST_F(LoadingSceneTest, LeavingAPausedScreenResumesFirst) {

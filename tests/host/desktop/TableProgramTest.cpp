@@ -46,7 +46,7 @@ TEST(TableProgram, AutoplayPlaysAHandToTheResultAndTheNextHandFollows) {
         {"dump": ")" + next + R"("}
     ])";
     const std::string records = dir.File("hands");
-    const auto run = RunProgram(kProgram, "--data-dir " + dir.File("data") + " --seed 7 --record " + records +
+    const auto run = RunProgram(kProgram, "--data-dir " + dir.File("data") + " --level 1 --seed 7 --record " + records +
                                               " --script " + dir.File("play.json"));
     ASSERT_EQ(run.status, 0) << run.err;
 
