@@ -152,10 +152,16 @@ int RunSave(int argc, char** argv) {
         return 1;
     }
     for (const Assignment& assignment : assignments) {
+        bool saved = false;
         switch (assignment.type) {
-        case keys::KeyType::Bool: store->SetBool(assignment.key, assignment.flag); break;
-        case keys::KeyType::Int: store->SetInt(assignment.key, assignment.number); break;
-        case keys::KeyType::String: store->SetString(assignment.key, assignment.text); break;
+        case keys::KeyType::Bool: saved = store->SetBool(assignment.key, assignment.flag); break;
+        case keys::KeyType::Int: saved = store->SetInt(assignment.key, assignment.number); break;
+        case keys::KeyType::String: saved = store->SetString(assignment.key, assignment.text); break;
+        }
+        if (!saved) {
+            std::fprintf(stderr, "xuezhan-cli save: cannot save '%s': %s\n", assignment.key.c_str(),
+                         store->SavingProblem().c_str());
+            return 1;
         }
     }
 
