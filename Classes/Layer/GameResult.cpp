@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Classes/Data/GameConfigs.h"
+#include "Classes/Data/PlayerStats.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Layer/GameMenu.h"
 #include "Classes/Layer/TouchBands.h"
@@ -177,6 +178,7 @@ void GameResult::ShowLocalResult(const HandResultView& result) {
         applied_ = true;
         if (guanKa == 0) engine::DebugLog("GameResult: no current level; the hand changes no level's record");
         evaluation_ = CommonFunction::EvaluateHandResult(result.ToHandResult());
+        if (!PlayerStats::RecordHand(result.ToStatsHand(guanKa, evaluation_.coinBalance))) evaluation_.saved = false;
         if (menu_) {
             menu_->HideInfoMsg();
             menu_->showCJ(evaluation_.chengJiu);

@@ -13,6 +13,31 @@ HandResult HandResultView::ToHandResult() const {
     return hand;
 }
 
+StatsHand HandResultView::ToStatsHand(int guanKa, int coinsAfter) const {
+    StatsHand hand;
+    const HU_CURT& own = huCurt[0];
+    hand.won = own.nState == HU_ZIMO || own.nState == HU_DIANPAO;
+    hand.ziMo = own.nState == HU_ZIMO;
+    hand.fan = fan[0];
+    if (hand.won) {
+        const int count = own.nMethodCount < MAX_HU_METHOD ? own.nMethodCount : MAX_HU_METHOD;
+        for (int k = 0; k < count; ++k) {
+            const std::string text = CommonFunction::HuTypeToString(own.nMethod[k]);
+            if (text.empty()) continue;
+            if (!hand.methods.empty()) hand.methods += ' ';
+            hand.methods += text;
+        }
+    }
+    // Another seat's win on a discard names its payer first.
+    for (int seat = 1; seat < GAME_PLAYER; ++seat) {
+        const HU_CURT& hu = huCurt[seat];
+        if (hu.nState == HU_DIANPAO && hu.nPayerCount > 0 && hu.nPayer[0] == 0) hand.dealtIn = true;
+    }
+    hand.guanKa = guanKa;
+    hand.coinsAfter = coinsAfter;
+    return hand;
+}
+
 HandResultView MakeHandResultView(const CGameLogical& logic) {
     // The rules engine's record accessors answer its own arrays in place and
     // are not all const; the copy below only reads them.

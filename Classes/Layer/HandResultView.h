@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "Classes/Data/CommonFunction.h"
+#include "Classes/Data/PlayerStats.h"
 #include "Classes/Logic/LogicTypes.h"
 
 class CGameLogical;
@@ -28,6 +29,9 @@ struct HandResultView {
 
     // What the data layer's evaluation of the hand needs of it.
     HandResult ToHandResult() const;
+    // What the statistics record of the hand, played in level guanKa and
+    // leaving the human with coinsAfter coins.
+    StatsHand ToStatsHand(int guanKa, int coinsAfter) const;
 };
 
 // Copies the finished hand's records out of the rules engine.

@@ -5,6 +5,7 @@
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Layer/CStoreLayer.h"
 #include "Classes/Layer/GameMessage.h"
+#include "Classes/Layer/GameStatsLayer.h"
 #include "Classes/Layer/HelpScene.h"
 #include "Classes/Layer/LoadingScene.h"
 #include "Classes/Layer/SetScene.h"
@@ -74,6 +75,8 @@ void MenuScene::Build() {
     item("gameset1_x.png", "gameset2_x.png", 0.25f, 0.15f, &MenuScene::menuSetSceneCallback);
     item("help_x.png", "help_2_x.png", 0.75f, 0.15f, &MenuScene::menuHelpSceneCallback);
     item("gameshop1_x.png", "gameshop1_x.png", 0.5f, 0.05f, &MenuScene::menuStoreCallback);
+    // The statistics button sits between the shop and the level button, clear of both.
+    item("stats_x.png", "stats_2_x.png", 0.5f, 0.18f, &MenuScene::menuStatsCallback);
     menu->SetPosition(0, 0);
     AddChild(std::move(menu), 1);
 
@@ -114,6 +117,8 @@ void MenuScene::menuHelpSceneCallback(engine::MenuItem*) {
     Director::Instance().Resume();
     Director::Instance().ReplaceScene(HelpScene::scene());
 }
+
+void MenuScene::menuStatsCallback(engine::MenuItem*) { Director::Instance().ReplaceScene(GameStatsLayer::scene()); }
 
 void MenuScene::menuStoreCallback(engine::MenuItem*) {
     // One shop at a time: a second would pay one video twice.

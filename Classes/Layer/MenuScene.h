@@ -1,8 +1,9 @@
 // MenuScene: the main menu, where the application starts and every screen
 // returns to.
 //
-// Four items lead to the level map (through the loading screen), the settings
-// screen, the help screen and the coin shop (an overlay on this screen). Each
+// Five items lead to the level map (through the loading screen), the settings
+// screen, the help screen, the statistics page and the coin shop (an overlay
+// on this screen). Each
 // time the menu is built it gives the daily gift (with its dialog) and, on the
 // very first start, the first-start coins (DailyGift), sets the volumes,
 // starts its music and counts itself for the interstitial advertisement. The
@@ -43,6 +44,7 @@ public:
     void menuSetSceneCallback(engine::MenuItem* item);
     void menuHelpSceneCallback(engine::MenuItem* item);
     void menuStoreCallback(engine::MenuItem* item);
+    void menuStatsCallback(engine::MenuItem* item);
 
     // The dialog while it exists (the gift dialog removes itself on confirm).
     GameMessage* Dialog() const;

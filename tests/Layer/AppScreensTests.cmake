@@ -25,3 +25,9 @@ xuezhan_add_test(test_campaign
 target_compile_definitions(test_campaign PRIVATE
   XUEZHAN_PROGRAM="$<TARGET_FILE:xuezhan>" XUEZHAN_CLI="$<TARGET_FILE:xuezhan-cli>")
 add_dependencies(test_campaign xuezhan xuezhan-cli assets)
+
+# The statistics: a real hand on the table recorded, the page, the way there and back.
+xuezhan_add_test(test_stats
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/GameStatsTest.cpp
+  LIBS app_screens engine_backend nlohmann_json::nlohmann_json)
+add_dependencies(test_stats assets)
