@@ -90,6 +90,7 @@ TEST_F(CampaignTest, LevelOneFromAFreshInstallAsAPlayerWouldPlayIt) {
     engine::SettingsStore::SetShared(engine::SettingsStore::OpenInMemory());
     engine::SettingsStore& expected = engine::SettingsStore::Shared();
     bool wonAny = false;
+    int hands = 0, wins = 0;
     for (const campaign::Run& run : report.runs) {
         DailyGift::Apply(ReadLocalClock());
         for (int video = 0; video < run.videos; ++video)
@@ -100,6 +101,8 @@ TEST_F(CampaignTest, LevelOneFromAFreshInstallAsAPlayerWouldPlayIt) {
             bool won = false;
             CommonFunction::EvaluateHandResult(Replayed(hand, &won));
             wonAny = wonAny || won;
+            ++hands;
+            wins += won;
         }
     }
 
@@ -118,6 +121,13 @@ TEST_F(CampaignTest, LevelOneFromAFreshInstallAsAPlayerWouldPlayIt) {
     for (const char* counter : {keys::kCountFan, keys::kCountLiuJu, keys::kCountFanMoreThan9})
         EXPECT_EQ(integer(counter, 0), expected.GetInt(counter, 0)) << counter;
     EXPECT_EQ(flag(keys::kLastHu, false), expected.GetBool(keys::kLastHu, false));
+    // The statistics counted every hand once, and the coin history ends at the balance.
+    EXPECT_EQ(integer(keys::kStatsHands, 0), hands);
+    EXPECT_EQ(integer(keys::Format(keys::kStatsLevelHands, 1).c_str(), 0), hands);
+    EXPECT_EQ(integer(keys::kStatsWins, 0), wins);
+    ASSERT_TRUE(save.contains(keys::kStatsCoins));
+    const std::string coins = save[keys::kStatsCoins].get<std::string>();
+    EXPECT_EQ(coins.substr(coins.rfind(',') + 1), std::to_string(integer(keys::kCoin, -1)));
     // Every achievement the hands' ends earned is stored; a win earns "any win" (2).
     for (const std::string& key : expected.Keys()) {
         if (key.rfind("cj_", 0) == 0) {
