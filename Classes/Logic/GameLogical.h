@@ -163,7 +163,12 @@ public:
     std::uint8_t m_nTAChair = INVALID_CHAIR;
 
     // ---- Tiles and seats (no state).
-    static std::uint8_t GetCardType(std::uint8_t nCard);
+    // Inline: the robots and the rules ask it in their inner loops; an invalid
+    // tile is logged out of line.
+    static std::uint8_t GetCardType(std::uint8_t nCard) {
+        return nCard > MAX_CARD_CODE ? InvalidCardType(nCard) : static_cast<std::uint8_t>(nCard / 9);
+    }
+    static std::uint8_t InvalidCardType(std::uint8_t nCard);  // logs it; INVALID_CARD
     static int GetCardValue(std::uint8_t nCard);
     static std::uint8_t AntiClock(std::uint8_t seat) { return static_cast<std::uint8_t>((seat + 3) % 4); }
     static std::uint8_t ChairTo(std::uint8_t from, std::uint8_t to) {
@@ -174,7 +179,11 @@ public:
     // ---- Card lists (list points at the count byte).
     static int ListInsert(std::uint8_t* list, std::uint8_t tile);
     static void ListDelete(std::uint8_t* list, std::uint8_t tile);
-    static int ListFind(const std::uint8_t* list, std::uint8_t tile);
+    static int ListFind(const std::uint8_t* list, std::uint8_t tile) {  // inline for the inner loops
+        int found = 0;
+        for (int i = 1; i <= list[0]; ++i) found += list[i] == tile;
+        return found;
+    }
     static void ListSort(std::uint8_t* array, int length);
 
     // ---- Winning hands and waiting tiles.

@@ -69,6 +69,16 @@ TEST(TileLedger, FindsEveryMisplacedTile) {
                  }
              }
          }, " x3; "},
+        {"drawn tile changed", [](CGameLogical& l) {
+             PLAYER_DATA& p = l.GetPlayerData()[l.m_nCurrentChair];
+             p.nMoCard = p.nMoCard == 0 ? 1 : 0;
+         }, " x5; "},
+        {"meld appeared", [](CGameLogical& l) {
+             STAND_CARD& stand = l.GetStandCard()[1];
+             stand.nStandType[0] = STAND_PENG;
+             stand.nStandCard[0] = 4;
+             stand.nStandCount = 1;
+         }, "code 4 x7; "},
         {"discard lost", [](CGameLogical& l) {
              for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
                  if (l.GetNumTableCards(seat) > 1) {
