@@ -198,13 +198,16 @@ TEST_F(KeyboardTest, PPungsXAndEscapePassAClaim) {
         int command;
     } cases[] = {{KeyCode::P, CLIENT_PENG}, {KeyCode::X, CLIENT_CANCEL}, {KeyCode::Escape, CLIENT_CANCEL}};
     for (const auto& c : cases) {
-        GameDesk* desk = StartTable(21, true);
+        StartTable(21, true);
+        // The table in charge now (autoplay may go on to the next hand).
         ASSERT_TRUE(AutoplayUntil(
             [&] {
-                return desk->State() == DESK_CHOOSE && desk->Bar()->IsVisibleOnScreen() &&
-                       desk->Bar()->GetButton(ActionBatch::kPung)->IsEnabled();
+                GameDesk* now = Desk();
+                return now && now->State() == DESK_CHOOSE && now->Bar()->IsVisibleOnScreen() &&
+                       now->Bar()->GetButton(ActionBatch::kPung)->IsEnabled();
             },
             600));
+        GameDesk* desk = Desk();
         const std::size_t before = Commands().size();
         Press(c.key);
         EXPECT_FALSE(desk->Menu()->GetPause()->IsVisible());
