@@ -112,6 +112,7 @@ bool GameDesk::init() {
     SetTouchEnabled(true);
     SetTouchPriority(0);
     SetTouchSwallows(true);
+    SetKeypadEnabled(true);
     return true;
 }
 
@@ -861,3 +862,39 @@ void GameDesk::OnTouchMoved(engine::Touch& touch) { hand_->touchMoved(touch); }
 void GameDesk::OnTouchEnded(engine::Touch& touch) { hand_->touchEnded(touch); }
 
 void GameDesk::OnTouchCancelled(engine::Touch& touch) { hand_->touchCancelled(touch); }
+
+// ---- Keys: the same paths as the touches, under the same conditions.
+
+bool GameDesk::OnKeyPressed(engine::KeyCode code) {
+    using engine::KeyCode;
+    if (engine::Director::Instance().IsPaused() || menu_->IsModalOpen()) return false;
+    // The action bar first: it stands over the hand while it shows.
+    if (bar_->IsVisible() && !bar_->IsPaused()) {
+        const auto shown = [this](ActionBatch::Button b) {
+            return bar_->GetButton(b)->IsVisible() && bar_->GetButton(b)->IsEnabled();
+        };
+        switch (code) {
+            case KeyCode::Num1: if (shown(ActionBatch::kWan)) bar_->ActionDingQueWan(); return true;
+            case KeyCode::Num2: if (shown(ActionBatch::kTiao)) bar_->ActionDingQueTiao(); return true;
+            case KeyCode::Num3: if (shown(ActionBatch::kTong)) bar_->ActionDingQueTong(); return true;
+            case KeyCode::P: if (shown(ActionBatch::kPung)) bar_->ActionP(); return true;
+            case KeyCode::G: if (shown(ActionBatch::kKong)) bar_->ActionG(); return true;
+            case KeyCode::H: if (shown(ActionBatch::kWin)) bar_->ActionH(); return true;
+            case KeyCode::X:
+            case KeyCode::Escape:
+                if (!shown(ActionBatch::kPass)) return false;  // the missing suit must be named
+                bar_->ActionX();
+                return true;
+            default: break;
+        }
+    }
+    if (logic_.m_nCurrentChair != 0 || (state_ != DESK_OUT_CARD && state_ != DESK_MO_GANG)) return false;
+    switch (code) {
+        case KeyCode::Left: hand_->MoveKeyCursor(-1); return true;
+        case KeyCode::Right: hand_->MoveKeyCursor(1); return true;
+        case KeyCode::Up: hand_->LiftByKey(); return true;
+        case KeyCode::Enter:
+        case KeyCode::Space: hand_->ChooseByKey(); return true;
+        default: return false;
+    }
+}

@@ -117,6 +117,9 @@ public:
     void OnTouchMoved(engine::Touch& touch) override;
     void OnTouchEnded(engine::Touch& touch) override;
     void OnTouchCancelled(engine::Touch& touch) override;
+    // Keys: the action bar's buttons while it shows, then the hand while
+    // the human must choose a tile (GameMenu has them while a dialog is up).
+    bool OnKeyPressed(engine::KeyCode code) override;
     void OnEnter() override;
     void OnExit() override;
 

@@ -248,6 +248,19 @@ void GameMenu::OnKeyBackClicked() {
     if (menuState_ == kStatePlaying) Pause();
 }
 
+bool GameMenu::OnKeyPressed(engine::KeyCode code) {
+    // Enter is the confirm of the dialog up: the message's confirm, the pause
+    // menu's resume, the settings' and the result panel's only button. Escape
+    // is left to the back key, their cancel.
+    if (code != engine::KeyCode::Enter || !IsModalOpen()) return false;
+    if (message_->IsVisible()) return message_->ConfirmKey();
+    if (gameSet_->IsVisible() || pause_->IsVisible() || result_->IsVisible()) {
+        OnKeyBackClicked();
+        return true;
+    }
+    return false;
+}
+
 void GameMenu::OnExit() {
     StopPoll();
     StopListening();

@@ -134,6 +134,7 @@ public:
     virtual void menuSetCallback();
 
     void OnKeyBackClicked() override;
+    bool OnKeyPressed(engine::KeyCode code) override;
     void OnExit() override;
 
     // Rewarded videos: asks the host for a video unless one is awaited.

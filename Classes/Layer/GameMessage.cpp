@@ -123,3 +123,9 @@ bool GameMessage::BackKey() {
     if (IsCancelVisible()) menuCancelCallback();
     return true;
 }
+
+bool GameMessage::ConfirmKey() {
+    if (!IsVisibleOnScreen()) return false;
+    menuConfirmCallback();
+    return true;
+}

@@ -58,6 +58,8 @@ public:
     virtual void menuConfirmCallback();
     // The back key with the dialog up: its cancel, when it has one (answers whether it acted).
     bool BackKey();
+    // Enter with the dialog up: its confirm (answers whether it acted).
+    bool ConfirmKey();
 
     // The text a kind shows, exactly; empty for a kind without a text of its own.
     static std::string TextFor(MessageType type, int parameter, std::uint8_t guanKa);

@@ -183,6 +183,11 @@ void GuanKaLayer::TurnTo(float x, int page) {
     move->SetTag(kPagingTag);
 }
 
+bool GuanKaLayer::OnKeyPressed(engine::KeyCode code) {
+    // Enter confirms the dialog up; Escape is left to the back key.
+    return code == engine::KeyCode::Enter && dialog_->IsVisible() && dialog_->ConfirmKey();
+}
+
 void GuanKaLayer::OnKeyBackClicked() {
     // With a dialog up the back key is its cancel; otherwise the scene's return.
     if (dialog_->IsVisible()) {

@@ -45,6 +45,7 @@ public:
     void OnTouchEnded(engine::Touch& touch) override;
     void OnTouchCancelled(engine::Touch& touch) override;
     void OnKeyBackClicked() override;
+    bool OnKeyPressed(engine::KeyCode code) override;
 
     GuanKaLayer();
 

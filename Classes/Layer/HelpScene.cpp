@@ -48,6 +48,12 @@ void HelpScene::menuBackCallback(engine::MenuItem*) { MenuScene::GoToMenu(); }
 
 void HelpScene::OnKeyBackClicked() { MenuScene::GoToMenu(); }
 
+bool HelpScene::OnKeyPressed(engine::KeyCode code) {
+    if (code != engine::KeyCode::Enter) return false;
+    MenuScene::GoToMenu();
+    return true;
+}
+
 bool HelpScene::OnTouchBegan(engine::Touch& touch) {
     scroller_.Began(touch.Location().y);
     return true;

@@ -22,6 +22,8 @@ public:
 
     void menuBackCallback(engine::MenuItem* item);
     void OnKeyBackClicked() override;
+    // Enter is the screen's confirm button.
+    bool OnKeyPressed(engine::KeyCode code) override;
 
     GameHelp* Content() const { return content_; }
     const ListScroller& Scroller() const { return scroller_; }

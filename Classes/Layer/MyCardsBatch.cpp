@@ -1,5 +1,7 @@
 #include "Classes/Layer/MyCardsBatch.h"
 
+#include <algorithm>
+
 #include "Classes/Data/CommonFunction.h"
 #include "Classes/Layer/TableLayout.h"
 #include "engine/base/Log.h"
@@ -48,6 +50,13 @@ void MyCardsBatch::ClearSelection() {
     if (selected_) selected_->onTouchOut();
     selected_ = nullptr;
     drag_->SetVisible(false);
+    ClearKeyCursor();
+}
+
+void MyCardsBatch::ClearKeyCursor() {
+    // Only a choosable tile carries the cursor, and a choosable tile is drawn untinted.
+    if (cursor_) cursor_->SetColor(kEnabled);
+    cursor_ = nullptr;
 }
 
 void MyCardsBatch::Lower(MyCard* card) {
@@ -106,7 +115,7 @@ void MyCardsBatch::setMoCard(std::uint8_t tile) {
 }
 
 void MyCardsBatch::MoCardActive(const PLAYER_DATA& player) {
-    if (selected_ == drawn_) ClearSelection();
+    if (selected_ == drawn_ || cursor_ == drawn_) ClearSelection();
     setMoCard(player.nMoCard);
     setEnableCard();
 }
@@ -205,6 +214,7 @@ void MyCardsBatch::touchSelectCard(engine::Vec2 point) {
         }
     }
     if (!picked) return;
+    if (cursor_ != picked) ClearKeyCursor();
     if (selected_ && selected_ != picked) Lower(selected_);
     selected_ = picked;
     selected_->onTouched();
@@ -264,4 +274,64 @@ void MyCardsBatch::touchEnded(engine::Touch& touch) {
 void MyCardsBatch::touchCancelled(engine::Touch&) {
     // A cancelled drag leaves nothing floating; the lifted tile goes down.
     ClearSelection();
+}
+
+// ---- Keys.
+
+std::vector<MyCard*> MyCardsBatch::Choosable() const {
+    std::vector<MyCard*> list;
+    if (mode_ == 0) list.assign(tiles_.begin(), tiles_.end());
+    else list = enabled_;
+    std::erase_if(list, [](const MyCard* card) { return !card->IsVisible() || card->GetCardValue() > MAX_CARD_CODE; });
+    std::sort(list.begin(), list.end(),
+              [](const MyCard* a, const MyCard* b) { return a->HomePosition().x < b->HomePosition().x; });
+    return list;
+}
+
+void MyCardsBatch::MoveKeyCursor(int step) {
+    const std::vector<MyCard*> list = Choosable();
+    if (list.empty()) return;
+    MyCard* next = nullptr;
+    const auto at = std::find(list.begin(), list.end(), cursor_);
+    if (at == list.end()) {
+        next = list.back();  // the drawn tile stands rightmost
+    } else {
+        const int count = static_cast<int>(list.size());
+        const int index = (static_cast<int>(at - list.begin()) + step % count + count) % count;
+        next = list[static_cast<std::size_t>(index)];
+    }
+    // A tile lifted by touch or key goes down when the cursor leaves it.
+    if (selected_ && selected_ != next) {
+        Lower(selected_);
+        selected_ = nullptr;
+    }
+    ClearKeyCursor();
+    cursor_ = next;
+    cursor_->SetColor(kKeyCursor);
+}
+
+void MyCardsBatch::LiftByKey() {
+    if (!cursor_) MoveKeyCursor(1);
+    if (!cursor_ || selected_ == cursor_) return;
+    if (selected_) Lower(selected_);
+    selected_ = cursor_;
+    selected_->onTouchIn();
+    liftQuestion_ = target_ ? target_->CurrentQuestion() : 0;
+}
+
+void MyCardsBatch::ChooseByKey() {
+    if (!cursor_) return;
+    const std::uint32_t now = target_ ? target_->CurrentQuestion() : 0;
+    // A tile lifted under an earlier question chooses nothing, as a drag does.
+    if (selected_ == cursor_ && now != liftQuestion_) {
+        engine::DebugLog("MyCardsBatch: a choice begun under another question is dropped");
+        ClearSelection();
+        return;
+    }
+    MyCard* chosen = cursor_;
+    const std::uint8_t tile = chosen->GetCardValue();
+    const std::uint8_t index = chosen->GetPosIndex();
+    ClearKeyCursor();
+    selected_ = nullptr;
+    if (target_) target_->Action_ChooseCard(0, tile, index);
 }

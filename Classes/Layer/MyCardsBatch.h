@@ -60,6 +60,18 @@ public:
     virtual void touchMoved(engine::Touch& touch);
     void touchSelectCard(engine::Vec2 point);
 
+    // Keys (through the table's key handler, under the same conditions as
+    // the touches): the key cursor moves over the tiles that may be chosen,
+    // left to right (step -1 or +1, wrapping); the first move puts it on the
+    // drawn tile, or the rightmost tile. LiftByKey lifts the tile under the
+    // cursor; ChooseByKey chooses it, as a drag to the table does.
+    void MoveKeyCursor(int step);
+    void LiftByKey();
+    void ChooseByKey();
+    MyCard* KeyCursor() const { return cursor_; }
+    // The tint of the tile under the key cursor.
+    static constexpr engine::Color3B kKeyCursor{255, 222, 120};
+
     // For the table, autoplay and tests.
     MyCard* Tile(int i) const { return tiles_[i]; }  // 0..14 hand (0 the rightmost), 15 the drawn tile
     MyCard* DrawnTile() const { return drawn_; }
@@ -72,6 +84,9 @@ public:
 
 private:
     void ClearSelection();
+    void ClearKeyCursor();
+    // The tiles that may be chosen now, left to right.
+    std::vector<MyCard*> Choosable() const;
     void Lower(MyCard* card);
     bool AboveTopEdge(const MyCard* card, engine::Vec2 point) const;
     engine::Rect BoxOf(const MyCard* card) const;
@@ -82,6 +97,7 @@ private:
     MyCard* selected_ = nullptr;
     MyCard* drag_ = nullptr;
     MyCard* drawn_ = nullptr;
+    MyCard* cursor_ = nullptr;
     int mode_ = 0;
     std::uint8_t missingSuit_ = 255;
     // The question the current gesture and the current lift began under.

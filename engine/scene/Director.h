@@ -118,6 +118,11 @@ public:
     void DispatchMenuKey() {
         if (!overlay_) keypad_.DispatchMenu();
     }
+    // A keyboard key. Escape that no handler takes is the back key.
+    void DispatchKey(KeyCode code) {
+        if (overlay_) return;
+        if (!keypad_.DispatchKey(code) && code == KeyCode::Escape) keypad_.DispatchBack();
+    }
 
     Scheduler& GetScheduler() { return scheduler_; }
     ActionManager& GetActionManager() { return actions_; }

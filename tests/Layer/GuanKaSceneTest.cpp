@@ -245,6 +245,26 @@ TEST_F(GuanKaSceneTest, TheBackKeyWithADialogUpIsItsCancel) {
     EXPECT_EQ(Director().RunningScene(), scene_);
 }
 
+// Enter confirms the dialog up; Escape, like the back key, cancels it.
+TEST_F(GuanKaSceneTest, EnterAndEscapeAnswerTheDialogUp) {
+    Store().SetInt(keys::kCoin, 0);
+    Open();
+    Tap(LevelCentre(1));
+    ASSERT_EQ(map_->Dialog()->GetMessageType(), MSG_NO_COIN);
+    Director().DispatchKey(engine::KeyCode::Enter);
+    EXPECT_FALSE(map_->Dialog()->IsVisible());
+    EXPECT_TRUE(scene_->Buttons()->IsVisible());
+    // With no dialog up the map takes no Enter.
+    Director().DispatchKey(engine::KeyCode::Enter);
+    EXPECT_FALSE(map_->Dialog()->IsVisible());
+    Tap(LevelCentre(1));
+    ASSERT_TRUE(map_->Dialog()->IsVisible());
+    Director().DispatchKey(engine::KeyCode::Escape);
+    EXPECT_FALSE(map_->Dialog()->IsVisible());
+    Frames(1);
+    EXPECT_EQ(Director().RunningScene(), scene_);
+}
+
 TEST_F(GuanKaSceneTest, MusicAndTheInterstitialCounter) {
     GameConfigs::getInstance()->initOnlineKey(9, 2, 9);
     Open();

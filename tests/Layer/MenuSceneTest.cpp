@@ -340,17 +340,21 @@ TEST_F(HelpSceneTest, AFlickGlidesWithTheSpeedShrinkingByATenth) {
     EXPECT_NEAR(Y(), 330 + 27 + 24.3f + 21.87f, 0.01);
 }
 
-TEST_F(HelpSceneTest, TheButtonAndTheBackKeyLeadToTheMainMenu) {
+TEST_F(HelpSceneTest, TheButtonTheBackKeyEnterAndEscapeLeadToTheMainMenu) {
     engine::MenuItem* back = screentest::FindFirst<engine::MenuItem>();
     ASSERT_NE(back, nullptr);
     const engine::Rect box = back->WorldRect();
     Tap(engine::Vec2{box.MidX(), box.MidY()});
     Frames(1);
     EXPECT_NE(Find<MenuScene>(), nullptr);
-    Run(HelpScene::scene());
-    Director().DispatchBackKey();
-    Frames(1);
-    EXPECT_NE(Find<MenuScene>(), nullptr);
+    for (auto press : {+[] { engine::Director::Instance().DispatchBackKey(); },
+                       +[] { engine::Director::Instance().DispatchKey(engine::KeyCode::Enter); },
+                       +[] { engine::Director::Instance().DispatchKey(engine::KeyCode::Escape); }}) {
+        Run(HelpScene::scene());
+        press();
+        Frames(1);
+        EXPECT_NE(Find<MenuScene>(), nullptr);
+    }
 }
 
 }  // namespace

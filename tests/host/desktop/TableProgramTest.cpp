@@ -72,6 +72,23 @@ TEST(TableProgram, AutoplayPlaysAHandToTheResultAndTheNextHandFollows) {
     EXPECT_EQ(logic.sysPhase, PhaseSetOver);
 }
 
+// Keyboard steps reach the table through the script: Escape opens the pause
+// menu (nothing on the table takes it at the deal), Enter resumes.
+TEST(TableProgram, KeyStepsOpenAndCloseThePauseMenu) {
+    TempDir dir;
+    std::ofstream(dir.File("keys.json")) << R"([
+        {"until": {"scene": "GameCScene"}, "timeout": 10},
+        {"until": {"class": "MyCard"}, "timeout": 5},
+        {"key": "escape"},
+        {"until": {"frame": "regk1.png"}, "timeout": 1},
+        {"key": "enter"},
+        {"until": {"gone": {"frame": "regk1.png"}}, "timeout": 1}
+    ])";
+    const auto run = RunProgram(kProgram, "--data-dir " + dir.File("data") + " --level 1 --seed 7 --script " +
+                                              dir.File("keys.json"));
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
 TEST(TableProgram, TheLevelOptionChoosesTheTable) {
     TempDir dir;
     const std::string dump = dir.File("level.json");
