@@ -74,6 +74,7 @@ bool GameDesk::init() {
     table_ = AddChild(DeskCardsBatch::create(viewSeat_), 2);
     timer_ = AddChild(Timer::timerWithFrameName("timer_bj.png"), 3);
     hand_ = AddChild(MyCardsBatch::create(this), 6);
+    ting_ = AddChild(TingPanel::create(&logic_, hand_), 6);
     bar_ = AddChild(ActionBatch::create(this), 4);
     marks_ = AddChild(MarkBatch::create(viewSeat_), 5);
     menu_ = AddChild(GameMenu::create(0), 10);
