@@ -69,6 +69,13 @@ std::vector<Wait> WaitsOf(const CGameLogical& logic, std::uint8_t seat, std::uin
     const STAND_CARD& stand = copy.GetStandCard()[seat];
     if (ConcealedCount(player) + 3 * std::min<int>(stand.nStandCount, MAX_STAND) != 13) return waits;
     player.nShouCount = static_cast<std::uint8_t>(ConcealedCount(player));
+    // A win on these waits comes on another seat's tile, after the turn has
+    // moved on: a seat that has just thrown (or is about to) no longer wins
+    // in its first turn.
+    if (thrown != INVALID_CARD || copy.m_nCurrentChair == seat) {
+        copy.m_bFirstTurn = 0;
+        copy.m_nCurrentChair = static_cast<std::uint8_t>((seat + 1) % GAME_PLAYER);
+    }
 
     const std::array<int, CARD_KINDS> seen = SeenBy(logic, seat);
     for (int code = 0; code <= MAX_CARD_CODE; ++code) {

@@ -20,7 +20,7 @@ namespace wait_counts {
 struct Wait {
     std::uint8_t tile = INVALID_CARD;
     int unseen = 0;  // 0 marks a dead wait: every copy is in sight
-    int fan = 0;     // of a win on a discard of that tile
+    int fan = 0;     // of a win on another seat's discard of that tile
     bool operator==(const Wait&) const = default;
 };
 

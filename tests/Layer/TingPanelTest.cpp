@@ -30,6 +30,12 @@ engine::Rect WorldBox(const engine::Node* node) {
 std::vector<wait_counts::Wait> Expected(const CGameLogical& logic) {
     CGameLogical copy = logic;
     copy.SetHost(nullptr);
+    // The win comes on another seat's discard: once the human has thrown,
+    // the turn has moved on and its first turn is over.
+    if (copy.m_nCurrentChair == 0) {
+        copy.m_bFirstTurn = 0;
+        copy.m_nCurrentChair = 1;
+    }
     copy.InitHuList(0);
     std::array<int, CARD_KINDS> hidden{};
     for (int i = logic.m_nCountAllot; i < ALL_CARD_COUNT; ++i) ++hidden[logic.GetCardBuf()[i]];
@@ -119,7 +125,7 @@ TEST_F(TingPanelTest, ReadyHandsAgreeWithTheRulesEngine) {
     }
     // The seeds reach ready hands, so the comparison above had work to do.
     EXPECT_GT(readyStates, 20);
-    std::cout << "ready states checked: " << readyStates << ", dead waits among them: " << deadWaits << "\n";
+    std::cout << "frames with a ready hand checked: " << readyStates << ", dead waits among them: " << deadWaits << "\n";
 }
 
 TEST_F(TingPanelTest, LiftedTilePreviewDeadWaitAndTheSwitch) {
@@ -134,8 +140,8 @@ TEST_F(TingPanelTest, LiftedTilePreviewDeadWaitAndTheSwitch) {
     Frames(1);
     ASSERT_NE(desk->Hand()->Selected(), nullptr);
     EXPECT_TRUE(Panel()->Preview());
-    const std::vector<wait_counts::Wait> both{{T("5s"), 2, Panel()->Shown().empty() ? 0 : Panel()->Shown()[0].fan},
-                                              {T("9s"), 2, Panel()->Shown().size() < 2 ? 0 : Panel()->Shown()[1].fan}};
+    // No first-turn win in the preview: the win would come after the throw.
+    const std::vector<wait_counts::Wait> both{{T("5s"), 2, 1}, {T("9s"), 2, 1}};
     EXPECT_EQ(Panel()->Shown(), both);
     ExpectDrawn("1p lifted");
     ExpectClear("1p lifted");
