@@ -74,7 +74,6 @@ bool GameDesk::init() {
     table_ = AddChild(DeskCardsBatch::create(viewSeat_), 2);
     timer_ = AddChild(Timer::timerWithFrameName("timer_bj.png"), 3);
     hand_ = AddChild(MyCardsBatch::create(this), 6);
-    ting_ = AddChild(TingPanel::create(&logic_, hand_), 6);
     bar_ = AddChild(ActionBatch::create(this), 4);
     marks_ = AddChild(MarkBatch::create(viewSeat_), 5);
     menu_ = AddChild(GameMenu::create(0), 10);
@@ -99,6 +98,7 @@ bool GameDesk::init() {
     coinLabel_ = AddChild(engine::Label::Create("", "Thonburi", static_cast<float>(CommonFunction::GetValueByDev(10))), 8);
     const table_layout::Point labelAt = table_layout::CoinLabel(view);
     coinLabel_->SetPosition(labelAt.x, labelAt.y);
+    ting_ = AddChild(TingPanel::create(&logic_, hand_, bar_, cardItem_), 6);
     coinLabel_->SetColor({255, 240, 0});
     UpdateCoinLabel();
 

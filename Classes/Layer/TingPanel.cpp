@@ -11,16 +11,19 @@
 namespace {
 
 constexpr int kDiscardStyle = 12;  // the picture style of the human's discards
-constexpr float kFontSize = 16.0f;
+constexpr float kFontSize = 18.0f;
 constexpr float kGap = 6.0f;
 constexpr float kTextWidth = 40.0f;
 
 }  // namespace
 
-std::unique_ptr<TingPanel> TingPanel::create(const CGameLogical* logic, const MyCardsBatch* hand) {
+std::unique_ptr<TingPanel> TingPanel::create(const CGameLogical* logic, const MyCardsBatch* hand,
+                                             const engine::Node* bar, const engine::Node* leftOf) {
     auto panel = std::make_unique<TingPanel>();
     panel->logic_ = logic;
     panel->hand_ = hand;
+    panel->bar_ = bar;
+    panel->leftOf_ = leftOf;
     panel->SetVisible(false);
     TingPanel* self = panel.get();
     panel->Schedule("ting_refresh", [self](float) { self->Refresh(); });
@@ -33,7 +36,8 @@ std::string TingPanel::FanText(const wait_counts::Wait& wait) { return std::to_s
 
 void TingPanel::Refresh() {
     if (!logic_ || !hand_) return;
-    const bool on = engine::SettingsStore::Shared().GetBool(settings_keys::kTingHint, true);
+    const bool on = engine::SettingsStore::Shared().GetBool(settings_keys::kTingHint, true) &&
+                    !(bar_ && bar_->IsVisibleOnScreen());
     std::uint8_t lifted = INVALID_CARD;
     const MyCard* selected = hand_->Selected();
     if (selected && selected->IsLifted() && selected->IsVisible()) lifted = selected->GetCardValue();
@@ -102,6 +106,11 @@ void TingPanel::Rebuild() {
         top = std::max(top, card->HomePosition().y + 0.5f * size.height);
     }
     if (left > 1e8f) left = 0;
+    if (leftOf_) {
+        const engine::Size size = leftOf_->ContentSize();
+        const engine::Rect box = leftOf_->NodeToWorldTransform().ApplyRect({0, 0, size.width, size.height});
+        left = std::max(left, box.MaxX() + kGap);
+    }
     const float y0 = top + MyCard::kLift + kGap;
 
     auto caption = menu_ui::MakeLabel(preview_ ? "打出后听" : "听", "Thonburi", kFontSize);

@@ -4,7 +4,9 @@
 // (the table's own tile picture, small) with the copies the player has not
 // seen and the fan a win on it would bring; while a tile of a 14-tile hand
 // is lifted, it lists the waits after throwing that tile. A dead wait
-// (every copy in sight) is greyed with its count 0. The counting is
+// (every copy in sight) is greyed with its count 0. While the action bar is
+// up (a decision to take now) the panel stands aside, as the bar needs the
+// room above the hand. The counting is
 // wait_counts::WaitsOf on the rules engine's records; the panel only reads
 // them and the hand's lifted tile, once a frame, and rebuilds its children
 // only when what it depends on changed. Off while "tpts_value" is false.
@@ -27,10 +29,13 @@ class TingPanel : public engine::Node {
 public:
     std::string_view ClassName() const override { return "TingPanel"; }
     static constexpr engine::Color3B kDead{110, 110, 110};
-    static constexpr float kTileScale = 0.6f;
+    static constexpr float kTileScale = 0.8f;
 
-    // Reads seat 0 of `logic` and the lifted tile of `hand`; both outlive the panel.
-    static std::unique_ptr<TingPanel> create(const CGameLogical* logic, const MyCardsBatch* hand);
+    // Reads seat 0 of `logic` and the lifted tile of `hand`. Stands aside
+    // while `bar` (the action bar) is shown, and starts right of `leftOf`
+    // (the table's buttons at the left edge). All outlive the panel.
+    static std::unique_ptr<TingPanel> create(const CGameLogical* logic, const MyCardsBatch* hand,
+                                             const engine::Node* bar = nullptr, const engine::Node* leftOf = nullptr);
 
     // Brings the panel up to date with the records (called every frame).
     void Refresh();
@@ -54,6 +59,8 @@ private:
 
     const CGameLogical* logic_ = nullptr;
     const MyCardsBatch* hand_ = nullptr;
+    const engine::Node* bar_ = nullptr;
+    const engine::Node* leftOf_ = nullptr;
     std::vector<std::uint8_t> key_;  // what the shown list was computed from
     std::vector<wait_counts::Wait> shown_;
     bool preview_ = false;

@@ -113,13 +113,16 @@ TEST_F(TingPanelTest, ReadyHandsAgreeWithTheRulesEngine) {
             const PLAYER_DATA& own = logic.GetPlayerData()[0];
             if (logic.m_bHu[0] || own.nMoCard != INVALID_CARD || logic.sysPhase == PhaseNone) continue;
             Panel()->Refresh();
-            const std::vector<wait_counts::Wait> expected = Expected(logic);
+            // The panel stands aside while the action bar asks for a decision.
+            const std::vector<wait_counts::Wait> expected =
+                desk->Bar()->IsVisibleOnScreen() ? std::vector<wait_counts::Wait>{} : Expected(logic);
             ASSERT_EQ(Panel()->Shown(), expected) << "seed " << seed << " frame " << frame;
             EXPECT_FALSE(Panel()->Preview());
             if (expected.empty()) continue;
             ++readyStates;
             for (const auto& wait : expected) deadWaits += wait.unseen == 0;
             ExpectDrawn("seed " + std::to_string(seed));
+            ExpectClear("seed " + std::to_string(seed));
         }
         EXPECT_EQ(desk->State(), DESK_GAME_OVER) << "seed " << seed;
     }
