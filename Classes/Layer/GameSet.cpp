@@ -95,7 +95,7 @@ bool GameSet::initWithGameType(int gameType) {
     // The waits panel switch, a text label in the free place left of silent mode.
     {
         const float y = h * 0.5f + 0.07f * H;
-        auto text = menu_ui::MakeLabel("听牌提示", "Thonburi", 22.0f, engine::Color3B{90, 50, 20});
+        auto text = menu_ui::MakeLabel("听牌提示", "Thonburi", 25.0f, engine::Color3B{255, 236, 200});
         text->SetPosition(w * 0.325f, y);
         AddChild(std::move(text), 1);
         auto box = SelectSprite::selectWithFrameName("set_checkbox_bj.png");
