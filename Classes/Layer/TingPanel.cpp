@@ -14,6 +14,7 @@ constexpr int kDiscardStyle = 12;  // the picture style of the human's discards
 constexpr float kFontSize = 18.0f;
 constexpr float kGap = 6.0f;
 constexpr float kTextWidth = 40.0f;
+constexpr float kSwitchReadSeconds = 0.25f;
 
 }  // namespace
 
@@ -26,7 +27,12 @@ std::unique_ptr<TingPanel> TingPanel::create(const CGameLogical* logic, const My
     panel->leftOf_ = leftOf;
     panel->SetVisible(false);
     TingPanel* self = panel.get();
-    panel->Schedule("ting_refresh", [self](float) { self->Refresh(); });
+    // The switch lives in the settings store: read a few times a second, not every frame.
+    panel->Schedule("ting_refresh", [self](float dt) {
+        self->sinceRead_ += dt;
+        if (self->sinceRead_ >= kSwitchReadSeconds) self->ReadSwitch();
+        self->Update();
+    });
     return panel;
 }
 
@@ -34,10 +40,19 @@ std::string TingPanel::CountText(const wait_counts::Wait& wait) { return "剩" +
 
 std::string TingPanel::FanText(const wait_counts::Wait& wait) { return std::to_string(wait.fan) + "番"; }
 
+void TingPanel::ReadSwitch() {
+    switchOn_ = engine::SettingsStore::Shared().GetBool(settings_keys::kTingHint, true);
+    sinceRead_ = 0;
+}
+
 void TingPanel::Refresh() {
+    ReadSwitch();
+    Update();
+}
+
+void TingPanel::Update() {
     if (!logic_ || !hand_) return;
-    const bool on = engine::SettingsStore::Shared().GetBool(settings_keys::kTingHint, true) &&
-                    !(bar_ && bar_->IsVisibleOnScreen());
+    const bool on = switchOn_ && !(bar_ && bar_->IsVisibleOnScreen());
     std::uint8_t lifted = INVALID_CARD;
     const MyCard* selected = hand_->Selected();
     if (selected && selected->IsLifted() && selected->IsVisible()) lifted = selected->GetCardValue();

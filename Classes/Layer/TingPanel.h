@@ -37,7 +37,8 @@ public:
     static std::unique_ptr<TingPanel> create(const CGameLogical* logic, const MyCardsBatch* hand,
                                              const engine::Node* bar = nullptr, const engine::Node* leftOf = nullptr);
 
-    // Brings the panel up to date with the records (called every frame).
+    // Reads the switch and brings the panel up to date with the records
+    // (every frame the records are looked at, the switch four times a second).
     void Refresh();
 
     // What is shown: empty when the panel is hidden.
@@ -55,6 +56,8 @@ public:
     static std::string FanText(const wait_counts::Wait& wait);
 
 private:
+    void ReadSwitch();
+    void Update();
     void Rebuild();
 
     const CGameLogical* logic_ = nullptr;
@@ -64,6 +67,8 @@ private:
     std::vector<std::uint8_t> key_;  // what the shown list was computed from
     std::vector<wait_counts::Wait> shown_;
     bool preview_ = false;
+    bool switchOn_ = true;
+    float sinceRead_ = 1e9f;
     engine::Rect area_{};
     std::vector<Card*> tiles_;
     std::vector<engine::Label*> counts_;

@@ -197,7 +197,7 @@ TEST_F(TingPanelTest, LiftedTilePreviewDeadWaitAndTheSwitch) {
     EXPECT_TRUE(Store().Has(settings_keys::kTingHint));
     EXPECT_FALSE(Store().GetBool(settings_keys::kTingHint, true));
     Tap(set->GetReturnItem());
-    Frames(2);
+    Frames(20);
     EXPECT_FALSE(Panel()->IsVisibleOnScreen());
     EXPECT_TRUE(Panel()->Shown().empty());
     // On again: back with the same waits while the hand still holds 13.
