@@ -29,6 +29,7 @@ constexpr std::array kKeys{
     KeyInfo{kJiaJiaYou, KeyType::Bool, "every-family settlement rule chosen"},
     KeyInfo{kThreeFan, KeyType::Bool, "minimum three fan to win"},
     KeyInfo{kZiMoJiaDi, KeyType::Bool, "self-drawn win adds the base"},
+    KeyInfo{kTingHint, KeyType::Bool, "the waits panel is shown when ready (on by default)"},
     KeyInfo{kMusicVolume, KeyType::Int, "music volume in percent"},
     KeyInfo{kEffectVolume, KeyType::Int, "sound-effect volume in percent"},
     KeyInfo{kContinueSet, KeyType::Bool, "the next deal may be a feature deal"},

@@ -50,6 +50,8 @@ inline constexpr const char* kChengBao = "cbz_value";
 inline constexpr const char* kJiaJiaYou = "jjy_value";
 inline constexpr const char* kThreeFan = "sfqh_value";
 inline constexpr const char* kZiMoJiaDi = "zmjd_value";
+// Table aids.
+inline constexpr const char* kTingHint = "tpts_value";
 // Sound.
 inline constexpr const char* kMusicVolume = "music_value";
 inline constexpr const char* kEffectVolume = "effect_value";

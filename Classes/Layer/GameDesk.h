@@ -28,6 +28,7 @@
 #include "Classes/Layer/ActionBatch.h"
 #include "Classes/Layer/HandRecorder.h"
 #include "Classes/Layer/MyCardsBatch.h"
+#include "Classes/Layer/TingPanel.h"
 #include "Classes/Layer/TableControl.h"
 #include "Classes/Logic/GameLogical.h"
 #include "Classes/Robot/RobotRelay.h"
@@ -132,6 +133,7 @@ public:
     const CGameLogical& Logic() const { return logic_; }
     GameMenu* Menu() const { return menu_; }
     MyCardsBatch* Hand() const { return hand_; }
+    TingPanel* Waits() const { return ting_; }
     DeskCardsBatch* Table() const { return table_; }
     ActionBatch* Bar() const { return bar_; }
     MarkBatch* Marks() const { return marks_; }
@@ -180,6 +182,7 @@ private:
     std::array<USERTYPE, GAME_PLAYER> voice_{};
     GameMenu* menu_ = nullptr;  // children, owned by the scene graph
     MyCardsBatch* hand_ = nullptr;
+    TingPanel* ting_ = nullptr;
     DeskCardsBatch* table_ = nullptr;
     Timer* timer_ = nullptr;
     ActionBatch* bar_ = nullptr;

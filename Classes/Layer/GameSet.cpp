@@ -92,6 +92,20 @@ bool GameSet::initWithGameType(int gameType) {
         item->SetPosition(w * place.boxX, y);
         boxItems_[place.box] = menu->AddItem(std::move(item));
     }
+    // The waits panel switch, a text label in the free place left of silent mode.
+    {
+        const float y = h * 0.5f + 0.07f * H;
+        auto text = menu_ui::MakeLabel("听牌提示", "Thonburi", 25.0f, engine::Color3B{255, 236, 200});
+        text->SetPosition(w * 0.325f, y);
+        AddChild(std::move(text), 1);
+        auto box = SelectSprite::selectWithFrameName("set_checkbox_bj.png");
+        box->setSelectDisplay(Store().GetBool(keys::kTingHint, true) ? SELECT_ON : SELECT_OFF);
+        boxes_[kTpts] = box.get();
+        auto item = engine::MenuItemSprite::Create(std::move(box), nullptr, nullptr,
+                                                   [this](engine::MenuItem*) { menuSetTptsCallback(); });
+        item->SetPosition(w * 0.4312f, y);
+        boxItems_[kTpts] = menu->AddItem(std::move(item));
+    }
     SetVisible(false);
     return true;
 }
@@ -128,6 +142,7 @@ void GameSet::menuSetPtxzCallback() { TogglePair(kPtxz, kXzdq, keys::kPlainRules
 void GameSet::menuSetCbzCallback() { TogglePair(kCbz, kJjy, keys::kChengBao, keys::kJiaJiaYou); }
 void GameSet::menuSetJjyCallback() { TogglePair(kJjy, kCbz, keys::kJiaJiaYou, keys::kChengBao); }
 void GameSet::menuSetSfqhCallback() { ToggleOne(kSfqh, keys::kThreeFan); }
+void GameSet::menuSetTptsCallback() { ToggleOne(kTpts, keys::kTingHint); }
 void GameSet::menuSetZmjdCallback() { ToggleOne(kZmjd, keys::kZiMoJiaDi); }
 
 void GameSet::menuBackCallback() {

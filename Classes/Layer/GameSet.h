@@ -1,8 +1,9 @@
 // GameSet: the rule options and sound dialog.
 //
-// Two volume sliders and seven check boxes: silent mode, the missing-suit
+// Two volume sliders and eight check boxes: silent mode, the missing-suit
 // rule and its plain-rules partner, the contract and every-family kong
-// settlements, the three-fan minimum and the self-draw base. Every tap stores
+// settlements, the three-fan minimum, the self-draw base and the waits
+// panel shown when the hand is ready. Every tap stores
 // its option at once; the table reads the rules at its next deal. Two pairs
 // exclude each other (exactly one box of each pair is on after any tap).
 // Shown from the settings screen (type 0: its return button leads to the
@@ -48,9 +49,11 @@ public:
     void menuSetJjyCallback();
     void menuSetSfqhCallback();
     void menuSetZmjdCallback();
+    // The waits panel above the hand.
+    void menuSetTptsCallback();
     virtual void menuBackCallback();
 
-    enum Box { kSdms, kXzdq, kPtxz, kCbz, kJjy, kSfqh, kZmjd, kBoxCount };
+    enum Box { kSdms, kXzdq, kPtxz, kCbz, kJjy, kSfqh, kZmjd, kTpts, kBoxCount };
     SelectSprite* GetBox(Box box) const { return boxes_[box]; }
     engine::MenuItem* GetBoxItem(Box box) const { return boxItems_[box]; }
     engine::MenuItem* GetReturnItem() const { return returnItem_; }

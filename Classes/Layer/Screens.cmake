@@ -15,6 +15,7 @@ add_library(screens STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MarkBatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MyCardsBatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TableAutoplay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TingPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Timer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../Sprite/Card.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../Sprite/CardNames.cpp)

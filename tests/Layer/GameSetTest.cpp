@@ -25,6 +25,7 @@ TEST_F(GameSetTest, AFreshInstallationShowsTheDefaults) {
     const std::pair<GameSet::Box, bool> expected[] = {
         {GameSet::kSdms, false}, {GameSet::kXzdq, true}, {GameSet::kPtxz, false}, {GameSet::kCbz, false},
         {GameSet::kJjy, true},   {GameSet::kSfqh, false}, {GameSet::kZmjd, true},
+        {GameSet::kTpts, true},
     };
     for (const auto& [box, on] : expected) EXPECT_EQ(set->GetBox(box)->IsOn(), on) << box;
     EXPECT_EQ(set->GetMusicSlider()->GetValue(), 100);
@@ -33,7 +34,7 @@ TEST_F(GameSetTest, AFreshInstallationShowsTheDefaults) {
                     set->GetMusicSlider()->BarBackground()->ContentSize().width / 2);
     // Showing the dialog writes nothing.
     for (const char* key : {keys::kDingQue, keys::kPlainRules, keys::kChengBao, keys::kJiaJiaYou, keys::kThreeFan,
-                            keys::kZiMoJiaDi, keys::kMusicVolume, keys::kEffectVolume})
+                            keys::kZiMoJiaDi, keys::kTingHint, keys::kMusicVolume, keys::kEffectVolume})
         EXPECT_FALSE(Store().Has(key)) << key;
 }
 
@@ -52,6 +53,7 @@ TEST_F(GameSetTest, TapsStoreTheirOptionsAndThePairsExcludeEachOther) {
         {GameSet::kSfqh, {{keys::kThreeFan, true}}},
         {GameSet::kZmjd, {{keys::kZiMoJiaDi, false}}},
         {GameSet::kZmjd, {{keys::kZiMoJiaDi, true}}},
+        {GameSet::kTpts, {{keys::kTingHint, false}}},
     };
     for (const Step& step : steps) {
         Tap(set->GetBoxItem(step.tap));
