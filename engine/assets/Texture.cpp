@@ -165,7 +165,10 @@ bool SpriteFrameCache::AddSpriteFramesFromData(std::string_view plistText, std::
     }
     // Check every frame before adding any, so that a bad sheet changes nothing.
     std::vector<std::shared_ptr<SpriteFrame>> parsed;
-    for (const auto& [name, entry] : frames->dict) {
+    for (const auto& item : frames->dict) {
+        // Not a structured binding: lambdas may capture those only from C++20 compilers on (clang 16).
+        const std::string& name = item.first;
+        const PlistValue& entry = item.second;
         auto number = [&](const char* key, long long fallback) -> std::optional<long long> {
             const PlistValue* field = entry.Find(key);
             if (!field) return fallback;
