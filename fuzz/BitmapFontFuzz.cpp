@@ -13,14 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)ready;
-    auto font = engine::BitmapFont::Parse(fuzz::Text(data, size), fuzz::Folder(), "fuzz.fnt");
-    if (!font) return 0;
-    fuzz::Require(font->page != nullptr, "a font without its page");
-    for (const auto& [id, glyph] : font->glyphs) {
-        fuzz::Require(glyph.rect.origin.x >= 0 && glyph.rect.origin.y >= 0 &&
-                          glyph.rect.MaxX() <= float(font->page->Width()) &&
-                          glyph.rect.MaxY() <= float(font->page->Height()),
-                      "a glyph outside its page");
+    if (auto font = engine::BitmapFont::Parse(fuzz::Text(data, size), fuzz::Folder(), "fuzz.fnt")) {
+        fuzz::Require(font->page != nullptr, "a font without its page");
+        for (const auto& [id, glyph] : font->glyphs) {
+            fuzz::Require(glyph.rect.origin.x >= 0 && glyph.rect.origin.y >= 0 &&
+                              glyph.rect.MaxX() <= float(font->page->Width()) &&
+                              glyph.rect.MaxY() <= float(font->page->Height()),
+                          "a glyph outside its page");
+        }
     }
+    fuzz::ForgetPictures();
     return 0;
 }

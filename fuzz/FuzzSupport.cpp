@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/assets/Texture.h"
+
 namespace fuzz {
 
 const std::string& Folder() {
@@ -44,6 +46,10 @@ void WritePicture(std::string_view name, int width, int height) {
     const std::string path = (std::filesystem::path(Folder()) / name).string();
     Require(IMG_SavePNG(surface, path.c_str()) == 0, "cannot write a picture");
     SDL_FreeSurface(surface);
+}
+
+void ForgetPictures() {
+    if (engine::TextureCache::Instance().Count() > 8) engine::TextureCache::Instance().RemoveUnusedTextures();
 }
 
 void Require(bool ok, const char* what) {

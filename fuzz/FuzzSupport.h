@@ -17,6 +17,11 @@ std::string WriteFile(std::string_view name, std::string_view bytes);
 // A picture of the size, PNG, as Folder()/name (for readers that need one).
 void WritePicture(std::string_view name, int width, int height);
 
+// The texture cache keeps every picture by the spelling of its path
+// ("page.png", "./page.png", ...); a long run would fill the memory with
+// copies. Drops the ones nothing holds once there are more than a few.
+void ForgetPictures();
+
 // Stops the run with a message when a promise of the code under test is
 // broken (libFuzzer keeps the input as a crash).
 void Require(bool ok, const char* what);

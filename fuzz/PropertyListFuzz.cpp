@@ -58,5 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     cache.RemoveAll();
+    fuzz::ForgetPictures();
     return 0;
 }

@@ -204,11 +204,10 @@ Attempt TryOpen(const std::string& path) {
     return attempt;
 }
 
-// The rows of the store file at path, read without writing anything, not
-// even a lock or a shared-memory file: "immutable" makes SQLite read the file
-// (and a write-ahead log beside it) as it lies, so that neither a full disk
-// nor a read-only file or folder stops it. False when they cannot be read.
-bool ReadRows(const std::string& path, std::vector<std::pair<std::string, std::string>>* rows) {
+// The rows of the store file at path, read through a read-only connection
+// (the URI's options given): false when they cannot be read.
+bool ReadRowsWith(const std::string& path, const char* options,
+                  std::vector<std::pair<std::string, std::string>>* rows) {
     std::string uri = "file:";
     for (unsigned char c : path) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
@@ -221,7 +220,7 @@ bool ReadRows(const std::string& path, std::vector<std::pair<std::string, std::s
             uri += escaped;
         }
     }
-    uri += "?mode=ro&immutable=1";
+    uri += options;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     sqlite3_stmt* stmt = nullptr;
@@ -238,6 +237,24 @@ bool ReadRows(const std::string& path, std::vector<std::pair<std::string, std::s
     sqlite3_close_v2(db);
     if (rc != SQLITE_DONE) rows->clear();
     return rc == SQLITE_DONE;
+}
+
+// The rows of a store file that cannot be used, read without writing to it,
+// with what its write-ahead log holds (the changes since the last checkpoint
+// of a run that ended without closing the store): first through the shared
+// memory file such a run leaves, opened read-only (SQLite then reads the log
+// itself where that memory cannot be trusted); else by a read-only
+// connection, which may make the shared memory file; else "immutable", which
+// reads the main file as it lies, taking no lock and making no file, so that
+// neither a full disk nor a read-only file or folder stops it, but without
+// the log. False when none can read it.
+bool ReadRows(const std::string& path, std::vector<std::pair<std::string, std::string>>* rows) {
+    // Only with frames in the log: without them a read-only shared memory
+    // file can make SQLite wait seconds for a writer that never comes.
+    std::error_code error;
+    const bool logged = fs::file_size(path + "-wal", error) > 32 && !error;
+    return (logged && ReadRowsWith(path, "?mode=ro&readonly_shm=1", rows)) || ReadRowsWith(path, "?mode=ro", rows) ||
+           ReadRowsWith(path, "?mode=ro&immutable=1", rows);
 }
 
 // Renames the store and its write-ahead files to the first free

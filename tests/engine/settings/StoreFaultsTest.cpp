@@ -115,12 +115,18 @@ std::string Describe(const KeyState& state) {
 struct Model {
     std::map<std::string, KeyState> acknowledged;
     std::map<std::string, std::vector<KeyState>> underWay;
+    // Every value ever written to the key, saved or not.
+    std::map<std::string, std::set<long long>> history;
 
     void Acknowledge(const std::string& key, KeyState state) {
         acknowledged[key] = state;
         underWay.erase(key);
+        if (state.present) history[key].insert(state.change);
     }
-    void Attempt(const std::string& key, KeyState state) { underWay[key].push_back(state); }
+    void Attempt(const std::string& key, KeyState state) {
+        underWay[key].push_back(state);
+        if (state.present) history[key].insert(state.change);
+    }
 };
 
 struct Found {
@@ -505,9 +511,6 @@ SessionCounts ErrorSession(const std::string& path, Model& model, std::uint64_t 
     };
     auto checkRead = [&](const std::string& key, const char* when) {
         KeyState actual{-1, store->Has(key)};
-        // A store that runs in memory in place of a file it could not read
-        // starts without what it could not read (a new run cannot know it).
-        if (!actual.present && store->IsInMemory() && !store->SavingProblem().empty()) return;
         if (actual.present) {
             std::optional<long long> read = ChangeOf(key, store->GetString(key));
             if (!read) {
@@ -516,6 +519,13 @@ SessionCounts ErrorSession(const std::string& path, Model& model, std::uint64_t 
             }
             actual.change = *read;
         }
+        // A store that runs in memory in place of a file it could not use
+        // starts from what it could read of it: without a part it could not
+        // read (a new run cannot know it), or, when the file could be read
+        // only without its write-ahead log, as of an earlier checkpoint.
+        if (store->IsInMemory() && !store->SavingProblem().empty() &&
+            (!actual.present || model.history[key].count(actual.change)))
+            return;
         for (const KeyState& state : readable(key))
             if (state.present == actual.present && (!actual.present || state.change == actual.change)) return;
         ADD_FAILURE() << key << " reads " << Describe(actual) << " " << when << ", neither old nor new (failed so far: '"
@@ -524,13 +534,15 @@ SessionCounts ErrorSession(const std::string& path, Model& model, std::uint64_t 
     NoticeCheck notices;
     auto notice = [&] { notices.Poll(*store, counts); };
     const int steps = 30;
+    const int flushAt = 4 + int(random() % 24);
+    const int reopenAt = flushAt + 1 + int(random() % 4);
     for (int step = 0; step < steps; ++step) {
         notice();
-        if (step == 12) {
+        if (step == flushAt) {
             store->Flush();
             continue;
         }
-        if (step == 20) {
+        if (step == reopenAt) {
             notices.Done();
             store.reset();
             store = SettingsStore::OpenFile(path);
@@ -595,27 +607,42 @@ TEST_F(StoreFaultsTest, EveryIoErrorIsReportedAndNeverCostsTheFile) {
                 for (const auto& [suffix, bytes] : files) std::ofstream(path_ + suffix, std::ios::binary) << bytes;
             };
 
-            // How many operations the session makes when nothing fails.
-            restore();
-            Model clean = baseline;
-            faultvfs_fail(0, FAULTVFS_ALL, 0);
-            SessionCounts counts = ErrorSession(path_, clean, sessionSeed, 100);
-            const long total = faultvfs_counted();
-            ASSERT_EQ(counts.failed, 0);
-            ASSERT_EQ(counts.notices, 0);
-            ASSERT_GT(total, 50);
-            operations += total;
+            // Every operation failing once; every operation failing and all
+            // after it (a disk gone); and every operation of one kind failing
+            // with all of that kind after it (a full disk, syncs refused,
+            // locks refused, a bad patch).
+            struct Mode {
+                unsigned kinds;
+                bool persistent;
+                const char* what;
+            };
+            const Mode modes[] = {
+                {FAULTVFS_ALL, false, "operation"},          {FAULTVFS_ALL, true, "operation"},
+                {FAULTVFS_WRITE, true, "write"},             {FAULTVFS_SYNC, true, "sync"},
+                {FAULTVFS_LOCK, true, "lock"},               {FAULTVFS_READ, true, "read"},
+                {FAULTVFS_OPEN | FAULTVFS_DELETE | FAULTVFS_TRUNCATE | FAULTVFS_SIZE, true, "open, delete, truncate or size"},
+            };
+            for (const Mode& mode : modes) {
+                // How many such operations the session makes when nothing fails.
+                restore();
+                Model clean = baseline;
+                faultvfs_fail(0, mode.kinds, 0);
+                SessionCounts counts = ErrorSession(path_, clean, sessionSeed, 100);
+                const long total = faultvfs_counted();
+                ASSERT_EQ(counts.failed, 0);
+                ASSERT_EQ(counts.notices, 0);
+                ASSERT_GT(total, 0) << mode.what;
+                if (mode.kinds == FAULTVFS_ALL && !mode.persistent) operations += total;
 
-            for (int persistent = 0; persistent < 2; ++persistent) {
                 for (long nth = 1; nth <= total && !HasFailure(); ++nth) {
                     const std::string where = std::string(firstStart ? "first start" : "store with progress") +
-                                              ", script seed " + std::to_string(sessionSeed) + ", operation " +
-                                              std::to_string(nth) + " of " + std::to_string(total) +
-                                              (persistent ? " and every one after it" : "") + " failing";
+                                              ", script seed " + std::to_string(sessionSeed) + ", " + mode.what +
+                                              " " + std::to_string(nth) + " of " + std::to_string(total) +
+                                              (mode.persistent ? " and every one after it" : "") + " failing";
                     SCOPED_TRACE(where);
                     restore();
                     Model model = baseline;
-                    faultvfs_fail(nth, FAULTVFS_ALL, persistent);
+                    faultvfs_fail(nth, mode.kinds, mode.persistent);
                     counts = ErrorSession(path_, model, sessionSeed, 100);
                     SCOPED_TRACE(std::string("the first failure in ") + faultvfs_last_injected());
                     faultvfs_fail(0, 0, 0);
