@@ -7,10 +7,11 @@
 // The counts come from the environment so that scripts/soak runs the same
 // tests for much longer: XUEZHAN_STORE_KILLS (300), XUEZHAN_STORE_CUTS (100),
 // XUEZHAN_STORE_ERROR_SESSIONS (1: session scripts for the I/O errors, each
-// run with every operation failing in turn) and XUEZHAN_STORE_SEED (1). Each
+// run with every operation failing in turn, once and from then on, and every
+// operation of each kind failing from then on), XUEZHAN_STORE_SEED (1) and
+// XUEZHAN_STORE_KILL_SYNCS (0: the killed writer skips the real syncs). Each
 // test prints one line of counts ("store faults: ...") for the soak to add up.
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,14 +25,12 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "engine/base/Log.h"
 #include "engine/settings/SettingsStore.h"
 #include "tests/engine/settings/faultvfs/faultvfs.h"
 
