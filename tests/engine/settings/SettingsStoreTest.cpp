@@ -438,6 +438,7 @@ TEST_F(SettingsFileTest, AFailedWriteIsReportedAndTheGameGoesOn) {
     auto store = SettingsStore::OpenFile(path_);
     EXPECT_TRUE(store->SetInt("single_game_coin", 100));
     EXPECT_TRUE(store->SavingWorks());
+    EXPECT_EQ(store->TakeSavingNotice(), "");
 
     disk.Set(Fault::Full);
     engine::LogCapture log;
@@ -449,6 +450,9 @@ TEST_F(SettingsFileTest, AFailedWriteIsReportedAndTheGameGoesOn) {
     EXPECT_TRUE(store->Has("single_game_coin"));
     EXPECT_EQ(log.Lines().size(), 2u);
     EXPECT_EQ(store->UnsavedWrites(), 2u);
+    // The player is told once.
+    EXPECT_EQ(store->TakeSavingNotice(), store->SavingProblem());
+    EXPECT_EQ(store->TakeSavingNotice(), "");
 
     // Space again: the next write saves, and saving works again.
     disk.Set(Fault::None);
@@ -457,6 +461,10 @@ TEST_F(SettingsFileTest, AFailedWriteIsReportedAndTheGameGoesOn) {
     EXPECT_EQ(store->SavingProblem(), "");
     EXPECT_EQ(store->UnsavedWrites(), 2u);
     EXPECT_EQ(RawValue(path_, "single_game_coin"), "300");
+    // Saving fails again: the player was told already.
+    disk.Set(Fault::Full);
+    EXPECT_FALSE(store->SetInt("single_game_coin", 400));
+    EXPECT_EQ(store->TakeSavingNotice(), "");
 }
 
 // The same through the real file system, where permissions bind (not for root).
