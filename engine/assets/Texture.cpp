@@ -177,7 +177,7 @@ bool SpriteFrameCache::AddSpriteFramesFromData(std::string_view plistText, std::
         auto x = number("x", -1), y = number("y", -1), w = number("width", -1), h = number("height", -1);
         auto ax = number("anchorX1000", 500), ay = number("anchorY1000", 500);
         if (entry.type != PlistValue::Type::Dict || !x || !y || !w || !h || !ax || !ay || *x < 0 ||
-            *y < 0 || *w <= 0 || *h <= 0 || *x + *w > texture->Width() || *y + *h > texture->Height()) {
+            *y < 0 || *w <= 0 || *h <= 0 || *w > texture->Width() - *x || *h > texture->Height() - *y) {
             DebugLog("SpriteFrameCache: sheet %s: frame %s has no valid rectangle inside its %dx%d picture; "
                      "sheet not loaded",
                      sheet.c_str(), name.c_str(), texture->Width(), texture->Height());
