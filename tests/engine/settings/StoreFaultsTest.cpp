@@ -573,7 +573,44 @@ SessionCounts ErrorSession(const std::string& path, Model& model, std::uint64_t 
     return counts;
 }
 
-TEST_F(StoreFaultsTest, EveryIoErrorIsReportedAndNeverCostsTheFile) {
+// How the operations fail: every operation failing once; every operation
+// failing and all after it (a disk gone); or every operation of one kind
+// failing with all of that kind after it (a full disk, syncs refused, locks
+// refused, a bad patch).
+struct ErrorMode {
+    unsigned kinds;
+    bool persistent;
+    const char* what;
+};
+constexpr ErrorMode kOnce[] = {{FAULTVFS_ALL, false, "operation"}};
+constexpr ErrorMode kForGood[] = {{FAULTVFS_ALL, true, "operation"}};
+constexpr ErrorMode kKindForGood[] = {
+    {FAULTVFS_WRITE, true, "write"}, {FAULTVFS_SYNC, true, "sync"}, {FAULTVFS_LOCK, true, "lock"},
+    {FAULTVFS_READ, true, "read"},   {FAULTVFS_OPEN | FAULTVFS_DELETE | FAULTVFS_TRUNCATE | FAULTVFS_SIZE, true,
+                                      "open, delete, truncate or size"},
+};
+
+// One group of modes from one starting point: a first start (no file yet)
+// or a store with progress in it. Separate tests, so that they run side by side.
+struct ErrorCase {
+    const char* name;
+    bool firstStart;
+    const ErrorMode* modes;
+    std::size_t modeCount;
+};
+const ErrorCase kErrorCases[] = {
+    {"OnceOnAFirstStart", true, kOnce, std::size(kOnce)},
+    {"OnceWithProgress", false, kOnce, std::size(kOnce)},
+    {"ForGoodOnAFirstStart", true, kForGood, std::size(kForGood)},
+    {"ForGoodWithProgress", false, kForGood, std::size(kForGood)},
+    {"EachKindForGoodOnAFirstStart", true, kKindForGood, std::size(kKindForGood)},
+    {"EachKindForGoodWithProgress", false, kKindForGood, std::size(kKindForGood)},
+};
+
+class StoreIoErrorsTest : public StoreFaultsTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(StoreIoErrorsTest, EveryErrorIsReportedAndNeverCostsTheFile) {
+    const ErrorCase& param = GetParam();
     const long scripts = Knob("XUEZHAN_STORE_ERROR_SESSIONS", 1);
     const std::uint64_t seed = std::uint64_t(Knob("XUEZHAN_STORE_SEED", 1));
     ASSERT_EQ(faultvfs_install(), SQLITE_OK);
@@ -582,82 +619,68 @@ TEST_F(StoreFaultsTest, EveryIoErrorIsReportedAndNeverCostsTheFile) {
 
     for (long script = 0; script < scripts && !HasFailure(); ++script) {
         const std::uint64_t sessionSeed = seed * 1000 + std::uint64_t(script);
-        // Two starting points: a first start (no file yet) and a store with progress in it.
-        for (bool firstStart : {true, false}) {
+        RemoveStoreFiles();
+        Model baseline;
+        if (!param.firstStart) {
+            auto store = SettingsStore::OpenFile(path_);
+            std::mt19937_64 random(sessionSeed + 99);
+            for (int i = 0; i < 12; ++i) {
+                const std::string key = KeyName(i % 8);
+                ASSERT_TRUE(store->SetString(key, MakeValue(key, i + 1, Padding(random))));
+                baseline.Acknowledge(key, {i + 1, true});
+            }
+        }
+        // The files as the session finds them, put back before every run.
+        std::map<std::string, std::string> files;
+        for (const char* suffix : {"", "-wal"}) {
+            std::ifstream in(path_ + suffix, std::ios::binary);
+            if (in) files[suffix] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        auto restore = [&] {
             RemoveStoreFiles();
-            Model baseline;
-            if (!firstStart) {
-                auto store = SettingsStore::OpenFile(path_);
-                std::mt19937_64 random(sessionSeed + 99);
-                for (int i = 0; i < 12; ++i) {
-                    const std::string key = KeyName(i % 8);
-                    ASSERT_TRUE(store->SetString(key, MakeValue(key, i + 1, Padding(random))));
-                    baseline.Acknowledge(key, {i + 1, true});
-                }
-            }
-            // The files as the session finds them, put back before every run.
-            std::map<std::string, std::string> files;
-            for (const char* suffix : {"", "-wal"}) {
-                std::ifstream in(path_ + suffix, std::ios::binary);
-                if (in) files[suffix] = std::string(std::istreambuf_iterator<char>(in), {});
-            }
-            auto restore = [&] {
-                RemoveStoreFiles();
-                for (const auto& [suffix, bytes] : files) std::ofstream(path_ + suffix, std::ios::binary) << bytes;
-            };
+            for (const auto& [suffix, bytes] : files) std::ofstream(path_ + suffix, std::ios::binary) << bytes;
+        };
 
-            // Every operation failing once; every operation failing and all
-            // after it (a disk gone); and every operation of one kind failing
-            // with all of that kind after it (a full disk, syncs refused,
-            // locks refused, a bad patch).
-            struct Mode {
-                unsigned kinds;
-                bool persistent;
-                const char* what;
-            };
-            const Mode modes[] = {
-                {FAULTVFS_ALL, false, "operation"},          {FAULTVFS_ALL, true, "operation"},
-                {FAULTVFS_WRITE, true, "write"},             {FAULTVFS_SYNC, true, "sync"},
-                {FAULTVFS_LOCK, true, "lock"},               {FAULTVFS_READ, true, "read"},
-                {FAULTVFS_OPEN | FAULTVFS_DELETE | FAULTVFS_TRUNCATE | FAULTVFS_SIZE, true, "open, delete, truncate or size"},
-            };
-            for (const Mode& mode : modes) {
-                // How many such operations the session makes when nothing fails.
+        for (std::size_t m = 0; m < param.modeCount; ++m) {
+            const ErrorMode& mode = param.modes[m];
+            // How many such operations the session makes when nothing fails.
+            restore();
+            Model clean = baseline;
+            faultvfs_fail(0, mode.kinds, 0);
+            SessionCounts counts = ErrorSession(path_, clean, sessionSeed, 100);
+            const long total = faultvfs_counted();
+            ASSERT_EQ(counts.failed, 0);
+            ASSERT_EQ(counts.notices, 0);
+            ASSERT_GT(total, 0) << mode.what;
+            operations += total;
+
+            for (long nth = 1; nth <= total && !HasFailure(); ++nth) {
+                const std::string where = std::string(param.firstStart ? "first start" : "store with progress") +
+                                          ", script seed " + std::to_string(sessionSeed) + ", " + mode.what + " " +
+                                          std::to_string(nth) + " of " + std::to_string(total) +
+                                          (mode.persistent ? " and every one after it" : "") + " failing";
+                SCOPED_TRACE(where);
                 restore();
-                Model clean = baseline;
-                faultvfs_fail(0, mode.kinds, 0);
-                SessionCounts counts = ErrorSession(path_, clean, sessionSeed, 100);
-                const long total = faultvfs_counted();
-                ASSERT_EQ(counts.failed, 0);
-                ASSERT_EQ(counts.notices, 0);
-                ASSERT_GT(total, 0) << mode.what;
-                if (mode.kinds == FAULTVFS_ALL && !mode.persistent) operations += total;
-
-                for (long nth = 1; nth <= total && !HasFailure(); ++nth) {
-                    const std::string where = std::string(firstStart ? "first start" : "store with progress") +
-                                              ", script seed " + std::to_string(sessionSeed) + ", " + mode.what +
-                                              " " + std::to_string(nth) + " of " + std::to_string(total) +
-                                              (mode.persistent ? " and every one after it" : "") + " failing";
-                    SCOPED_TRACE(where);
-                    restore();
-                    Model model = baseline;
-                    faultvfs_fail(nth, mode.kinds, mode.persistent);
-                    counts = ErrorSession(path_, model, sessionSeed, 100);
-                    SCOPED_TRACE(std::string("the first failure in ") + faultvfs_last_injected());
-                    faultvfs_fail(0, 0, 0);
-                    ++sessions;
-                    failedChanges += counts.failed;
-                    // The disk is well again: the file opens as it is, with everything saved.
-                    CheckStore(path_, model, where);
-                }
+                Model model = baseline;
+                faultvfs_fail(nth, mode.kinds, mode.persistent);
+                counts = ErrorSession(path_, model, sessionSeed, 100);
+                SCOPED_TRACE(std::string("the first failure in ") + faultvfs_last_injected());
+                faultvfs_fail(0, 0, 0);
+                ++sessions;
+                failedChanges += counts.failed;
+                // The disk is well again: the file opens as it is, with everything saved.
+                CheckStore(path_, model, where);
             }
         }
     }
     faultvfs_stats stats{};
     faultvfs_get_stats(&stats);
-    std::printf("store faults: I/O errors: %lld sessions, %lld operations in the clean sessions, %lld errors "
-                "injected, %lld changes reported as not saved\n",
+    std::printf("store faults: I/O errors: %lld sessions, %lld operations counted in the clean sessions, %lld "
+                "errors injected, %lld changes reported as not saved\n",
                 sessions, operations, stats.errorsInjected, failedChanges);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, StoreIoErrorsTest, ::testing::ValuesIn(kErrorCases),
+                         [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
 }  // namespace
