@@ -615,7 +615,7 @@ TEST_P(StoreIoErrorsTest, EveryErrorIsReportedAndNeverCostsTheFile) {
     const std::uint64_t seed = std::uint64_t(Knob("XUEZHAN_STORE_SEED", 1));
     ASSERT_EQ(faultvfs_install(), SQLITE_OK);
     faultvfs_clear_stats();
-    long long sessions = 0, failedChanges = 0, operations = 0;
+    long long sessions = 0, failedChanges = 0;
 
     for (long script = 0; script < scripts && !HasFailure(); ++script) {
         const std::uint64_t sessionSeed = seed * 1000 + std::uint64_t(script);
@@ -652,7 +652,6 @@ TEST_P(StoreIoErrorsTest, EveryErrorIsReportedAndNeverCostsTheFile) {
             ASSERT_EQ(counts.failed, 0);
             ASSERT_EQ(counts.notices, 0);
             ASSERT_GT(total, 0) << mode.what;
-            operations += total;
 
             for (long nth = 1; nth <= total && !HasFailure(); ++nth) {
                 const std::string where = std::string(param.firstStart ? "first start" : "store with progress") +
@@ -675,9 +674,9 @@ TEST_P(StoreIoErrorsTest, EveryErrorIsReportedAndNeverCostsTheFile) {
     }
     faultvfs_stats stats{};
     faultvfs_get_stats(&stats);
-    std::printf("store faults: I/O errors: %lld sessions, %lld operations counted in the clean sessions, %lld "
+    std::printf("store faults: I/O errors: %lld sessions, one for each operation of the clean sessions, %lld "
                 "errors injected, %lld changes reported as not saved\n",
-                sessions, operations, stats.errorsInjected, failedChanges);
+                sessions, stats.errorsInjected, failedChanges);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StoreIoErrorsTest, ::testing::ValuesIn(kErrorCases),
