@@ -150,6 +150,12 @@ std::vector<std::uint8_t> RandomHand(std::mt19937& random, Kind kind) {
     }
 }
 
+// A rules engine whose last waiting lists a benchmark can make it forget, so
+// that SetHuList searches again rather than giving an unchanged hand its list.
+struct BenchLogic : CGameLogical {
+    void ForgetWaits(std::uint8_t seat) { m_WaitsMemo[seat].valid = false; }
+};
+
 // 256 random hands, four to a rules engine; with `drawn` the last tile of
 // each hand is its drawn tile (nMoCard) rather than in its suit lists.
 struct Pool {
@@ -168,9 +174,9 @@ struct Pool {
             PutTiles(logic, seat, tiles);
         }
     }
-    CGameLogical& Logic(size_t i) { return logics[(i % kHands) / GAME_PLAYER]; }
+    BenchLogic& Logic(size_t i) { return logics[(i % kHands) / GAME_PLAYER]; }
     static std::uint8_t Seat(size_t i) { return static_cast<std::uint8_t>(i % GAME_PLAYER); }
-    std::vector<CGameLogical> logics;
+    std::vector<BenchLogic> logics;
 };
 
 void BM_JudgeHuRandom(benchmark::State& state, Kind kind) {
@@ -190,25 +196,32 @@ BENCHMARK_CAPTURE(BM_JudgeHuRandom, win_two_suits, Kind::Win);
 BENCHMARK_CAPTURE(BM_JudgeHuRandom, no_win_two_suits, Kind::NoWin);
 BENCHMARK_CAPTURE(BM_JudgeHuRandom, no_win_three_suits, Kind::ThreeSuits);
 
+// SetHuList of a hand it has not seen, unless `unchanged`.
 template <bool kInit>
-void BM_HuListRandom(benchmark::State& state, Kind kind) {
+void BM_HuListRandom(benchmark::State& state, Kind kind, bool unchanged = false) {
     auto pool = std::make_unique<Pool>(kind, kind == Kind::Ready ? 21 : 22);
     size_t i = 0;
     for (auto _ : state) {
-        CGameLogical& logic = pool->Logic(i);
+        BenchLogic& logic = pool->Logic(i);
         const std::uint8_t seat = Pool::Seat(i);
-        if (kInit) logic.InitHuList(seat);
-        else logic.SetHuList(seat);
+        if (kInit) {
+            logic.InitHuList(seat);
+        } else {
+            if (!unchanged) logic.ForgetWaits(seat);
+            logic.SetHuList(seat);
+        }
         benchmark::DoNotOptimize(logic.GetHuList(seat)[0]);
         ++i;
     }
 }
 void BM_InitHuListRandom(benchmark::State& state, Kind kind) { BM_HuListRandom<true>(state, kind); }
 void BM_SetHuListRandom(benchmark::State& state, Kind kind) { BM_HuListRandom<false>(state, kind); }
+void BM_SetHuListUnchangedHand(benchmark::State& state, Kind kind) { BM_HuListRandom<false>(state, kind, true); }
 BENCHMARK_CAPTURE(BM_InitHuListRandom, two_suits, Kind::Waiting);
 BENCHMARK_CAPTURE(BM_InitHuListRandom, ready_two_suits, Kind::Ready);
 BENCHMARK_CAPTURE(BM_SetHuListRandom, two_suits, Kind::Waiting);
 BENCHMARK_CAPTURE(BM_SetHuListRandom, ready_two_suits, Kind::Ready);
+BENCHMARK_CAPTURE(BM_SetHuListUnchangedHand, two_suits, Kind::Waiting);
 
 void BM_JudgeDajiaoRandom(benchmark::State& state, Kind kind, bool drawn) {
     auto pool = std::make_unique<Pool>(kind, drawn ? 31 : 32, drawn);
@@ -253,9 +266,10 @@ BENCHMARK_CAPTURE(BM_InitHuList, ready_two_suits, "123m456m789m23s55s");
 BENCHMARK_CAPTURE(BM_InitHuList, not_ready, "1358m2469s13579s");
 
 void BM_SetHuList(benchmark::State& state, const char* hand) {
-    CGameLogical logic;
+    BenchLogic logic;
     SetHand(logic, hand);
     for (auto _ : state) {
+        logic.ForgetWaits(0);
         logic.SetHuList(0);
         benchmark::DoNotOptimize(logic.GetHuList(0)[0]);
     }

@@ -178,7 +178,7 @@ void BM_SimulateThreads(benchmark::State& state) {
     engine::SetLogToStandardError(false);
     simulate::Options options;
     options.missingSuit = true;
-    options.hands = 4000;
+    options.hands = 16000;
     options.threads = static_cast<unsigned>(state.range(0));
     std::uint64_t hands = 0;
     for (auto _ : state) {

@@ -127,8 +127,15 @@ HandEvaluation CommonFunction::EvaluateHandResult(const HandResult& hand) {
     if (result.coinChange == 0 || result.coinBalance < 0) result.coinBalance = Store().GetInt(keys::kCoin, 0);
     SubmitCoin(result.coinBalance);
 
-    // The level's totals.
+    // The level's totals. Without a current level there is no record to
+    // change: nothing is written under level 0, no opponents, no stars.
     const int guanKa = Store().GetInt(keys::kCurrentGuanKa, 0);
+    if (guanKa <= 0) {
+        engine::DebugLog("EvaluateHandResult: no current level (%d); only coins and achievements change", guanKa);
+        result.chengJiu = GetChengJiu_GameOver(hand.state == PLAYER_HUAZHU, hand.state == PLAYER_NOJIAO,
+                                               hand.endReason == END_NO_CARD, hand.fan != 0, hand.fan);
+        return result;
+    }
     GUANKA_STATS stats = GetGuanKaStats(guanKa);
     stats.nScore = SaturatedInt32(std::int64_t(stats.nScore) + score);
     stats.nSet = SaturatedInt32(std::int64_t(stats.nSet) + 1);
@@ -359,8 +366,9 @@ bool CommonFunction::SetPlayers(const PLAYER* players) {
 int CommonFunction::AddCoin(int coins) {
     engine::DebugLog("add coin:%d", coins);
     if (coins < 0) return -1;
-    std::int64_t sum = std::int64_t(Store().GetInt(keys::kCoin, 0)) + coins;
-    int balance = static_cast<int>(std::min<std::int64_t>(sum, kMaxCoin));
+    const int before = Store().GetInt(keys::kCoin, 0);
+    std::int64_t sum = std::int64_t(before) + coins;
+    int balance = static_cast<int>(std::min<std::int64_t>(sum, std::max(kMaxCoin, before)));
     Store().SetInt(keys::kCoin, balance);
     return balance;
 }
@@ -388,7 +396,7 @@ int CommonFunction::HandCoins(std::int64_t score) {
 
 // ---------------------------------------------------------------- Hand records.
 
-HandResult HandResult::FromLogic(CGameLogical& logic) {
+HandResult HandResult::FromLogic(const CGameLogical& logic) {
     HandResult hand;
     for (int seat = 0; seat < GAME_PLAYER; ++seat) hand.score[seat] = logic.GetScore()[seat].lScore;
     hand.fan = logic.GetNumFan()[0];

@@ -15,6 +15,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Classes/Data/DataTypes.h"
@@ -32,7 +34,7 @@ struct HandResult {
     std::uint8_t state = 0;       // the human's seat state (PLAYER_DATA::nState)
     std::uint8_t endReason = 0;   // END_HU or END_NO_CARD
 
-    static HandResult FromLogic(CGameLogical& logic);
+    static HandResult FromLogic(const CGameLogical& logic);
 };
 
 // What a recorded pass reports to the platform's statistics call.
@@ -52,6 +54,41 @@ struct HandEvaluation {
     std::uint8_t stars = 0;    // the grade of the pass
     PassReport passReport;     // valid when passed
     bool saved = true;         // every change above reached the save file (SettingsStore::SavingWorks)
+};
+
+// What a tile sprite shows: the use of the picture (the human's hand, a
+// back of a seat's hand, a meld, a discard, a wall stack, ...), which
+// GetImageByByte turns into a picture style.
+enum CARDTYPE : std::int32_t {
+    CARDTYPE_HAND_0 = 0,
+    CARDTYPE_HAND_1 = 1,  // backs, positions 1 to 3
+    CARDTYPE_HAND_2 = 2,
+    CARDTYPE_HAND_3 = 3,
+    CARDTYPE_STAND_0 = 4,  // meld tiles face up, positions 0 to 3
+    CARDTYPE_STAND_1 = 5,
+    CARDTYPE_STAND_2 = 6,
+    CARDTYPE_STAND_3 = 7,
+    CARDTYPE_STAND_BACK_0 = 8,  // concealed kong backs, positions 0 to 3
+    CARDTYPE_STAND_BACK_1 = 9,
+    CARDTYPE_STAND_BACK_2 = 10,
+    CARDTYPE_STAND_BACK_3 = 11,
+    CARDTYPE_TABLE_0 = 12,  // discards face up (and laid-open hands), positions 0 to 3
+    CARDTYPE_TABLE_1 = 13,
+    CARDTYPE_TABLE_2 = 14,
+    CARDTYPE_TABLE_3 = 15,
+    CARDTYPE_MO_0 = 16,  // the drawn tile: the human's face, backs for positions 1 to 3
+    CARDTYPE_MO_1 = 17,
+    CARDTYPE_MO_2 = 18,
+    CARDTYPE_MO_3 = 19,
+    CARDTYPE_WALL_0 = 20,  // wall stacks bottom, left, top, right
+    CARDTYPE_WALL_1 = 21,
+    CARDTYPE_WALL_2 = 22,
+    CARDTYPE_WALL_3 = 23,
+    CARDTYPE_LIANG_0 = 24,  // the human's hand laid open at the end
+    CARDTYPE_HU_1 = 25,     // hands of positions 1 to 3 laid down after a win
+    CARDTYPE_HU_2 = 26,
+    CARDTYPE_HU_3 = 27,
+    CARDTYPE_OUT = 28,  // the large tile of the discard on offer
 };
 
 class CommonFunction {
@@ -102,6 +139,8 @@ public:
 
     // ---- Coins.
     static constexpr int kMaxCoin = 99999;
+    // Adds coins, the sum capped at kMaxCoin; a balance already above the cap
+    // (from the coin shop) is kept: adding never lowers a balance.
     // Both answer the balance (or -1); whether it was saved is
     // SettingsStore::Shared().SavingWorks() right after.
     static int AddCoin(int coins);
@@ -110,4 +149,46 @@ public:
     static bool IsEnoughCoin();
     // The coin change of a hand with the human's total s: trunc(s / 6) x 1000.
     static int HandCoins(std::int64_t score);
+
+    // ---- Device sizes: the target phones are not tablets, and sizes given
+    // for the small screen are doubled.
+    static bool isIpad() { return false; }
+    static int GetValueByDev(int n) { return 2 * n; }
+
+    // ---- The result panel's texts (defined with the panel, Classes/Layer).
+    // The text of a win method code ("平胡1番", ...); "" for any other code.
+    static std::string HuTypeToString(int method);
+
+    // ---- Names of the table's pictures and voices, and the seat on screen
+    // (implemented with the tile sprites, in Classes/Sprite/CardNames.cpp).
+    // The screen position of a seat seen from the view seat: 0 bottom, 1
+    // left, 2 top, 3 right; 255 when either seat is not 0 to 3.
+    static std::uint8_t GetChair(std::uint8_t viewSeat, std::uint8_t seat);
+    // One of the twelve picture styles of a CARDTYPE; 9 above 28.
+    static int GetCardStyleByType(int type);
+    // The frame of a tile in the style of the type; "" for a face style and
+    // a tile that is not 0 to 26 (nothing is shown for it). Backs ignore the tile.
+    static std::string GetImageByByte(int type, std::uint8_t tile);
+    static std::string GetIcoImageByByte(int number);
+    static std::string GetIcoSImageByByte(int number);
+    static std::string GetExpressionImageByByte(int number);
+    // "e" + text + ".png" when the text reads as a decimal number from 1 to
+    // 80, "e1.png" otherwise.
+    static std::string GetExpressionImageByByte(std::string_view text);
+    // The voice of a tile in the voice's folder, a recording chosen at random
+    // where there are several; "" for an unknown voice or tile.
+    static std::string GetSoundByByte(int voice, std::uint8_t tile);
+    // The voice of a pung, kong or win; "" for any other command or an unknown voice.
+    static std::string GetSoundByCommand(int voice, std::uint8_t command);
+    // The suit of a tile; 255 for anything but 0 to 26.
+    static std::uint8_t GetCardTypeByContent(std::uint8_t tile);
+    // The win method is among the first nMethodCount (at most ten) of the record.
+    static bool HaveHuType(std::uint8_t method, const HU_CURT& record);
+    // Every sound of the table: the music, the effects, every tile voice
+    // variant and every action voice of both folders.
+    static std::vector<std::string> TableSounds();
+    // ---- Statistics (defined with the platform bridge, Classes/Platform).
+    // Formats the statistics request line of a passed level; nothing is sent
+    // on this platform. Answers 1.
+    static int sendStatistic(int count, int version, int amount);
 };

@@ -9,6 +9,7 @@ namespace {
 constexpr std::array kKeys{
     KeyInfo{kCoin, KeyType::Int, "coin balance, 0 to 99999"},
     KeyInfo{kDailyGiftDay, KeyType::Int, "day of the month of the last daily gift"},
+    KeyInfo{kDailyGiftDate, KeyType::Int, "date of the last daily gift, yyyymmdd"},
     KeyInfo{kFirstRun, KeyType::Bool, "the first-start grant has not run yet"},
     KeyInfo{kCurrentGuanKa, KeyType::Int, "number of the level being played"},
     KeyInfo{kGuanKaScore, KeyType::Int, "score total of the level's run"},
@@ -44,6 +45,18 @@ constexpr std::array kKeys{
     KeyInfo{kCountFan, KeyType::Int, "sum of the human's fan counts over all hands"},
     KeyInfo{kCountFanMoreThan9, KeyType::Int, "hands with a fan count of 9 or more"},
     KeyInfo{kCountOutCardOverTime, KeyType::Int, "discards forced by the turn timer"},
+    KeyInfo{kStatsHands, KeyType::Int, "hands played, over all"},
+    KeyInfo{kStatsWins, KeyType::Int, "hands won, over all"},
+    KeyInfo{kStatsZiMo, KeyType::Int, "hands won self-drawn"},
+    KeyInfo{kStatsDealtIn, KeyType::Int, "hands in which a discard of the human was won on"},
+    KeyInfo{kStatsFanOfWins, KeyType::Int, "fan of the won hands added up"},
+    KeyInfo{kStatsLevelHands, KeyType::Int, "hands played in the level"},
+    KeyInfo{kStatsLevelWins, KeyType::Int, "hands won in the level"},
+    KeyInfo{kStatsLevelFanOfWins, KeyType::Int, "fan of the level's won hands added up"},
+    KeyInfo{kStatsBestFan, KeyType::Int, "fan of the best won hand, 0 before the first win"},
+    KeyInfo{kStatsBestMethods, KeyType::String, "win methods of the best hand as text"},
+    KeyInfo{kStatsBestLevel, KeyType::Int, "level of the best hand, 0 for none"},
+    KeyInfo{kStatsCoins, KeyType::String, "coin balance after each of the last 100 hands, comma-separated"},
 };
 
 // Whether key is pattern with each %d standing for a decimal number (an

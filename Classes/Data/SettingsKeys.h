@@ -24,6 +24,7 @@ struct KeyInfo {
 // Coins and start-up.
 inline constexpr const char* kCoin = "single_game_coin";
 inline constexpr const char* kDailyGiftDay = "single_game_timer";
+inline constexpr const char* kDailyGiftDate = "single_game_timer_date";
 inline constexpr const char* kFirstRun = "isFirstRun";
 // Levels.
 inline constexpr const char* kCurrentGuanKa = "current_guanka_id";
@@ -69,6 +70,19 @@ inline constexpr const char* kCountLiuJu = "count_liuju";
 inline constexpr const char* kCountFan = "count_fan";
 inline constexpr const char* kCountFanMoreThan9 = "count_fan_morethan9";
 inline constexpr const char* kCountOutCardOverTime = "count_outcard_overtime";
+// Statistics page (PlayerStats).
+inline constexpr const char* kStatsHands = "stats_hands";
+inline constexpr const char* kStatsWins = "stats_wins";
+inline constexpr const char* kStatsZiMo = "stats_zimo";
+inline constexpr const char* kStatsDealtIn = "stats_dealt_in";
+inline constexpr const char* kStatsFanOfWins = "stats_fan_of_wins";
+inline constexpr const char* kStatsLevelHands = "stats_guanka_%d_hands";
+inline constexpr const char* kStatsLevelWins = "stats_guanka_%d_wins";
+inline constexpr const char* kStatsLevelFanOfWins = "stats_guanka_%d_fan_of_wins";
+inline constexpr const char* kStatsBestFan = "stats_best_fan";
+inline constexpr const char* kStatsBestMethods = "stats_best_methods";
+inline constexpr const char* kStatsBestLevel = "stats_best_guanka";
+inline constexpr const char* kStatsCoins = "stats_coins";
 
 // Every fixed key and key pattern, each once.
 std::span<const KeyInfo> AllKeys();

@@ -1,5 +1,6 @@
 // The wall, the shuffle, the feature deals and the deal of CGameLogical.
 #include <cstring>
+#include <type_traits>
 
 #include "Classes/Logic/GameLogical.h"
 #include "engine/base/Log.h"
@@ -111,13 +112,21 @@ void CGameLogical::WashCard(int fixed, std::uint8_t seat) {
     const bool whole = seat == INVALID_CHAIR || fixed == 0;
     const int span = whole ? ALL_CARD_COUNT : ALL_CARD_COUNT - fixed;
     const int start = whole ? 0 : fixed;
-    for (int k = 0; k < 400; ++k) {
-        const int a = start + m_Random.Next() % span;
-        const int b = start + m_Random.Next() % span;
-        std::uint8_t held = m_nCardBuf[a];
-        m_nCardBuf[a] = m_nCardBuf[b];
-        m_nCardBuf[b] = held;
-    }
+    // The 800 draws of the 400 swaps, in the order the swaps take them.
+    int draws[800];
+    m_Random.Fill(draws, 800);
+    auto swaps = [&](auto span) {
+        for (int k = 0; k < 400; ++k) {
+            const int a = start + draws[2 * k] % span;
+            const int b = start + draws[2 * k + 1] % span;
+            std::uint8_t held = m_nCardBuf[a];
+            m_nCardBuf[a] = m_nCardBuf[b];
+            m_nCardBuf[b] = held;
+        }
+    };
+    // The whole wall, the usual case, divides by a constant.
+    if (span == ALL_CARD_COUNT) swaps(std::integral_constant<int, ALL_CARD_COUNT>{});
+    else swaps(span);
 }
 
 void CGameLogical::ResetTACardBuf(int n) {

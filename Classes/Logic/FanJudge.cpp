@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "Classes/Logic/GameLogical.h"
-#include "Classes/Logic/ListDecompose.h"
+#include "Classes/Logic/HandShapes.h"
+#include "Classes/Logic/SuitSearch.h"
 #include "engine/base/Log.h"
 
 using engine::DebugLog;
@@ -13,35 +14,6 @@ namespace {
 // Rank tests without logging, for the list walk (its tiles are valid).
 inline bool RankIs19(int tile) { return tile % 9 == 0 || tile % 9 == 8; }
 inline bool RankIs17(int tile) { return tile % 9 == 0 || tile % 9 == 6; }
-
-using list_decompose::TakeSequence;
-
-// Sets of terminals on n ascending tiles: pungs of rank 1 or 9, sequences
-// from rank 1 or 7, and (when n = 3k + 2) one pair of rank 1 or 9.
-bool YaoJiu(const std::uint8_t* tiles, int n) {
-    if (n == 0) return true;
-    if (n == 1) return false;
-    const int x = tiles[0];
-    if (n == 2) return tiles[1] == x && RankIs19(x);
-    if (n == 3) {
-        if (tiles[1] == x && tiles[2] == x && RankIs19(x)) return true;
-        return tiles[1] == x + 1 && tiles[2] == x + 2 && RankIs17(x);
-    }
-    if (n % 3 == 1) return false;
-
-    if (tiles[1] == x) {
-        if (tiles[2] == x && RankIs19(x) && YaoJiu(tiles + 3, n - 3)) return true;
-        if (n % 3 == 2 && RankIs19(x) && YaoJiu(tiles + 2, n - 2)) return true;
-        if (!RankIs17(x)) return false;
-        std::uint8_t rest[MAX_LIST_CARDS];
-        const int kept = TakeSequence(tiles, n, rest);
-        return kept >= 0 && YaoJiu(rest, kept);
-    }
-    if (!RankIs17(x) || tiles[1] != x + 1) return false;
-    std::uint8_t rest[MAX_LIST_CARDS];
-    const int kept = TakeSequence(tiles, n, rest);
-    return kept >= 0 && YaoJiu(rest, kept);
-}
 
 }  // namespace
 
@@ -77,19 +49,7 @@ int CGameLogical::Is258(std::uint8_t nCard) {
 
 int CGameLogical::JudgeGen(std::uint8_t seat) const {
     int roots = 0;
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        const std::uint8_t* list = m_PlayerData[seat & 3].ShouCard[suit];
-        const int count = list[0];
-        int i = 1;
-        while (i <= count) {
-            if (i + 3 <= count && list[i] == list[i + 3]) {
-                ++roots;
-                i += 4;
-            } else {
-                ++i;
-            }
-        }
-    }
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) roots += suit_search::Roots(m_PlayerData[seat & 3].ShouCard[suit]);
     return roots;
 }
 
@@ -175,7 +135,7 @@ int CGameLogical::ListJudgeYaoJiu(const std::uint8_t* list) {
     int ranks[9] = {};
     const int suit = list[1] / 9;
     for (int i = 1; i <= count; ++i) {
-        if (list[i] / 9 != suit || list[i] > MAX_CARD_CODE) return YaoJiu(list + 1, count) ? 1 : 0;
+        if (list[i] / 9 != suit || list[i] > MAX_CARD_CODE) return suit_search::YaoJiu(list);
         ++ranks[list[i] % 9];
     }
     if (ranks[3] || ranks[4] || ranks[5]) return 0;
@@ -187,10 +147,7 @@ int CGameLogical::ListJudgeYaoJiu(const std::uint8_t* list) {
     return pairs == (count % 3 == 2 ? 1 : 0) ? 1 : 0;
 }
 
-int CGameLogical::ListJudgeYaoJiuSearch(const std::uint8_t* list) {
-    const int count = list[0] < MAX_LIST_CARDS ? list[0] : MAX_LIST_CARDS;
-    return YaoJiu(list + 1, count) ? 1 : 0;
-}
+int CGameLogical::ListJudgeYaoJiuSearch(const std::uint8_t* list) { return suit_search::YaoJiu(list); }
 
 int CGameLogical::JudgeHuType(std::uint8_t seat) {
     m_nGenCount[seat] = static_cast<std::uint8_t>(JudgeGen(seat));
@@ -265,12 +222,67 @@ int CGameLogical::JudgeHuaZhu(std::uint8_t seat) const {
 }
 
 int CGameLogical::JudgeDajiao(std::uint8_t seat) {
+    const PLAYER_DATA& player = m_PlayerData[seat];
+    hand_shapes::Hand hand;
+    if (!hand_shapes::ReadHand(player, m_StandCard[seat], &hand)) return JudgeDajiaoSearch(seat);
+    const std::uint8_t drawn = player.nMoCard;
+    // An invalid drawn tile is logged and answered by the literal way.
+    if (drawn != INVALID_CARD && (drawn > MAX_CARD_CODE || !hand_shapes::Change(&hand, drawn / 9, drawn % 9, +1)))
+        return JudgeDajiaoSearch(seat);
+    const hand_shapes::Context context = hand_shapes::ContextOf(*this, seat);
+
+    // Copies of each tile held (the drawn tile among them), as HeldCount counts them.
+    std::uint8_t held[CARD_KINDS] = {};
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        for (int i = 1; i <= player.ShouCard[suit][0]; ++i) ++held[player.ShouCard[suit][i]];
+    }
+    if (drawn != INVALID_CARD) ++held[drawn];
+    std::uint8_t concealed[CARD_KINDS];
+    std::memcpy(concealed, held, sizeof concealed);
+    const STAND_CARD& stand = m_StandCard[seat];
+    for (int i = 0; i < stand.nStandCount && i < MAX_STAND; ++i)
+        held[stand.nStandCard[i]] = static_cast<std::uint8_t>(held[stand.nStandCard[i]] + (stand.nStandType[i] == STAND_PENG ? 3 : 4));
+    auto heldCount = [&](std::uint8_t tile) { return held[tile]; };
+
+    int best = 0;
+    std::uint32_t lastWaits = 0;
+    if (drawn == INVALID_CARD) {
+        // The waiting tiles of the 13 tiles in hand, and the best fan among them.
+        lastWaits = hand_shapes::Waits(hand, context, false, heldCount, &best);
+    } else {
+        // Every distinct concealed tile, once each, as the discard to try;
+        // the last one tried leaves its waiting list behind.
+        const hand_shapes::DiscardFilter filter(hand, context, held);
+        for (int tile = 0; tile < CARD_KINDS; ++tile) {
+            if (concealed[tile] == 0) continue;
+            lastWaits = 0;
+            if (!filter.MayWait(tile / 9, static_cast<std::uint8_t>(tile))) continue;
+            hand_shapes::Hand without = hand;
+            hand_shapes::Change(&without, tile / 9, tile % 9, -1);
+            --held[tile];
+            lastWaits = hand_shapes::Waits(without, context, false, heldCount, &best);
+            ++held[tile];
+        }
+    }
+    // The seat's waiting list is left as the last try's SetHuList leaves it,
+    // and its win record clear.
+    std::uint8_t* waits = m_HuList[seat];
+    std::memset(waits, 0, HU_LIST_SIZE);
+    int count = 0;
+    for (std::uint32_t left = lastWaits; left; left &= left - 1)
+        waits[1 + count++] = static_cast<std::uint8_t>(__builtin_ctz(left));
+    waits[0] = static_cast<std::uint8_t>(count);
+    ClearHuCurt(seat);
+    return best;
+}
+
+int CGameLogical::JudgeDajiaoSearch(std::uint8_t seat) {
     PLAYER_DATA& player = m_PlayerData[seat];
     int best = 0;
 
     // Best fan over the waiting tiles of the 13 tiles now in the suit lists.
     auto probeWaits = [&](const char* invalidLog) -> bool {
-        SetHuList(seat);
+        SetHuListSearch(seat);
         std::uint8_t waits[HU_LIST_SIZE];
         std::memcpy(waits, m_HuList[seat], sizeof waits);
         for (int i = 1; i <= waits[0]; ++i) {
@@ -281,7 +293,7 @@ int CGameLogical::JudgeDajiao(std::uint8_t seat) {
                 return false;
             }
             ListInsert(player.ShouCard[suit], tile);
-            if (JudgeHu(seat)) {
+            if (JudgeHuSearch(seat)) {
                 const int fan = JudgeFan(seat);
                 if (fan > best) best = fan;
             }

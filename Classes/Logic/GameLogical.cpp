@@ -119,6 +119,7 @@ void CGameLogical::InitData() {
     std::memset(m_llGangScore, 0, sizeof m_llGangScore);
     std::memset(m_llGangScoreDiagonal, 0, sizeof m_llGangScoreDiagonal);
     std::memset(m_nPairCard, INVALID_CARD, sizeof m_nPairCard);
+    for (WaitsMemo& memo : m_WaitsMemo) memo.valid = false;
     std::memset(m_nGenCount, 0, sizeof m_nGenCount);
 
     m_nEndReason = END_NONE;
@@ -199,13 +200,10 @@ const std::int64_t* CGameLogical::GetGangScore() const {
     return m_llGangScoreDiagonal;
 }
 
-std::uint8_t CGameLogical::GetCardType(std::uint8_t nCard) {
-    if (nCard > MAX_CARD_CODE) {
-        DebugLog("nCard wrong in GetCardType");
-        DebugLog("nCard == %d", nCard);
-        return INVALID_CARD;
-    }
-    return static_cast<std::uint8_t>(nCard / 9);
+std::uint8_t CGameLogical::InvalidCardType(std::uint8_t nCard) {
+    DebugLog("nCard wrong in GetCardType");
+    DebugLog("nCard == %d", nCard);
+    return INVALID_CARD;
 }
 
 int CGameLogical::GetCardValue(std::uint8_t nCard) {
@@ -236,12 +234,6 @@ void CGameLogical::ListDelete(std::uint8_t* list, std::uint8_t tile) {
         return;
     }
     DebugLog("Cant fine the card when delete card\n");
-}
-
-int CGameLogical::ListFind(const std::uint8_t* list, std::uint8_t tile) {
-    int found = 0;
-    for (int i = 1; i <= list[0]; ++i) found += list[i] == tile;
-    return found;
 }
 
 void CGameLogical::ListSort(std::uint8_t* array, int length) {

@@ -11,6 +11,12 @@
 // waiting lists, the claim tests and the pattern and fan tests work on one
 // seat's records in place: a caller that asks whether tile t completes a hand
 // inserts t into the seat's suit list, asks, and deletes it again.
+//
+// The win test, the waiting lists and the ready test answer from per-suit
+// tables (SuitShapes.h) generated from the literal searches of one suit
+// (SuitSearch.h). The literal composition of those searches stays here too
+// (the ...Search functions): it answers for records the tables do not
+// describe, and the tests hold the two against each other.
 #pragma once
 
 #include <cstdint>
@@ -157,7 +163,12 @@ public:
     std::uint8_t m_nTAChair = INVALID_CHAIR;
 
     // ---- Tiles and seats (no state).
-    static std::uint8_t GetCardType(std::uint8_t nCard);
+    // Inline: the robots and the rules ask it in their inner loops; an invalid
+    // tile is logged out of line.
+    static std::uint8_t GetCardType(std::uint8_t nCard) {
+        return nCard > MAX_CARD_CODE ? InvalidCardType(nCard) : static_cast<std::uint8_t>(nCard / 9);
+    }
+    static std::uint8_t InvalidCardType(std::uint8_t nCard);  // logs it; INVALID_CARD
     static int GetCardValue(std::uint8_t nCard);
     static std::uint8_t AntiClock(std::uint8_t seat) { return static_cast<std::uint8_t>((seat + 3) % 4); }
     static std::uint8_t ChairTo(std::uint8_t from, std::uint8_t to) {
@@ -168,7 +179,11 @@ public:
     // ---- Card lists (list points at the count byte).
     static int ListInsert(std::uint8_t* list, std::uint8_t tile);
     static void ListDelete(std::uint8_t* list, std::uint8_t tile);
-    static int ListFind(const std::uint8_t* list, std::uint8_t tile);
+    static int ListFind(const std::uint8_t* list, std::uint8_t tile) {  // inline for the inner loops
+        int found = 0;
+        for (int i = 1; i <= list[0]; ++i) found += list[i] == tile;
+        return found;
+    }
     static void ListSort(std::uint8_t* array, int length);
 
     // ---- Winning hands and waiting tiles.
@@ -177,8 +192,22 @@ public:
     static int ListJudgeDui(const std::uint8_t* list);
     int Judge32(std::uint8_t seat);
     int JudgeHu(std::uint8_t seat);
+    // The waiting lists. Built from the tables, they leave the scratch values
+    // of the last recognition (GetPairCard, GetGenCount) as they were; those
+    // belong to the last JudgeHu, Judge32 or JudgeHuType called.
     void InitHuList(std::uint8_t seat);
     void SetHuList(std::uint8_t seat);
+    // For each concealed tile in hand order (suits 0, 1, 2, ascending; at
+    // most 14), the waiting tiles InitHuList would list with that tile taken
+    // out of the seat's suit lists, a bit per tile code. Changes nothing.
+    // Answers the number of tiles written to `waits`.
+    int WaitsAfterDiscards(std::uint8_t seat, std::uint32_t waits[MAX_LIST_CARDS]) const;
+    // The literal answers: every tile tried with the decompositions of
+    // SuitSearch.h, as the rules state them.
+    int JudgeHuSearch(std::uint8_t seat);
+    void InitHuListSearch(std::uint8_t seat);
+    void SetHuListSearch(std::uint8_t seat);
+    int JudgeDajiaoSearch(std::uint8_t seat);
     int IsInHuList(std::uint8_t seat, std::uint8_t tile) const;
     // Copies of a tile among the seat's concealed tiles and melds.
     int HeldCount(std::uint8_t seat, std::uint8_t tile) const;
@@ -314,6 +343,11 @@ protected:
     int HandleThinkingMessage(std::uint8_t seat, std::uint8_t command, const std::uint8_t* payload);
     int HandleChoosingMessage(std::uint8_t seat, std::uint8_t command);
     bool TakeGoodCardsFlag();
+    // InitHuList (with the fan minimum) or SetHuList from the tables; false
+    // when the seat's records lie outside them.
+    bool BuildWaits(std::uint8_t seat, bool withFan);
+    // JudgeHu after its hua zhu test, the literal way.
+    int RecordWinSearch(std::uint8_t seat);
     // Appends a method code to the seat's win record (bounded by its ten slots).
     void AppendHuMethod(std::uint8_t seat, std::uint8_t method);
 
@@ -339,6 +373,21 @@ protected:
     std::uint8_t m_nEndReason = END_NONE;
     std::uint8_t m_nPairCard[GAME_PLAYER];  // pair of the last standard-hand test
     std::uint8_t m_nGenCount[GAME_PLAYER];  // roots found by the last classification
+    // The last SetHuList of each seat, with what it depends on (the suit
+    // lists and melds as counted, the missing-suit rule and suit): a seat
+    // whose hand is as it was then (a discard of the tile just drawn) gets
+    // the same list again without a new search.
+    struct WaitsMemo {
+        bool valid = false;
+        std::uint8_t lists[SUIT_LIST_COUNT][CARD_LIST_SIZE];
+        STAND_CARD stand;
+        std::int32_t missingRule;
+        std::uint8_t missing;
+        std::uint8_t waits[HU_LIST_SIZE];
+    };
+    WaitsMemo m_WaitsMemo[GAME_PLAYER];
+    bool WaitsMemoHolds(std::uint8_t seat) const;
+    void KeepWaitsMemo(std::uint8_t seat);
     std::int64_t m_llHuDelta[GAME_PLAYER];
     std::int64_t m_llGangDelta[GAME_PLAYER];
     std::uint8_t m_nTACardBuf[13];

@@ -1,111 +1,28 @@
 // Winning-hand recognition, waiting lists and claim tests of CGameLogical.
 //
-// The per-list decompositions answer 0 (no decomposition), 1 (sets only) or
-// 2 (sets and exactly one pair). They work on stack copies of the caller's
-// list and allocate nothing; the order of attempts (pung, then pair, then
-// sequence) decides which pair is reported and must not change.
+// The per-list decompositions (SuitSearch.h) answer 0 (no decomposition), 1
+// (sets only) or 2 (sets and exactly one pair); the order of attempts (pung,
+// then pair, then sequence) decides which pair is reported. The win test and
+// the waiting lists answer from the per-suit tables built from them
+// (HandShapes.h); the literal ...Search functions stay beside them.
 #include <cstring>
 
 #include "Classes/Logic/GameLogical.h"
-#include "Classes/Logic/ListDecompose.h"
+#include "Classes/Logic/HandShapes.h"
+#include "Classes/Logic/SuitSearch.h"
 #include "engine/base/Log.h"
 
 using engine::DebugLog;
 
-namespace {
-
-using list_decompose::TakeSequence;
-
-// The decomposition on n ascending tiles. Removing leading tiles needs no
-// copy (the rest is a suffix); taking a sequence copies into this level's
-// stack buffer. The caller's list is never written.
-int Normal32(const std::uint8_t* tiles, int n, std::uint8_t* pair) {
-    if (n == 0) {
-        *pair = INVALID_CARD;
-        return 1;
-    }
-    if (n == 1) {
-        *pair = INVALID_CARD;
-        return 0;
-    }
-    if (n == 2) {
-        if (tiles[0] == tiles[1]) {
-            *pair = tiles[0];
-            return 2;
-        }
-        *pair = INVALID_CARD;
-        return 0;
-    }
-    // A list of 3k + 1 tiles never decomposes. Answering at once only
-    // shortens the search: the pair reported with a non-zero result is
-    // always set on the successful path.
-    if (n % 3 == 1) return 0;
-
-    const int x = tiles[0];
-    if (tiles[1] == x) {
-        if (tiles[2] == x) {  // pung first
-            const int result = Normal32(tiles + 3, n - 3, pair);
-            if (result != 0) return result;
-        }
-        if (Normal32(tiles + 2, n - 2, pair) == 1) {  // then the pair; the rest must hold no pair
-            *pair = static_cast<std::uint8_t>(x);
-            return 2;
-        }
-        std::uint8_t rest[MAX_LIST_CARDS];  // then the sequence
-        const int kept = TakeSequence(tiles, n, rest);
-        return kept < 0 ? 0 : Normal32(rest, kept, pair);
-    }
-    // The smallest tile is single: it can only start a sequence.
-    if (tiles[1] != x + 1) return 0;
-    std::uint8_t rest[MAX_LIST_CARDS];
-    const int kept = TakeSequence(tiles, n, rest);
-    return kept < 0 ? 0 : Normal32(rest, kept, pair);
-}
-
-}  // namespace
-
 int CGameLogical::ListJudgeNormal32(const std::uint8_t* list, std::uint8_t* pair) {
-    const int count = list[0] < MAX_LIST_CARDS ? list[0] : MAX_LIST_CARDS;
-    return Normal32(list + 1, count, pair);
+    return suit_search::Normal32(list, pair);
 }
 
 int CGameLogical::ListJudgePengPeng(const std::uint8_t* list, std::uint8_t* pair) {
-    *pair = INVALID_CARD;
-    bool pairTaken = false;
-    int at = 1;
-    const int end = list[0] + 1;
-    while (at < end) {
-        const std::uint8_t tile = list[at];
-        int same = 1;
-        while (at + same < end && list[at + same] == tile) ++same;
-        if (same == 2 && !pairTaken) {
-            pairTaken = true;
-            *pair = tile;
-            at += 2;
-            if (at >= end) return 2;
-            continue;
-        }
-        if (same != 3) {
-            *pair = INVALID_CARD;
-            return 0;
-        }
-        at += 3;
-    }
-    return pairTaken ? 2 : 1;
+    return suit_search::PengPeng(list, pair);
 }
 
-int CGameLogical::ListJudgeDui(const std::uint8_t* list) {
-    const int count = list[0];
-    if (count % 2 != 0) return 0;
-    int at = 1;
-    while (at <= count) {
-        int same = 1;
-        while (at + same <= count && list[at + same] == list[at]) ++same;
-        if (same != 2 && same != 4) return 0;
-        at += same;
-    }
-    return 1;
-}
+int CGameLogical::ListJudgeDui(const std::uint8_t* list) { return suit_search::Dui(list); }
 
 int CGameLogical::Judge32(std::uint8_t seat) {
     m_nPairCard[seat] = INVALID_CARD;
@@ -129,7 +46,36 @@ int CGameLogical::Judge32(std::uint8_t seat) {
 }
 
 int CGameLogical::JudgeHu(std::uint8_t seat) {
+    const PLAYER_DATA& player = m_PlayerData[seat];
+    hand_shapes::Hand hand;
+    // An invalid meld tile is logged by the literal way.
+    if (!hand_shapes::ReadMelds(m_StandCard[seat], &hand.melds)) return JudgeHuSearch(seat);
+    // JudgeHuaZhu: tiles of three suits, or a concealed tile of the declared missing suit.
+    unsigned used = hand.melds.suits;
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) used |= static_cast<unsigned>(player.ShouCard[suit][0] != 0) << suit;
+    if (used == 7u) return 0;
+    const std::uint8_t missing = m_DingQue[seat].nQueType;
+    if (m_bDingQue && missing < SUIT_LIST_COUNT && player.ShouCard[missing][0] != 0) return 0;
+    if (player.ShouCard[3][0] != 0 || player.ShouCard[4][0] != 0) return RecordWinSearch(seat);
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        if (!suit_shapes::ShapeOfList(player.ShouCard[suit], suit, &hand.key[suit], &hand.shape[suit]))
+            return RecordWinSearch(seat);
+        hand.n[suit] = player.ShouCard[suit][0];
+    }
+    const hand_shapes::Win win = hand_shapes::Classify(hand);
+    m_nGenCount[seat] = static_cast<std::uint8_t>(win.roots);
+    m_nPairCard[seat] = win.pair;
+    if (win.kind == 0) return 0;
+    hand_shapes::FillRecord(m_HuCurt[seat], win, hand_shapes::ContextOf(*this, seat), hand.melds.kongs);
+    return 1;
+}
+
+int CGameLogical::JudgeHuSearch(std::uint8_t seat) {
     if (JudgeHuaZhu(seat)) return 0;
+    return RecordWinSearch(seat);
+}
+
+int CGameLogical::RecordWinSearch(std::uint8_t seat) {
     const int kind = JudgeHuType(seat);
     if (kind == 0) return 0;
 
@@ -165,7 +111,137 @@ int CGameLogical::HeldCount(std::uint8_t seat, std::uint8_t tile) const {
     return held;
 }
 
+bool CGameLogical::BuildWaits(std::uint8_t seat, bool withFan) {
+    hand_shapes::Hand hand;
+    if (!hand_shapes::ReadHand(m_PlayerData[seat], m_StandCard[seat], &hand)) return false;
+    const std::uint32_t found =
+        hand_shapes::Waits(hand, hand_shapes::ContextOf(*this, seat), withFan,
+                           [&](std::uint8_t tile) { return HeldCount(seat, tile); });
+    std::uint8_t* waits = m_HuList[seat];
+    if (!withFan) std::memset(waits, 0, HU_LIST_SIZE);
+    int count = 0;
+    for (std::uint32_t left = found; left; left &= left - 1)
+        waits[1 + count++] = static_cast<std::uint8_t>(__builtin_ctz(left));
+    waits[0] = static_cast<std::uint8_t>(count);
+    // Every tile tried leaves the seat's win record clear.
+    ClearHuCurt(seat);
+    return true;
+}
+
 void CGameLogical::InitHuList(std::uint8_t seat) {
+    if (!BuildWaits(seat, true)) InitHuListSearch(seat);
+}
+
+bool CGameLogical::WaitsMemoHolds(std::uint8_t seat) const {
+    const WaitsMemo& memo = m_WaitsMemo[seat];
+    if (!memo.valid || memo.missingRule != m_bDingQue || memo.missing != m_DingQue[seat].nQueType) return false;
+    const PLAYER_DATA& player = m_PlayerData[seat];
+    for (int suit = 0; suit < SUIT_LIST_COUNT; ++suit) {
+        const std::uint8_t* list = player.ShouCard[suit];
+        const std::uint8_t* kept = memo.lists[suit];
+        const int n = list[0];
+        if (n >= CARD_LIST_SIZE || n != kept[0]) return false;
+        unsigned differ = 0;
+        for (int i = 1; i <= n; ++i) differ |= list[i] ^ kept[i];
+        if (differ) return false;
+    }
+    const STAND_CARD& stand = m_StandCard[seat];
+    if (stand.nStandCount != memo.stand.nStandCount || stand.nStandCount > MAX_STAND) return false;
+    for (int i = 0; i < stand.nStandCount; ++i) {
+        if (stand.nStandType[i] != memo.stand.nStandType[i] || stand.nStandCard[i] != memo.stand.nStandCard[i])
+            return false;
+    }
+    return true;
+}
+
+void CGameLogical::KeepWaitsMemo(std::uint8_t seat) {
+    WaitsMemo& memo = m_WaitsMemo[seat];
+    std::memcpy(memo.lists, m_PlayerData[seat].ShouCard, sizeof memo.lists);
+    memo.stand = m_StandCard[seat];
+    memo.missingRule = m_bDingQue;
+    memo.missing = m_DingQue[seat].nQueType;
+    std::memcpy(memo.waits, m_HuList[seat], HU_LIST_SIZE);
+    memo.valid = true;
+}
+
+void CGameLogical::SetHuList(std::uint8_t seat) {
+    // The list depends on the hand and the missing suit only, so an
+    // unchanged hand keeps the list of its last SetHuList.
+    if (WaitsMemoHolds(seat)) {
+        std::memcpy(m_HuList[seat], m_WaitsMemo[seat].waits, HU_LIST_SIZE);
+        ClearHuCurt(seat);
+        return;
+    }
+    if (BuildWaits(seat, false)) {
+        KeepWaitsMemo(seat);
+        return;
+    }
+    m_WaitsMemo[seat].valid = false;
+    SetHuListSearch(seat);
+}
+
+int CGameLogical::WaitsAfterDiscards(std::uint8_t seat, std::uint32_t waits[MAX_LIST_CARDS]) const {
+    const PLAYER_DATA& player = m_PlayerData[seat];
+    hand_shapes::Hand hand;
+    if (!hand_shapes::ReadHand(player, m_StandCard[seat], &hand)) {
+        // The literal way, on a copy: each tile out, the list rebuilt, the tile back.
+        CGameLogical copy = *this;
+        copy.SetHost(nullptr);
+        PLAYER_DATA& own = copy.m_PlayerData[seat];
+        int count = 0;
+        for (int suit = 0; suit < PLAYING_SUIT_COUNT && count < MAX_LIST_CARDS; ++suit) {
+            std::uint8_t* list = own.ShouCard[suit];
+            for (int i = 1; i <= list[0] && count < MAX_LIST_CARDS; ++i) {
+                const std::uint8_t tile = list[i];
+                ListDelete(list, tile);
+                copy.InitHuListSearch(seat);
+                ListInsert(list, tile);
+                std::uint32_t bits = 0;
+                const std::uint8_t* found = copy.m_HuList[seat];
+                for (int w = 1; w <= found[0] && w < HU_LIST_SIZE; ++w) bits |= 1u << found[w];
+                waits[count++] = bits;
+            }
+        }
+        return count;
+    }
+    const hand_shapes::Context context = hand_shapes::ContextOf(*this, seat);
+    // Copies of each tile held: concealed, and in melds as HeldCount counts them.
+    std::uint8_t held[CARD_KINDS] = {};
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        for (int i = 1; i <= player.ShouCard[suit][0]; ++i) ++held[player.ShouCard[suit][i]];
+    }
+    const STAND_CARD& stand = m_StandCard[seat];
+    for (int i = 0; i < stand.nStandCount && i < MAX_STAND; ++i)
+        held[stand.nStandCard[i]] = static_cast<std::uint8_t>(held[stand.nStandCard[i]] + (stand.nStandType[i] == STAND_PENG ? 3 : 4));
+
+    const hand_shapes::DiscardFilter filter(hand, context, held);
+    int count = 0;
+    std::uint8_t previous = INVALID_CARD;
+    std::uint32_t previousWaits = 0;
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT && count < MAX_LIST_CARDS; ++suit) {
+        const std::uint8_t* list = player.ShouCard[suit];
+        for (int i = 1; i <= list[0] && count < MAX_LIST_CARDS; ++i) {
+            const std::uint8_t tile = list[i];
+            // Two copies of one tile leave the same hand.
+            if (tile != previous) {
+                previous = tile;
+                previousWaits = 0;
+                if (filter.MayWait(suit, tile)) {
+                    hand_shapes::Hand without = hand;
+                    hand_shapes::Change(&without, suit, tile % 9, -1);
+                    --held[tile];
+                    previousWaits =
+                        hand_shapes::Waits(without, context, true, [&](std::uint8_t t) { return held[t]; });
+                    ++held[tile];
+                }
+            }
+            waits[count++] = previousWaits;
+        }
+    }
+    return count;
+}
+
+void CGameLogical::InitHuListSearch(std::uint8_t seat) {
     std::uint8_t* waits = m_HuList[seat];
     int found = 0;
     for (int tile = 0; tile <= MAX_CARD_CODE; ++tile) {
@@ -179,14 +255,14 @@ void CGameLogical::InitHuList(std::uint8_t seat) {
         if (HeldCount(seat, card) >= 4) continue;
         std::uint8_t* list = m_PlayerData[seat].ShouCard[suit];
         ListInsert(list, card);
-        if (JudgeHu(seat) && JudgeFan(seat) >= m_nMinFan) waits[1 + found++] = card;
+        if (JudgeHuSearch(seat) && JudgeFan(seat) >= m_nMinFan) waits[1 + found++] = card;
         ClearHuCurt(seat);
         ListDelete(list, card);
     }
     waits[0] = static_cast<std::uint8_t>(found);
 }
 
-void CGameLogical::SetHuList(std::uint8_t seat) {
+void CGameLogical::SetHuListSearch(std::uint8_t seat) {
     std::uint8_t* waits = m_HuList[seat];
     std::memset(waits, 0, HU_LIST_SIZE);
     int found = 0;
@@ -200,7 +276,7 @@ void CGameLogical::SetHuList(std::uint8_t seat) {
         if (HeldCount(seat, card) >= 4) continue;
         std::uint8_t* list = m_PlayerData[seat].ShouCard[suit];
         ListInsert(list, card);
-        if (JudgeHu(seat)) waits[1 + found++] = card;
+        if (JudgeHuSearch(seat)) waits[1 + found++] = card;
         ClearHuCurt(seat);
         ListDelete(list, card);
     }

@@ -182,6 +182,14 @@ std::uint8_t Robot::ChoosingCommonAfterMo(bool anGangOffered, bool wanGangOffere
 // ---- Discard.
 
 void Robot::ChoosingOutCard() {
+    // The live-tile counts are read once for the decision.
+    m_bInDecision = true;
+    m_bCountsRead = false;
+    ChooseDiscard();
+    m_bInDecision = false;
+}
+
+void Robot::ChooseDiscard() {
     DebugLog("Rotot ChoosingOutCard");
     m_nSelectedIndex = INVALID_CARD;
     const std::uint8_t seat = m_nChair & 3;
@@ -240,44 +248,31 @@ std::uint8_t Robot::GetOutCardSelectedIndex(std::uint8_t tile, std::uint8_t seat
 
 void Robot::TingHuAI(std::uint8_t seat, PLAYER_DATA* players, STAND_CARD* stands) {
     PLAYER_DATA& player = players[seat];
-    // The search rebuilds the seat's waiting list; the rules engine's list is
-    // put back afterwards so that a decision changes none of its records.
-    std::uint8_t savedWaits[HU_LIST_SIZE];
-    std::uint8_t* waits = m_pLogic->GetHuList(seat);
-    std::memcpy(savedWaits, waits, HU_LIST_SIZE);
+    // The waiting list of each candidate, as InitHuList would build it with
+    // the candidate out of the hand; the rules engine's records stay as they are.
+    std::uint32_t waits[MAX_LIST_CARDS];
+    const int count = m_pLogic->WaitsAfterDiscards(seat, waits);
+    bool anyReady = false;
+    for (int c = 0; c < count; ++c) anyReady = anyReady || waits[c] != 0;
+    if (!anyReady) return;
 
     std::uint8_t candidates[MAX_LIST_CARDS];
-    std::uint8_t lists[MAX_LIST_CARDS][HU_LIST_SIZE];
-    int count = 0;
-    bool anyReady = false;
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT && count < MAX_LIST_CARDS; ++suit) {
-        std::uint8_t* list = player.ShouCard[suit];
-        // Deleting and re-inserting keeps the list sorted, so position i holds
-        // the same tile code again after each candidate.
-        for (int i = 1; i <= list[0] && count < MAX_LIST_CARDS; ++i) {
-            const std::uint8_t tile = list[i];
-            CGameLogical::ListDelete(list, tile);
-            m_pLogic->InitHuList(seat);
-            CGameLogical::ListInsert(list, tile);
-            candidates[count] = tile;
-            std::memcpy(lists[count], waits, HU_LIST_SIZE);
-            if (waits[0] > 0) anyReady = true;
-            ++count;
-        }
+    int listed = 0;
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT && listed < count; ++suit) {
+        const std::uint8_t* list = player.ShouCard[suit];
+        for (int i = 1; i <= list[0] && listed < count; ++i) candidates[listed++] = list[i];
     }
-    std::memcpy(waits, savedWaits, HU_LIST_SIZE);
-    if (!anyReady) return;
 
     int wanted = 0;
     std::uint8_t best = 0;
     for (int c = 0; c < count; ++c) {
         std::uint8_t score = 0;
-        for (int w = 1; w <= lists[c][0] && w < HU_LIST_SIZE; ++w) {
-            const std::uint8_t tile = lists[c][w];
+        for (std::uint32_t left = waits[c]; left; left &= left - 1) {
+            const auto tile = static_cast<std::uint8_t>(__builtin_ctz(left));
             if (m_nAILevel >= 4) {
-                score = static_cast<std::uint8_t>(score + FindCountOfOutCardFromLeft(tile));
+                score = static_cast<std::uint8_t>(score + LeftCount(tile));
             } else {
-                score = static_cast<std::uint8_t>(score + 4 - FindCountOfOutCardFromTable(tile) -
+                score = static_cast<std::uint8_t>(score + 4 - TableCount(tile) -
                                                   FindCountOfOutCardFromStand(tile, &stands[seat]));
             }
         }
@@ -378,9 +373,9 @@ void Robot::FindXiangJin(const std::uint8_t* list, bool* used, std::uint8_t* lev
         return;
     }
     const bool exact = m_nAILevel >= 4;
-    auto left = [&](int tile) { return FindCountOfOutCardFromLeft(static_cast<std::uint8_t>(tile)); };
+    auto left = [&](int tile) { return LeftCount(static_cast<std::uint8_t>(tile)); };
     auto seen = [&](int tile) {
-        return static_cast<std::uint8_t>(FindCountOfOutCardFromTable(static_cast<std::uint8_t>(tile)) +
+        return static_cast<std::uint8_t>(TableCount(static_cast<std::uint8_t>(tile)) +
                                          FindCountOfOutCardFromStand(static_cast<std::uint8_t>(tile), stand));
     };
     for (int i = 1; i <= n; ++i) {
@@ -412,7 +407,7 @@ void Robot::FindXiangJin(const std::uint8_t* list, bool* used, std::uint8_t* lev
                         break;
                     }
                 }
-                if (partner) count = static_cast<std::uint8_t>(4 + FindCountOfOutCardFromTable(static_cast<std::uint8_t>(x + 1)));
+                if (partner) count = static_cast<std::uint8_t>(4 + TableCount(static_cast<std::uint8_t>(x + 1)));
             }
         }
         if (partner) {
@@ -444,6 +439,36 @@ std::uint8_t Robot::GetOutCardSelectedContent(std::uint8_t seat, PLAYER_DATA* pl
 }
 
 // ---- Live tiles.
+
+void Robot::ReadCounts() {
+    // One pass over the discards and the undrawn wall serves the whole decision.
+    std::memset(m_nTableCount, 0, sizeof m_nTableCount);
+    std::memset(m_nLeftCount, 0, sizeof m_nLeftCount);
+    for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
+        const std::uint8_t* cards = m_pLogic->GetTableCards(seat);
+        const int n = m_pLogic->GetNumTableCards(seat);
+        for (int i = 0; i < n && i < TABLE_CARD_SIZE; ++i) {
+            if (cards[i] <= MAX_CARD_CODE) ++m_nTableCount[cards[i]];
+        }
+    }
+    const std::uint8_t* wall = m_pLogic->GetCardBuf();
+    for (int i = m_pLogic->m_nCountAllot + 1; i < ALL_CARD_COUNT; ++i) {
+        if (wall[i] <= MAX_CARD_CODE) ++m_nLeftCount[wall[i]];
+    }
+    m_bCountsRead = true;
+}
+
+std::uint8_t Robot::TableCount(std::uint8_t tile) {
+    if (!m_bInDecision || tile > MAX_CARD_CODE) return FindCountOfOutCardFromTable(tile);
+    if (!m_bCountsRead) ReadCounts();
+    return m_nTableCount[tile];
+}
+
+std::uint8_t Robot::LeftCount(std::uint8_t tile) {
+    if (!m_bInDecision || tile > MAX_CARD_CODE) return FindCountOfOutCardFromLeft(tile);
+    if (!m_bCountsRead) ReadCounts();
+    return m_nLeftCount[tile];
+}
 
 std::uint8_t Robot::FindCountOfOutCardFromTable(std::uint8_t tile) {
     std::uint8_t count = 0;

@@ -81,6 +81,12 @@ public:
 
 private:
     void Select(std::uint8_t tile, std::uint8_t seat, PLAYER_DATA* players);
+    void ChooseDiscard();
+    // The live-tile counts of one discard decision, read once when first
+    // wanted; outside ChoosingOutCard they are counted afresh at every ask.
+    void ReadCounts();
+    std::uint8_t TableCount(std::uint8_t tile);
+    std::uint8_t LeftCount(std::uint8_t tile);
 
     CGameLogical* m_pLogic = nullptr;
     std::uint8_t m_nChair = 0;
@@ -89,4 +95,8 @@ private:
     std::uint8_t m_nSelectedIndex = INVALID_CARD;
     bool m_bUsed[PLAYING_SUIT_COUNT][CARD_LIST_SIZE] = {};
     std::uint8_t m_nOutLevel[PLAYING_SUIT_COUNT][CARD_LIST_SIZE] = {};
+    bool m_bInDecision = false;
+    bool m_bCountsRead = false;
+    std::uint8_t m_nTableCount[CARD_KINDS] = {};
+    std::uint8_t m_nLeftCount[CARD_KINDS] = {};
 };

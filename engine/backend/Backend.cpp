@@ -96,6 +96,7 @@ void HeadlessRunner::Tap(Vec2 point, int id) {
 }
 void HeadlessRunner::PressBack() { Director::Instance().DispatchBackKey(); }
 void HeadlessRunner::PressMenu() { Director::Instance().DispatchMenuKey(); }
+void HeadlessRunner::PressKey(KeyCode code) { Director::Instance().DispatchKey(code); }
 
 Color4B HeadlessRunner::PixelAtPixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0, 0, 0, 0};
@@ -524,7 +525,24 @@ bool SdlEventTranslator::Handle(const SDL_Event& event) {
         case SDL_KEYDOWN:
             if (event.key.repeat) break;
             switch (event.key.keysym.sym) {
-                case SDLK_ESCAPE:
+                case SDLK_ESCAPE: director.DispatchKey(KeyCode::Escape); break;
+                case SDLK_LEFT: director.DispatchKey(KeyCode::Left); break;
+                case SDLK_RIGHT: director.DispatchKey(KeyCode::Right); break;
+                case SDLK_UP: director.DispatchKey(KeyCode::Up); break;
+                case SDLK_DOWN: director.DispatchKey(KeyCode::Down); break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER: director.DispatchKey(KeyCode::Enter); break;
+                case SDLK_SPACE: director.DispatchKey(KeyCode::Space); break;
+                case SDLK_p: director.DispatchKey(KeyCode::P); break;
+                case SDLK_g: director.DispatchKey(KeyCode::G); break;
+                case SDLK_h: director.DispatchKey(KeyCode::H); break;
+                case SDLK_x: director.DispatchKey(KeyCode::X); break;
+                case SDLK_1:
+                case SDLK_KP_1: director.DispatchKey(KeyCode::Num1); break;
+                case SDLK_2:
+                case SDLK_KP_2: director.DispatchKey(KeyCode::Num2); break;
+                case SDLK_3:
+                case SDLK_KP_3: director.DispatchKey(KeyCode::Num3); break;
                 case SDLK_BACKSPACE:
                 case SDLK_AC_BACK: director.DispatchBackKey(); break;
                 case SDLK_MENU:

@@ -30,6 +30,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/Touch.h"
 
 namespace engine {
 
@@ -113,6 +114,8 @@ public:
     void Tap(Vec2 point, int id = 0);
     void PressBack();
     void PressMenu();
+    // A keyboard key (Escape falls back to the back key when nothing takes it).
+    void PressKey(KeyCode code);
 
     // The last rendered frame's pixel under a design point.
     Color4B PixelAt(Vec2 point) const;

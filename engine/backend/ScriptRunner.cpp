@@ -47,6 +47,23 @@ bool ReadPlace(const json& value, ScriptPlace& out, std::string& why) {
     return out.target.has_value();
 }
 
+// The keyboard keys a "key" step may name besides "back" and "menu".
+constexpr const char* kKeyNameList =
+    "\"left\", \"right\", \"up\", \"down\", \"enter\", \"space\", \"escape\", \"p\", \"g\", \"h\", \"x\", \"1\", \"2\", \"3\"";
+
+std::optional<KeyCode> KeyByName(const std::string& name) {
+    static const std::pair<const char*, KeyCode> kNames[] = {
+        {"left", KeyCode::Left},   {"right", KeyCode::Right}, {"up", KeyCode::Up}, {"down", KeyCode::Down},
+        {"enter", KeyCode::Enter}, {"space", KeyCode::Space}, {"escape", KeyCode::Escape},
+        {"p", KeyCode::P},         {"g", KeyCode::G},         {"h", KeyCode::H},   {"x", KeyCode::X},
+        {"1", KeyCode::Num1},      {"2", KeyCode::Num2},      {"3", KeyCode::Num3},
+    };
+    for (const auto& [text, code] : kNames) {
+        if (name == text) return code;
+    }
+    return std::nullopt;
+}
+
 // The keys a step of each kind may have besides its own.
 const std::set<std::string>& ExtraKeys(const std::string& word) {
     static const std::set<std::string> none{"comment"};
@@ -113,8 +130,9 @@ std::string ParseStep(const json& value, ScriptStep& step) {
         step.at.point = point;
     } else if (word == "key") {
         step.kind = ScriptStep::Kind::Key;
-        if (!arg.is_string() || (arg.get<std::string>() != "back" && arg.get<std::string>() != "menu"))
-            return "\"key\" wants \"back\" or \"menu\"";
+        if (!arg.is_string() || (arg.get<std::string>() != "back" && arg.get<std::string>() != "menu" &&
+                                 !KeyByName(arg.get<std::string>())))
+            return std::string("\"key\" wants \"back\", \"menu\" or ") + kKeyNameList;
         step.text = arg.get<std::string>();
     } else if (word == "until") {
         step.seconds = ScriptRunner::kDefaultTimeout;
@@ -315,7 +333,8 @@ std::string ScriptRunner::RunStep(const ScriptStep& step) {
         }
         case ScriptStep::Kind::Key:
             if (step.text == "back") runner_.PressBack();
-            else runner_.PressMenu();
+            else if (step.text == "menu") runner_.PressMenu();
+            else runner_.PressKey(*KeyByName(step.text));
             return {};
         case ScriptStep::Kind::Until:
         case ScriptStep::Kind::UntilScene:

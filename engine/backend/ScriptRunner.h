@@ -7,7 +7,7 @@
 //   {"tap": [x, y]}  {"tap": TARGET}           TARGET: {"text"|"frame"|"class"|"name": ..., "index": k}
 //   {"drag": {"from": [x, y] | TARGET, "to": [x, y], "seconds": S}}
 //   {"touch": "down"|"move"|"up"|"cancel", "at": [x, y]}
-//   {"key": "back"|"menu"}
+//   {"key": "back"|"menu"}  {"key": "left"|"right"|"up"|"down"|"enter"|"space"|"escape"|"p"|"g"|"h"|"x"|"1"|"2"|"3"}
 //   {"until": TARGET | {"scene": CLASS} | {"gone": TARGET}, "timeout": S}
 //   {"dump": FILE}   {"screenshot": FILE}   {"autoplay": L}
 // Points are design coordinates (1138 x 640, origin bottom-left); a target

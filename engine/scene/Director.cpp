@@ -75,8 +75,20 @@ void Director::ReplaceScene(std::unique_ptr<Scene> scene) {
     if (dispatchDepth_ == 0 && !finishing_) FinishDispatch();
 }
 
-void Director::Pause() { paused_ = true; }
-void Director::Resume() { paused_ = false; }
+void Director::Pause(PauseReason reason) { pauseReasons_ |= ReasonBit(reason); }
+void Director::Resume(PauseReason reason) { pauseReasons_ &= ~ReasonBit(reason); }
+
+int Director::AddFrameHook(FrameHook hook) {
+    const int id = nextHookId_++;
+    frameHooks_.push_back({id, std::move(hook)});
+    return id;
+}
+
+void Director::RemoveFrameHook(int id) {
+    for (auto& entry : frameHooks_) {
+        if (entry.id == id) entry.hook = nullptr;  // swept after the frame's hooks have run
+    }
+}
 
 void Director::SetFrameSize(Size pixels) {
     if (pixels.width <= 0 || pixels.height <= 0) {
@@ -126,7 +138,19 @@ void Director::Tick(double delta) {
         fpsWindow_ = 0.0;
         fpsFrames_ = 0;
     }
-    if (paused_) return;
+    if (!frameHooks_.empty()) {
+        DispatchScope scope;
+        // By index: a hook may add hooks (they run from the next frame) or remove any.
+        const std::size_t count = frameHooks_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (frameHooks_[i].hook) {
+                FrameHook hook = frameHooks_[i].hook;  // a copy: the hook may remove itself
+                hook(delta);
+            }
+        }
+        std::erase_if(frameHooks_, [](const HookEntry& entry) { return !entry.hook; });
+    }
+    if (IsPaused()) return;
     {
         DispatchScope scope;
         scheduler_.Update(delta);
@@ -138,8 +162,14 @@ void Director::Tick(double delta) {
 }
 
 void Director::Draw(Renderer& renderer) {
-    if (!running_) return;
-    running_->Visit(renderer, Transform2D{}, 255);
+    if (running_) running_->Visit(renderer, Transform2D{}, 255);
+    if (overlay_) overlay_->Visit(renderer, Transform2D{}, 255);
+}
+
+void Director::SetOverlay(Node* node) {
+    if (overlay_ == node) return;
+    overlay_ = node;
+    MarkSceneChanged();
 }
 
 void Director::Reset() {
@@ -157,7 +187,7 @@ void Director::Reset() {
     actions_.RemoveAll();
     touches_.RemoveAll();
     keypad_.RemoveAll();
-    paused_ = false;
+    pauseReasons_ = 0;
     animating_ = true;
     ended_ = false;
     totalFrames_ = 0;

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -20,6 +22,12 @@
 #include "engine/scene/Touch.h"
 
 namespace engine {
+
+// Who holds the director paused. The game pauses itself (its pause menu, a
+// dialog over the table); the host shell pauses the game while its own
+// windows cover it (an advertisement, the activity in the background). Each
+// keeps its own reason, so the host's resume never un-pauses the game's pause.
+enum class PauseReason { Game, Host };
 
 // How the design resolution maps to the window: exact fit stretches both
 // axes independently to fill the window (no borders, no cropping).
@@ -38,9 +46,12 @@ public:
     Scene* RunningScene() const { return running_.get(); }
 
     // Pause stops scheduled callbacks and actions; drawing and touches go on.
-    void Pause();
-    void Resume();
-    bool IsPaused() const { return paused_; }
+    // The director runs only while no reason holds. Pause() and Resume()
+    // without a reason are the game's own.
+    void Pause(PauseReason reason = PauseReason::Game);
+    void Resume(PauseReason reason = PauseReason::Game);
+    bool IsPaused() const { return pauseReasons_ != 0; }
+    bool IsPausedFor(PauseReason reason) const { return (pauseReasons_ & ReasonBit(reason)) != 0; }
     // Stopping the animation stops whole frames (callbacks, actions, drawing),
     // as when the application is in the background; input is still handled.
     void StopAnimation() { animating_ = false; }
@@ -75,18 +86,43 @@ public:
     double FramesPerSecond() const { return framesPerSecond_; }
     std::uint64_t TotalFrames() const { return totalFrames_; }
 
-    // One frame: scheduled callbacks, then actions (unless paused).
+    // One frame: the frame hooks, then (unless paused) scheduled callbacks and actions.
     void Tick(double delta);
-    // Draws the running scene.
+
+    // Frame hooks run at the start of every frame, before the scheduler, also
+    // while the director is paused (work handed over from other threads, the
+    // host shell's overlay). They survive Reset; whoever adds one removes it.
+    using FrameHook = std::function<void(double delta)>;
+    int AddFrameHook(FrameHook hook);
+    void RemoveFrameHook(int id);
+    // The thread that created the director, which runs the frame loop.
+    bool IsEngineThread() const { return std::this_thread::get_id() == engineThread_; }
+    // Draws the running scene, then the overlay.
     void Draw(Renderer& renderer);
+    // A node drawn over every scene, across scene changes (the host shell's
+    // own windows). Not owned: whoever sets it clears it before destroying it.
+    // It is drawn only; it takes part in no scheduling or actions, and while
+    // it is set the back and menu keys reach no handler.
+    void SetOverlay(Node* node);
+    Node* Overlay() const { return overlay_; }
 
     // Input at design coordinates.
     void DispatchTouchBegan(int id, Vec2 location) { touches_.TouchBegan(id, location); }
     void DispatchTouchMoved(int id, Vec2 location) { touches_.TouchMoved(id, location); }
     void DispatchTouchEnded(int id, Vec2 location) { touches_.TouchEnded(id, location); }
     void DispatchTouchCancelled(int id, Vec2 location) { touches_.TouchCancelled(id, location); }
-    void DispatchBackKey() { keypad_.DispatchBack(); }
-    void DispatchMenuKey() { keypad_.DispatchMenu(); }
+    // While an overlay is up it has the keys, as it has the touches: the game gets none.
+    void DispatchBackKey() {
+        if (!overlay_) keypad_.DispatchBack();
+    }
+    void DispatchMenuKey() {
+        if (!overlay_) keypad_.DispatchMenu();
+    }
+    // A keyboard key. Escape that no handler takes is the back key.
+    void DispatchKey(KeyCode code) {
+        if (overlay_) return;
+        if (!keypad_.DispatchKey(code) && code == KeyCode::Escape) keypad_.DispatchBack();
+    }
 
     Scheduler& GetScheduler() { return scheduler_; }
     ActionManager& GetActionManager() { return actions_; }
@@ -108,10 +144,12 @@ public:
     std::size_t PendingDestructionCount() const { return graveyard_.size(); }
 
     // Ends the running scene and forgets all state: for tests and shutdown.
+    // Frame hooks and the overlay stay: they belong to whoever set them.
     void Reset();
 
 private:
     Director();
+    static unsigned ReasonBit(PauseReason reason) { return 1u << static_cast<unsigned>(reason); }
     void FinishDispatch();
     void ApplyPendingScene();
 
@@ -121,13 +159,21 @@ private:
     TouchDispatcher touches_;
     KeypadDispatcher keypad_;
     std::unique_ptr<Scene> running_;
+    Node* overlay_ = nullptr;
     std::unique_ptr<Scene> pending_;
     bool hasPending_ = false;
     std::vector<std::unique_ptr<Node>> graveyard_;
     int dispatchDepth_ = 0;
     bool finishing_ = false;
 
-    bool paused_ = false;
+    unsigned pauseReasons_ = 0;
+    struct HookEntry {
+        int id;
+        FrameHook hook;
+    };
+    std::vector<HookEntry> frameHooks_;
+    int nextHookId_ = 1;
+    const std::thread::id engineThread_ = std::this_thread::get_id();
     bool animating_ = true;
     bool ended_ = false;
     Size frameSize_{1138.0f, 640.0f};

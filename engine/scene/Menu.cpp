@@ -139,7 +139,9 @@ void Menu::OnTouchEnded(Touch& touch) {
     selected_ = nullptr;
     if (IsOwnItem(item)) {
         item->Unselected();
-        if (ItemAt(touch.Location()) == item) item->Activate();
+        // Checked again at the end: the menu or the item may have been hidden
+        // or disabled while the finger was down (a bar closed by a timeout).
+        if (enabled_ && item->IsVisibleOnScreen() && ItemAt(touch.Location()) == item) item->Activate();
     }
 }
 

@@ -131,6 +131,15 @@ void KeypadDispatcher::Dispatch(bool back) {
     }
 }
 
+bool KeypadDispatcher::DispatchKey(KeyCode code) {
+    Director::DispatchScope scope;
+    const std::vector<KeypadHandler*> snapshot = handlers_;
+    for (KeypadHandler* handler : snapshot) {
+        if (HasHandler(handler) && handler->OnKeyPressed(code)) return true;
+    }
+    return false;
+}
+
 void KeypadDispatcher::DispatchBack() { Dispatch(true); }
 void KeypadDispatcher::DispatchMenu() { Dispatch(false); }
 

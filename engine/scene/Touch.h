@@ -91,11 +91,18 @@ private:
     std::map<int, ActiveTouch> touches_;
 };
 
+// The keys of a keyboard the game answers, named by their meaning on the
+// keyboard (the backend maps its own key codes onto these).
+enum class KeyCode { Left, Right, Up, Down, Enter, Space, Escape, P, G, H, X, Num1, Num2, Num3 };
+
 class KeypadHandler {
 public:
     virtual ~KeypadHandler() = default;
     virtual void OnKeyBackClicked() {}
     virtual void OnKeyMenuClicked() {}
+    // A keyboard key; answers whether the handler took it (the later
+    // handlers then see nothing).
+    virtual bool OnKeyPressed(KeyCode) { return false; }
 };
 
 class KeypadDispatcher {
@@ -106,6 +113,9 @@ public:
     void RemoveAll() { handlers_.clear(); }
     void DispatchBack();
     void DispatchMenu();
+    // Offers the key to each handler in turn until one takes it; answers
+    // whether one did.
+    bool DispatchKey(KeyCode code);
 
 private:
     void Dispatch(bool back);

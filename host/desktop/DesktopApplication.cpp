@@ -1,10 +1,22 @@
 #include "host/desktop/DesktopApplication.h"
 
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "Classes/Data/CommonFunction.h"
+#include "Classes/Data/MyTinyXmlParser.h"
+#include "Classes/Data/SettingsKeys.h"
+#include "Classes/Layer/GameCScene.h"
+#include "Classes/Layer/GameDesk.h"
+#include "Classes/Layer/LoadingScene.h"
+#include "Classes/Layer/TableAutoplay.h"
+#include "Classes/Layer/TableSession.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/settings/SettingsStore.h"
 #include "host/desktop/DemoScene.h"
-#include "host/desktop/TableScene.h"
 
 namespace desktop {
 
@@ -12,26 +24,89 @@ using namespace engine;
 
 std::vector<std::string> DesktopApplication::RequiredAssets() {
     return {"Image/MJ_new/mjtt.plist", "Image/MJ_new/mjtt.png", "Image/Net/Chat/chat.plist",
-            "Image/Menu_new/number.fnt", "guanka.xml", "cj.xml", "help.xml"};
+            "Image/Menu_new/number.fnt", "Image/Menu_new/menu.plist", "Image/GK_new/guanka.plist",
+            "guanka.xml", "cj.xml", "help.xml"};
 }
+
+DesktopApplication::DesktopApplication() = default;
+DesktopApplication::~DesktopApplication() = default;
 
 bool DesktopApplication::ApplicationDidFinishLaunching() {
     Director& director = Director::Instance();
-    const Size frame = director.FrameSize();
-    DebugLog("ScreenSize width:%f, height:%f", static_cast<double>(frame.width), static_cast<double>(frame.height));
-    director.SetDesignResolutionSize({1138, 640}, ResolutionPolicy::ExactFit);
     director.SetAnimationInterval(1.0 / 60.0);
     if (!showTable) {
+        const Size frame = director.FrameSize();
+        DebugLog("ScreenSize width:%f, height:%f", static_cast<double>(frame.width), static_cast<double>(frame.height));
+        director.SetDesignResolutionSize({1138, 640}, ResolutionPolicy::ExactFit);
         director.RunWithScene(demo::CreateDemoScene());
         return true;
     }
-    std::unique_ptr<Scene> table = demo::CreateTableScene(seed);
-    if (!table) {
-        ReportProblem("xuezhan: the table's pictures cannot be loaded (see the log for the file)");
-        return false;
+    if (level > 0) {
+        const GUAN_KA chosen = CommonFunction::GetGuanKa(level);
+        if (!chosen.bValid) {
+            ReportProblem("xuezhan: there is no level %d in guanka.xml (it has %d)", level,
+                          MyTinyXmlParser::GetGuanKaCount());
+            return false;
+        }
+        SettingsStore& store = SettingsStore::Shared();
+        // The first start's coins, which the main menu grants when it comes first.
+        if (store.GetBool(settings_keys::kFirstRun, true)) {
+            DebugLog("*****App First Run*****");
+            store.SetBool(settings_keys::kFirstRun, false);
+            store.SetInt(settings_keys::kCoin, 3000);
+        }
+        store.SetInt(settings_keys::kCurrentGuanKa, level);
+        // A level started afresh gets new opponents, as the level map draws them;
+        // a run in progress keeps its own.
+        if (CommonFunction::GetGuanKaStats(level).nSet == 0) {
+            std::mt19937 random(seed);
+            CommonFunction::CreatePlayersByGuan(level, [&random] { return static_cast<std::uint32_t>(random()); });
+        }
+        game_.SetFirstScene([] { return LoadingScene::scene(TARGET_GAME); });
     }
-    director.RunWithScene(std::move(table));
-    return true;
+    TableSession& session = TableSession::Current();
+    session.seed = seed;
+    session.recordDir = recordFolder;
+    GameDesk::preloadAllEffects();
+
+    SetAutoplayHook([this](int robotLevel) {
+        if (robotLevel <= 0) {
+            autoplay_.reset();
+            DebugLog("autoplay off");
+        } else {
+            autoplay_ = std::make_unique<TableAutoplay>(robotLevel);
+            DebugLog("autoplay on: robot level %d plays seat 0", robotLevel);
+        }
+    });
+    SetFrameHook([this](double) {
+        if (autoplay_) autoplay_->Step();
+    });
+    SetDumpHook("table", [this](nlohmann::json& dump) {
+        auto* scene = dynamic_cast<GameCScene*>(Director::Instance().RunningScene());
+        GameDesk* desk = scene ? scene->Desk() : nullptr;
+        if (!desk) return;
+        const CGameLogical& logic = desk->Logic();
+        const CGameLogical& records = logic;
+        nlohmann::json table;
+        table["level"] = desk->Level().nGuanKaID;
+        table["hand"] = TableSession::Current().handsDealt;
+        table["state"] = desk->State();
+        table["countdown"] = desk->Countdown();
+        table["phase"] = logic.sysPhase;
+        table["current"] = logic.m_nCurrentChair;
+        table["dealer"] = logic.m_nBanker;
+        table["wall_position"] = logic.m_nCountAllot;
+        table["refused_commands"] = desk->RefusedCommands();
+        nlohmann::json totals = nlohmann::json::array();
+        for (int seat = 0; seat < GAME_PLAYER; ++seat) totals.push_back(records.GetScore()[seat].lScore);
+        table["totals"] = totals;
+        table["end_reason"] = logic.GetEndReason();
+        table["autoplay"] = autoplay_ ? autoplay_->Level() : 0;
+        if (autoplay_) table["autoplay_decisions"] = autoplay_->Decisions();
+        dump["table"] = table;
+    });
+    // The requests to the host, the view, the screens of the loading screen, the first scene.
+    return game_.ApplicationDidFinishLaunching();
 }
 
 void DesktopApplication::ApplicationDidEnterBackground() {

@@ -26,6 +26,7 @@
 #include "engine/base/Log.h"
 #include "engine/settings/SettingsStore.h"
 #include "host/desktop/DesktopApplication.h"
+#include "host/desktop/HostShell.h"
 
 namespace {
 
@@ -36,13 +37,14 @@ constexpr const char* kUsage =
     "  --frames N       stop after N frames (headless: 120 by default)\n"
     "  --screenshot F   save the last frame as a PNG picture\n"
     "  --seed N         the first deal (default: the clock)\n"
-    "  --level N        the level to play (default 1)\n"
+    "  --level N        open level N's table directly (default: the loading screen and the main menu)\n"
     "  --data-dir DIR   the folder of the save file and the log (default: $XUEZHAN_DATA_DIR,\n"
     "                   else $XDG_DATA_HOME/xuezhan, else ~/.local/share/xuezhan)\n"
     "  --record DIR     write every hand played as DIR/hand-N.json\n"
     "  --script FILE    run the JSON steps of FILE headless (exit 0 all ran, 3 a step failed, 2 bad script)\n"
     "  --verbose        the debug log on standard error too (also XUEZHAN_LOG=stderr)\n"
-    "  --demo           the engine demo instead of the table\n";
+    "  --demo           the engine demo instead of the table\n"
+    "The desktop host shell (answers the game's requests to the phone's host):\n";
 
 [[noreturn]] void BadOption(const std::string& message) {
     std::fprintf(stderr, "xuezhan: %s (see xuezhan --help)\n", message.c_str());
@@ -85,10 +87,15 @@ std::string MissingAssetsLine(const std::vector<std::string>& missing) {
 int main(int argc, char** argv) {
     engine::RunOptions options;
     desktop::DesktopApplication application;
+    desktop::HostShellOptions hostOptions;
     application.seed = static_cast<unsigned>(std::time(nullptr));
     bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (std::string hostError; desktop::ParseHostShellOption(argc, argv, i, hostOptions, hostError)) {
+            if (!hostError.empty()) BadOption(hostError);
+            continue;
+        }
         auto value = [&](const char* what) -> const char* {
             if (i + 1 >= argc) BadOption(std::string(what) + " needs a value");
             return argv[++i];
@@ -132,6 +139,7 @@ int main(int argc, char** argv) {
             verbose = true;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            std::fputs(desktop::HostShellUsage(), stdout);
             return 0;
         } else {
             BadOption("unknown option '" + std::string(arg) + "'");
@@ -152,5 +160,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    desktop::DesktopHostShell hostShell(hostOptions);
+    hostShell.Install();
+    application.SetDumpHook("host", [&hostShell](nlohmann::json& dump) { dump["host"] = hostShell.DumpState(); });
     return engine::RunApplication(application, options);
 }

@@ -223,6 +223,21 @@ TEST_F(ProgressTest, AHandOfALevelWithoutDefinitionPassesNothing) {
     EXPECT_FALSE(Store().Has("guanka_10_islock"));
 }
 
+TEST_F(ProgressTest, AHandWithoutACurrentLevelWritesNoLevelRecord) {
+    // "current_guanka_id" absent: coins and achievements still settle, no level, opponent or star key is written.
+    Store().SetInt("single_game_coin", 500);
+    engine::LogCapture log;
+    HandEvaluation result = CommonFunction::EvaluateHandResult(Hand(60, 4));
+    EXPECT_EQ(result.coinBalance, 10500);
+    EXPECT_EQ(Numbers(result.chengJiu), (std::vector<int>{16, 17}));
+    EXPECT_FALSE(result.passed);
+    for (const std::string& key : Store().Keys()) {
+        EXPECT_EQ(key.find("guanka_0_"), std::string::npos) << key;
+        EXPECT_EQ(key.find("player_source_0_"), std::string::npos) << key;
+    }
+    EXPECT_TRUE(log.Contains("EvaluateHandResult: no current level (0); only coins and achievements change"));
+}
+
 TEST_F(ProgressTest, EvaluationSettlesCoinsAndOpponentScores) {
     Store().SetInt("current_guanka_id", 3);
     Store().SetInt("single_game_coin", 500);

@@ -131,8 +131,10 @@ TEST_F(CoinTest, AddAndSubtractAtTheBounds) {
         {"add to an absent balance", -100, true, 2000, 2000, 2000},
         {"add reaching the cap", 99000, true, 999, 99999, 99999},
         {"add past the cap", 99500, true, 1000, 99999, 99999},
-        {"a shop balance above the cap comes back to it", 120000, true, 0, 99999, 99999},
-        {"add near the largest int", 2147483647, true, 5, 99999, 99999},
+        // Adding never lowers a balance: one above the cap (from the shop) stays.
+        {"a shop balance above the cap stays", 120000, true, 0, 120000, 120000},
+        {"a win on a shop balance above the cap keeps it", 120000, true, 1000, 120000, 120000},
+        {"add near the largest int", 2147483647, true, 5, 2147483647, 2147483647},
         {"negative add is refused", 500, true, -1, -1, 500},
         {"subtract to zero at most", 500, false, 3000, 0, 0},
         {"subtract exactly", 3000, false, 3000, 0, 0},

@@ -1,7 +1,9 @@
 // Kong and win payments, the end-of-wall settlement, the shuffle and the
 // feature deals.
 #include <algorithm>
+#include <random>
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +257,28 @@ TEST_F(DealFixture, GeneratorsMakeTheirPatterns) {
                 for (int i = 0; i < placed; ++i) EXPECT_EQ(CGameLogical::Is258(tiles[i]), 1);
             }
         }
+    }
+}
+
+// The random source is the Mersenne Twister of the standard library, draw
+// for draw, whether drawn one at a time or in batches.
+TEST(LogicRandom, DrawsWhatStdMt19937Draws) {
+    for (std::uint32_t seed : {0u, 1u, 5489u, 20261223u, 0xffffffffu}) {
+        std::mt19937 reference(seed);
+        LogicRandom random;
+        random.SetSeed(seed);
+        int drawn = 0;
+        for (int batch = 0; batch < 400; ++batch) {
+            const int size = batch % 5 == 0 ? 1 : batch * 7 % 900;
+            std::vector<int> draws(static_cast<size_t>(size));
+            if (size == 1) draws[0] = random.Next();
+            else random.Fill(draws.data(), size);
+            for (int d : draws) {
+                ASSERT_EQ(d, static_cast<int>(reference() & 0x7fffffffu)) << "seed " << seed << " draw " << drawn;
+                ++drawn;
+            }
+        }
+        EXPECT_GT(drawn, 100000);
     }
 }
 

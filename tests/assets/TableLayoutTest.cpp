@@ -1,8 +1,11 @@
 // The tile frames have the sizes that make the table lay out cleanly at the
 // design resolution 1138 x 640 with the placement rules of the table, the
-// hand and the timer: nothing leaves the screen, and the areas that must stay
-// apart (walls, hands, meld rows, discard areas, the timer) do not overlap.
+// hand and the timer (the game's own table_layout functions): nothing leaves
+// the screen, and the areas that must stay apart (walls, hands, meld rows,
+// discard areas, the timer) do not overlap.
 #include "tests/assets/AssetFiles.h"
+
+#include "Classes/Layer/TableLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +14,14 @@
 
 namespace {
 
-constexpr double W = 1138, H = 640, X0 = 0;
+constexpr double W = 1138, H = 640;
+namespace layout = table_layout;
+const layout::View kView{0, float(W), float(H)};
+
+// The frame a sprite of that CARDTYPE shows for a tile.
+std::string Frame(int cardType, int tile = 0) {
+    return layout::TileFrame(layout::CardStyle(cardType), static_cast<std::uint8_t>(tile));
+}
 
 struct Box {
     double x0, y0, x1, y1;
@@ -33,9 +43,11 @@ protected:
     }
     double Tw(const std::string& f) const { return sheet_.frames.at(f).width; }
     double Th(const std::string& f) const { return sheet_.frames.at(f).height; }
+    layout::Size SizeOf(const std::string& f) const { return {float(Tw(f)), float(Th(f))}; }
     Box At(const std::string& f, double x, double y, const std::string& what) const {
         return {x - Tw(f) / 2, y - Th(f) / 2, x + Tw(f) / 2, y + Th(f) / 2, what};
     }
+    Box At(const std::string& f, layout::Point p, const std::string& what) const { return At(f, p.x, p.y, what); }
     static Box Around(const std::vector<Box>& boxes, const std::string& what) {
         Box b{1e9, 1e9, -1e9, -1e9, what};
         for (const Box& x : boxes) {
@@ -47,65 +59,32 @@ protected:
         return b;
     }
     std::vector<Box> Wall(int side) const {
-        static const char* frames[4] = {"bsx.png", "bh.png", "bsx.png", "bh.png"};
-        std::string f = frames[side];
-        double tw = Tw(f), th = Th(f);
+        std::string f = Frame(20 + side);
         std::vector<Box> out;
-        for (int i = 0; i < 26; ++i) {
-            int s = i / 2, e = i % 2;
-            double x = 0, y = 0;
-            if (side == 0) x = X0 + 0.3 * W + s * tw, y = 0.2 * H + 0.3 * th * e;
-            if (side == 1) x = X0 + 0.18 * W, y = 0.78 * H - 0.7 * th * s + 0.4 * th * e;
-            if (side == 2) x = X0 + 0.7 * W - s * tw, y = 0.86 * H + 0.3 * th * e;
-            if (side == 3) x = X0 + 0.83 * W, y = 0.78 * H - 0.7 * th * s + 0.4 * th * e;
-            out.push_back(At(f, x, y, "wall " + std::to_string(side)));
-        }
+        for (int i = 0; i < layout::kWallSprites; ++i)
+            out.push_back(At(f, layout::WallSprite(side, i, SizeOf(f), kView), "wall " + std::to_string(side)));
         return out;
     }
     Box Discards(int p) const {
-        static const char* frames[4] = {"szx_1.png", "zx_1.png", "sfx_1.png", "yx_1.png"};
-        std::string f = frames[p];
-        double tw = Tw(f), th = Th(f);
+        std::string f = Frame(12 + p);
         std::vector<Box> out;
-        for (int q = 0; q < 27; ++q) {
-            double x = 0, y = 0;
-            if (p == 0) x = X0 + 0.78 * W - 0.95 * tw * (q % 14), y = 0.3 * H + 0.8 * th * (q / 14);
-            if (p == 1) x = X0 + 0.23 * W + tw * (q / 9), y = 0.3 * H + 0.7 * th * (q % 9);
-            if (p == 2) x = X0 + 0.23 * W + 0.95 * tw * (q % 14), y = 0.77 * H - 0.8 * th * (q / 14);
-            if (p == 3) x = X0 + 0.78 * W - tw * (q / 9), y = 0.77 * H - 0.7 * th * (q % 9);
-            out.push_back(At(f, x, y, ""));
-        }
+        for (int q = 0; q < layout::kDiscardSlots; ++q) out.push_back(At(f, layout::DiscardSlot(p, q, SizeOf(f), kView), ""));
         return Around(out, "discards " + std::to_string(p));
     }
     // Meld row of a position with m melds, each a kong (fourth tile included).
     Box Melds(int p, int m) const {
-        static const char* frames[4] = {"sz_1.png", "zx_1.png", "sfx_1.png", "yx_1.png"};
-        std::string f = frames[p];
-        double tw = Tw(f), th = Th(f);
+        std::string f = Frame(4 + p);
         std::vector<Box> out;
-        for (int j = 0; j < 4 * m; ++j) {
-            int meld = j / 4, k = j % 4, u = 3 * meld + k, um = 3 * meld + 1;
-            bool fourth = k == 3;
-            double x = 0, y = 0;
-            if (p == 0) x = X0 + ((fourth ? um : u) + 0.5) * tw, y = (fourth ? 0.7 : 0.5) * th;
-            if (p == 1) x = X0 + 0.13 * W, y = 0.3 * H + (12.5 - (fourth ? um : u)) * 0.7 * th + (fourth ? 0.3 * th : 0);
-            if (p == 2) x = X0 + 0.36 * W + (12.5 - (fourth ? um : u)) * tw, y = H - (fourth ? 0.4 : 0.6) * th;
-            if (p == 3) x = X0 + 0.87 * W, y = 0.8 * H - (12.5 - (fourth ? um : u)) * 0.7 * th + (fourth ? 0.3 * th : 0);
-            out.push_back(At(f, x, y, ""));
-        }
+        for (int j = 0; j < 4 * m; ++j) out.push_back(At(f, layout::MeldSprite(p, j, SizeOf(f), kView), ""));
         return Around(out, "melds " + std::to_string(p) + " x" + std::to_string(m));
     }
-    // Concealed hand of a computer position holding n tiles.
+    // Concealed hand of a position holding n tiles (the human's: the standing tiles).
     Box Hand(int p, int n) const {
-        static const char* frames[4] = {"x_1.png", "bz.png", "bxx.png", "by.png"};
-        std::string f = frames[p];
-        double tw = Tw(f), th = Th(f);
+        std::string f = Frame(p);
         std::vector<Box> out;
         for (int t = 0; t < n; ++t) {
-            if (p == 1) out.push_back(At(f, X0 + 0.13 * W, 0.31 * H + 0.6 * th * t, ""));
-            if (p == 2) out.push_back(At(f, X0 + 0.36 * W + t * tw, H - 0.6 * th, ""));
-            if (p == 3) out.push_back(At(f, X0 + 0.87 * W, 0.8 * H - 0.6 * th * t, ""));
-            if (p == 0) out.push_back(At(f, X0 + W - tw * (t + 3.2), 0.5 * th, ""));
+            layout::Point at = p == 0 ? layout::MyHandTile(t, SizeOf(f), kView) : layout::HandSprite(p, t, SizeOf(f), kView);
+            out.push_back(At(f, at, ""));
         }
         return Around(out, "hand " + std::to_string(p) + " of " + std::to_string(n));
     }
@@ -136,8 +115,9 @@ TEST_F(TableLayout, FacesAndBacksOfAPlaceShareOneSize) {
 TEST_F(TableLayout, HumanHandAndDrawnTileStayOnScreen) {
     Box hand = Hand(0, 13);
     EXPECT_GE(hand.x0, 0) << "leftmost tile leaves the screen";
-    double tw = Tw("x_1.png");
-    EXPECT_LE(X0 + W - 2.0 * tw + tw / 2, W);
+    Box drawn = At("x_1.png", layout::MyDrawnTile(SizeOf("x_1.png"), kView), "drawn tile");
+    EXPECT_LE(drawn.x1, W);
+    EXPECT_FALSE(Overlap(drawn, hand)) << "the drawn tile stands apart";
     // Lifted by 10 points, the hand still stays clear of the wall's lowest edge on most of its length.
     EXPECT_LE(Th("x_1.png"), 0.2 * H - Th("bsx.png") / 2 + 10);
 }
@@ -170,7 +150,7 @@ TEST_F(TableLayout, DiscardAreasWallsAndTimerKeepApart) {
     for (int side = 0; side < 4; ++side)
         for (const Box& stack : Wall(side))
             for (const Box& a : areas) EXPECT_FALSE(Overlap(a, stack)) << a.what << " / " << stack.what;
-    Box timer = At("timer_bj.png", 0.5 * W, 0.5 * H, "timer");
+    Box timer = At("timer_bj.png", layout::TimerCentre(kView), "timer");
     for (const Box& a : areas) EXPECT_FALSE(Overlap(a, timer)) << a.what;
     // The top hand stands behind the top wall without covering it.
     Box top = Hand(2, 13);

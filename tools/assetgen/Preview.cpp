@@ -1,9 +1,11 @@
 // Review pictures written beside the assets (not loaded by the game):
 // "preview/contact_sheet.png" with every frame of every sheet and its name,
 // and "preview/table.png" / "preview/table_claim.png", a table at the design
-// resolution laid out by the placement rules of the table, its hands, marks
-// and action bar, using the frames exactly as packed into the sheets.
+// resolution laid out by the table's own placement rules (table_layout, the
+// functions the game calls), using the frames exactly as packed into the sheets.
 #include "tools/assetgen/Pictures.h"
+
+#include "Classes/Layer/TableLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,7 @@ namespace assetgen {
 namespace {
 
 constexpr double W = 1138, H = 640, X0 = 0;
+namespace layout = table_layout;
 
 // A frame cut out of a packed sheet picture, as the engine will show it.
 Surface Crop(const Surface& texture, const FrameRect& r) {
@@ -49,6 +52,12 @@ public:
         Surface f = Frame(name);
         PaintScaled(*canvas_, f, x - ax * w, (H - y) - (1 - ay) * h, w, h, alpha);
     }
+    void Put(const std::string& name, layout::Point at, double ax = 0.5, double ay = 0.5) { Put(name, at.x, at.y, ax, ay); }
+    layout::Size SizeOf(const std::string& name) const {
+        double w, h;
+        Size(name, &w, &h);
+        return {float(w), float(h)};
+    }
     void Text(const std::string& text, double x, double y, double size, Rgba color) {
         TextStyle style;
         style.face = Face::SansBold;
@@ -66,32 +75,11 @@ private:
     Canvas canvas_;
 };
 
-std::string Img(int style, int code) {
-    static const char* prefixes[6] = {"sz_", "x_", "sfx_", "szx_", "yx_", "zx_"};
-    static const char* backs[6] = {"bh.png", "bs.png", "bsx.png", "bxx.png", "by.png", "bz.png"};
-    if (style >= 6) return backs[style - 6];
-    return prefixes[style] + std::to_string(code + 1) + ".png";
-}
+const layout::View kView{float(X0), float(W), float(H)};
 
-// The style of each CARDTYPE, as the tile-name helper maps it.
-int StyleOf(int cardType) {
-    static const int styles[29] = {1, 11, 9, 10, 0, 5, 2, 4, 7, 6, 8, 6, 3, 5, 2, 4, 1, 11, 9, 10, 8, 6, 8, 6, 0, 6, 8, 6, 1};
-    return cardType < 29 ? styles[cardType] : 9;
-}
-
-std::string Tile(int cardType, int code) { return Img(StyleOf(cardType), code); }
-
-int WallOf(int n, int owner) {
-    int m = n - 1;
-    if (m <= 29) return owner;
-    if (m <= 55) return (owner + 1) % 4;
-    if (m <= 81) return (owner + 2) % 4;
-    return (owner + 3) % 4;
-}
-
-int IndexInWall(int n) {
-    int m = n - 1;
-    return m <= 3 ? 25 : 25 - ((m - 4) % 26);
+// The frame a sprite of that CARDTYPE shows for the tile, as the game names it.
+std::string Tile(int cardType, int code) {
+    return layout::TileFrame(layout::CardStyle(cardType), static_cast<std::uint8_t>(code));
 }
 
 struct Meld {
@@ -116,29 +104,18 @@ void Compose(const Sheet& sheetTable, const Sheet& sheetChat, const std::string&
         PaintScaled(*bg, name, 0.5 * W - Width(name) / 2.0, H - 0.425 * H - Height(name) / 2.0, Width(name), Height(name));
     }
     Table t(sheetTable, sheetChat, out);
-    double tw, th;
 
     // Early in a hand (dealer 2, 53 tiles taken) or in its middle (dealer 0, 82 taken).
     const int dealer = claim ? 0 : 2, taken = claim ? 82 : 53;
     std::vector<std::vector<bool>> wallVisible(4, std::vector<bool>(26, true));
     for (int n = 1; n <= taken; ++n) {
-        int side = WallOf(n, dealer);
-        int i = IndexInWall(n);
-        if (side == 3) i = (i % 2 == 0) ? 24 - i : 26 - i;
-        wallVisible[side][i] = false;
+        int side = (dealer + layout::WallOffsetOfPosition(n)) % 4;
+        wallVisible[side][layout::WallSpriteOfPosition(side, n)] = false;
     }
     for (int side = 0; side < 4; ++side) {
         std::string name = Tile(20 + side, 1);
-        t.Size(name, &tw, &th);
-        for (int i = 0; i < 26; ++i) {
-            int s = i / 2, e = i % 2;
-            if (!wallVisible[side][i]) continue;
-            switch (side) {
-            case 0: t.Put(name, X0 + 0.3 * W + s * tw, 0.2 * H + 0.3 * th * e); break;
-            case 1: t.Put(name, X0 + 0.18 * W, 0.78 * H - 0.7 * th * s + 0.4 * th * e); break;
-            case 2: t.Put(name, X0 + 0.7 * W - s * tw, 0.86 * H + 0.3 * th * e); break;
-            case 3: t.Put(name, X0 + 0.83 * W, 0.78 * H - 0.7 * th * s + 0.4 * th * e); break;
-            }
+        for (int i = 0; i < layout::kWallSprites; ++i) {
+            if (wallVisible[side][i]) t.Put(name, layout::WallSprite(side, i, t.SizeOf(name), kView));
         }
     }
 
@@ -160,30 +137,21 @@ void Compose(const Sheet& sheetTable, const Sheet& sheetChat, const std::string&
     // Concealed hands of positions 1 to 3 and their drawn-tile slots.
     for (int p = 1; p <= 3; ++p) {
         std::string name = Tile(p, 0);
-        t.Size(name, &tw, &th);
         int count = int(seats[p].hand.size());
-        auto place = [&](int i) {
-            if (p == 1) t.Put(name, X0 + 0.13 * W, 0.31 * H + 0.6 * th * i);
-            if (p == 2) t.Put(name, X0 + 0.36 * W + i * tw, H - 0.6 * th);
-            if (p == 3) t.Put(name, X0 + 0.87 * W, 0.8 * H - 0.6 * th * i);
-        };
+        auto place = [&](int i) { t.Put(name, layout::HandSprite(p, i, t.SizeOf(name), kView)); };
         if (p == 1)
             for (int i = count - 1; i >= 0; --i) place(i);
         else
             for (int i = 0; i < count; ++i) place(i);
         if (seats[p].drawn >= 0) {
             std::string d = Tile(16 + p, 0);
-            t.Size(d, &tw, &th);
-            if (p == 1) t.Put(d, X0 + 0.13 * W, 0.31 * H - 1.2 * th);
-            if (p == 2) t.Put(d, X0 + 0.36 * W - 1.2 * tw, H - 0.6 * th);
-            if (p == 3) t.Put(d, X0 + 0.87 * W, 0.8 * H + 1.2 * th);
+            t.Put(d, layout::DrawnSlot(p, t.SizeOf(d), kView));
         }
     }
 
     // Meld rows.
     for (int p = 0; p < 4; ++p) {
         std::string probe = Tile(4 + p, 0);
-        t.Size(probe, &tw, &th);
         struct Piece {
             int m, k;
             std::string name;
@@ -205,26 +173,7 @@ void Compose(const Sheet& sheetTable, const Sheet& sheetChat, const std::string&
             });
         }
         for (const Piece& piece : pieces) {
-            int u = 3 * piece.m + piece.k, um = 3 * piece.m + 1;
-            bool fourth = piece.k == 3;
-            switch (p) {
-            case 0:
-                if (fourth) t.Put(piece.name, X0 + (um + 0.5) * tw, 0.7 * th);
-                else t.Put(piece.name, X0 + (u + 0.5) * tw, 0.5 * th);
-                break;
-            case 1:
-                if (fourth) t.Put(piece.name, X0 + 0.13 * W, 0.3 * H + (12.5 - um) * 0.7 * th + 0.3 * th);
-                else t.Put(piece.name, X0 + 0.13 * W, 0.3 * H + (12.5 - u) * 0.7 * th);
-                break;
-            case 2:
-                if (fourth) t.Put(piece.name, X0 + 0.36 * W + (12.5 - um) * tw, H - 0.4 * th);
-                else t.Put(piece.name, X0 + 0.36 * W + (12.5 - u) * tw, H - 0.6 * th);
-                break;
-            case 3:
-                if (fourth) t.Put(piece.name, X0 + 0.87 * W, 0.8 * H - (12.5 - um) * 0.7 * th + 0.3 * th);
-                else t.Put(piece.name, X0 + 0.87 * W, 0.8 * H - (12.5 - u) * 0.7 * th);
-                break;
-            }
+            t.Put(piece.name, layout::MeldSprite(p, 4 * piece.m + piece.k, t.SizeOf(probe), kView));
         }
     }
 
@@ -237,61 +186,54 @@ void Compose(const Sheet& sheetTable, const Sheet& sheetChat, const std::string&
         for (int q : order) {
             if (q >= int(d.size())) continue;
             std::string name = Tile(12 + p, d[q]);
-            t.Size(name, &tw, &th);
-            switch (p) {
-            case 0: t.Put(name, X0 + 0.78 * W - 0.95 * tw * (q % 14), 0.3 * H + 0.8 * th * (q / 14)); break;
-            case 1: t.Put(name, X0 + 0.23 * W + tw * (q / 9), 0.3 * H + 0.7 * th * (q % 9)); break;
-            case 2: t.Put(name, X0 + 0.23 * W + 0.95 * tw * (q % 14), 0.77 * H - 0.8 * th * (q / 14)); break;
-            case 3: t.Put(name, X0 + 0.78 * W - tw * (q / 9), 0.77 * H - 0.7 * th * (q % 9)); break;
-            }
+            t.Put(name, layout::DiscardSlot(p, q, t.SizeOf(name), kView));
         }
     }
 
     // The large tile of the last discard with its halo.
     {
         int p = claim ? 3 : 2;
-        const double pos[4][2] = {{0.5, 0.25}, {0.18, 0.55}, {0.5, 0.82}, {0.82, 0.5}};
-        double x = X0 + pos[p][0] * W, y = pos[p][1] * H;
-        t.Put("timer_bj.png", x, y);
-        t.Put(Tile(28, 16), x, y);
+        t.Put("timer_bj.png", layout::LargeDiscard(p, kView));
+        t.Put(Tile(28, 16), layout::LargeDiscard(p, kView));
     }
 
     // Turn timer with its pointer towards the bottom seat.
     {
-        double cx = 0.5 * W, cy = 0.5 * H;
-        t.Size("timer_bj.png", &tw, &th);
-        t.Put("timer_bj.png", cx, cy);
-        t.Put("timer_x.png", cx - tw / 2 + 0.5 * tw, cy - th / 2 - 0.3 * th);
-        t.Text("12", cx, cy, 34, Hex(0xffe066));
+        layout::Point centre = layout::TimerCentre(kView);
+        layout::Size timer = t.SizeOf("timer_bj.png");
+        layout::Point pointer = layout::TimerPointer(0, timer);
+        t.Put("timer_bj.png", centre);
+        t.Put("timer_x.png", centre.x - timer.width / 2 + pointer.x, centre.y - timer.height / 2 + pointer.y);
+        t.Text("12", centre.x, centre.y, 34, Hex(0xffe066));
     }
 
     // Seat marks.
     {
-        const double avatar[4][2] = {{0.945, 0.32}, {0.06, 0.66}, {0.08, 0.91}, {0.945, 0.77}};
-        const double nameAt[4][2] = {{0.943, 0.228}, {0.06, 0.568}, {0.19, 0.963}, {0.943, 0.678}};
-        const double scoreAt[4][2] = {{0.943, 0.203}, {0.06, 0.543}, {0.19, 0.938}, {0.943, 0.653}};
-        const double queAt[4][2] = {{0.98, 0.43}, {0.04, 0.49}, {0.17, 0.88}, {0.98, 0.6}};
-        const double huAt[4][2] = {{0.965, 0.39}, {0.08, 0.73}, {0.1, 0.87}, {0.965, 0.83}};
-        const double zhuangAt[4][2] = {{0.93, 0.43}, {0.09, 0.49}, {0.22, 0.88}, {0.93, 0.6}};
+        using layout::Mark;
         const char* names[4] = {"星星", "美美", "虎小帅", "绣绣"};
         const char* scores[4] = {"36", "-12", "0", "-24"};
         const char* ques[4] = {"mark_wan.png", "mark_tiao.png", "mark_tong.png", "mark_wan.png"};
         const int icons[4] = {1, 2, 7, 10};
         for (int p = 0; p < 4; ++p) {
-            t.Put("ico_" + std::to_string(icons[p]) + ".png", X0 + avatar[p][0] * W, avatar[p][1] * H);
-            t.Text(names[p], X0 + nameAt[p][0] * W, nameAt[p][1] * H, 14, {1, 1, 1, 1});
-            t.Text(scores[p], X0 + scoreAt[p][0] * W, scoreAt[p][1] * H, 14, Hex(0xfff000));
-            t.Put(ques[p], X0 + queAt[p][0] * W, queAt[p][1] * H);
+            t.Put("ico_" + std::to_string(icons[p]) + ".png", layout::SeatMark(Mark::Avatar, p, kView));
+            layout::Point name = layout::SeatMark(Mark::Name, p, kView);
+            layout::Point score = layout::SeatMark(Mark::Score, p, kView);
+            t.Text(names[p], name.x, name.y, 14, {1, 1, 1, 1});
+            t.Text(scores[p], score.x, score.y, 14, Hex(0xfff000));
+            t.Put(ques[p], layout::SeatMark(Mark::DingQue, p, kView));
         }
-        t.Put("mark_zhuang.png", X0 + zhuangAt[0][0] * W, zhuangAt[0][1] * H);
-        t.Put(claim ? "mark_jipin.png" : "mark_zimo.png", X0 + huAt[1][0] * W, huAt[1][1] * H);
-        if (claim) t.Put("action_a_p.png", X0 + 0.82 * W, 0.45 * H);
+        t.Put("mark_zhuang.png", layout::SeatMark(Mark::Zhuang, 0, kView));
+        t.Put(claim ? "mark_jipin.png" : "mark_zimo.png", layout::SeatMark(Mark::Hu, 1, kView));
+        if (claim) t.Put("action_a_p.png", layout::SeatMark(Mark::Action, 3, kView));
     }
 
     // Table buttons and the coin label.
-    t.Put("btn_coin_1.png", X0, 0.26 * H, 0, 0);
-    t.Put("btn_buycard_1.png", X0 + 0.005 * W, 0.2 * H, 0, 0);
-    t.Text("剩余币:3000", X0 + 0.06 * W, 0.43 * H, 20, Hex(0xfff000));
+    t.Put("btn_coin_1.png", layout::CoinButton(kView), 0, 0);
+    t.Put("btn_buycard_1.png", layout::GoodCardsButton(kView), 0, 0);
+    {
+        layout::Point label = layout::CoinLabel(kView);
+        t.Text("剩余币:3000", label.x, label.y, 20, Hex(0xfff000));
+    }
     {
         double pw, ph;
         t.Size("pause.png", &pw, &ph);
@@ -302,24 +244,22 @@ void Compose(const Sheet& sheetTable, const Sheet& sheetChat, const std::string&
     // The human's hand: sprite i is the i-th from the right; the drawn tile apart.
     {
         const auto& hand = seats[0].hand;
-        t.Size("x_1.png", &tw, &th);
+        layout::Size tile = t.SizeOf("x_1.png");
         int count = int(hand.size());
         for (int i = 0; i < count; ++i) {
             int code = hand[count - 1 - i];
             bool lifted = i == 2;
-            t.Put(Tile(0, code), X0 + W - tw * (i + 3.2), 0.5 * th + (lifted ? 10 : 0));
+            layout::Point at = layout::MyHandTile(i, tile, kView);
+            t.Put(Tile(0, code), at.x, at.y + (lifted ? 10 : 0));
         }
-        t.Put(Tile(16, seats[0].drawn), X0 + W - 2.0 * tw, 0.5 * th);
+        t.Put(Tile(16, seats[0].drawn), layout::MyDrawnTile(tile, kView));
     }
 
     if (claim) {
-        double bw, bh;
-        t.Size("action_x1.png", &bw, &bh);
-        t.Put("action_bj.png", 0.5 * W, 0.3 * H);
-        t.Put("action_x1.png", 0.5 * W - 1.5 * bw, 0.3 * H);
-        t.Put("action_p1.png", 0.5 * W - 0.5 * bw, 0.3 * H);
-        t.Put("action_g3.png", 0.5 * W + 0.5 * bw, 0.3 * H);
-        t.Put("action_h3.png", 0.5 * W + 1.5 * bw, 0.3 * H);
+        const float bw = t.SizeOf("action_x1.png").width;
+        t.Put("action_bj.png", layout::ActionBackground(kView));
+        const char* looks[4] = {"action_x1.png", "action_p1.png", "action_g3.png", "action_h3.png"};
+        for (int b = 0; b < 4; ++b) t.Put(looks[b], layout::ActionButton(b, bw, kView));
     }
     WritePng(outDir, claim ? "preview/table_claim.png" : "preview/table.png", out);
 }

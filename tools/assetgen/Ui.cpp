@@ -495,6 +495,8 @@ void AddMainMenuFrames(Sheet& sheet) {
     sheet.Add("help_x.png", Button("游戏帮助", 230, 76, Theme::Blue, Look::Normal, 32));
     sheet.Add("help_2_x.png", Button("游戏帮助", 230, 76, Theme::Blue, Look::Pressed, 32));
     sheet.Add("gameshop1_x.png", Button("金币商城", 200, 62, Theme::Gold, Look::Normal, 28));
+    sheet.Add("stats_x.png", Button("统计", 150, 52, Theme::Purple, Look::Normal, 26));
+    sheet.Add("stats_2_x.png", Button("统计", 150, 52, Theme::Purple, Look::Pressed, 26));
 }
 
 void AddLevelMapFrames(Sheet& sheet) {

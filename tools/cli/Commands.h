@@ -7,3 +7,4 @@ int RunAnalyse(int argc, char** argv);
 int RunReplay(int argc, char** argv);
 int RunData(int argc, char** argv);
 int RunSimulate(int argc, char** argv);
+int RunSave(int argc, char** argv);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "Classes/Logic/GameLogical.h"
@@ -61,7 +62,6 @@ void Deal(const Options& options, std::uint64_t hand, CGameLogical& logic) {
                  options.contract ? GFXY_CHENGBAO : GFXY_JIAJIAYOU);
     logic.Random().SetSeed(HandSeed(options.seed, hand));
     logic.OnTableStatusToPlaying();
-    engine::LogCapture quiet(engine::LogCapture::Scope::Thread);
     logic.OnSceneStatusToPlaying(options.featureP, options.featureQ);
 }
 
@@ -114,7 +114,13 @@ double Tally::DecisionPercentile(double share) const {
     return static_cast<double>(decisionMicros.size());
 }
 
-void PlayHand(const Options& options, std::uint64_t hand, Tally& tally, std::vector<std::string>* reports) {
+namespace {
+
+// One hand; answers whether it broke an invariant. With `withLog` the rules
+// engine's log lines of every command are kept for the report (otherwise
+// nobody listens and nothing is formatted).
+bool PlayOne(const Options& options, std::uint64_t hand, Tally& tally, std::vector<std::string>* reports,
+             bool withLog) {
     const std::uint32_t seed = HandSeed(options.seed, hand);
     CGameLogical logic;
     CountingLogicHost host;
@@ -139,29 +145,25 @@ void PlayHand(const Options& options, std::uint64_t hand, Tally& tally, std::vec
             break;
         }
         ledger.BeforeStep(logic);
-        std::optional<RelayMove> move;
-        {
-            // The robots' own log lines are not the rules engine's.
-            engine::LogCapture quiet(engine::LogCapture::Scope::Thread);
-            const auto start = std::chrono::steady_clock::now();
-            move = relay.Decide();
-            const auto nanos =
-                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-            tally.maxDecisionNanos = std::max<std::int64_t>(tally.maxDecisionNanos, nanos);
-            ++tally.decisionMicros[std::min<size_t>(static_cast<size_t>(nanos / 1000), Tally::kDecisionBuckets - 1)];
-        }
+        const auto start = std::chrono::steady_clock::now();
+        const std::optional<RelayMove> move = relay.Decide();
+        const auto nanos =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+        tally.maxDecisionNanos = std::max<std::int64_t>(tally.maxDecisionNanos, nanos);
+        ++tally.decisionMicros[std::min<size_t>(static_cast<size_t>(nanos / 1000), Tally::kDecisionBuckets - 1)];
         if (!move) {
             violate("no seat to act in phase " + std::to_string(logic.sysPhase));
             break;
         }
-        engine::LogCapture capture(engine::LogCapture::Scope::Thread);
+        std::optional<engine::LogCapture> capture;
+        if (withLog) capture.emplace(engine::LogCapture::Scope::Thread);
         const int taken = relay.Send(*move);
         ++commands;
         if (!taken) {
             ++tally.refusedCommands;
             violate("refused command [" + std::to_string(move->seat) + ", " + std::to_string(move->command) + ", " +
                         std::to_string(move->byte0) + "]",
-                    capture.Lines());
+                    capture ? capture->Lines() : std::vector<std::string>{});
             break;
         }
         const std::string tiles = ledger.AfterStep(logic);
@@ -204,9 +206,9 @@ void PlayHand(const Options& options, std::uint64_t hand, Tally& tally, std::vec
             ++tally.seats[records[seat].nPayer[0]].dealtIn;
     }
 
-    if (violations.empty()) return;
+    if (violations.empty()) return false;
     ++tally.invariantViolations;
-    if (!reports) return;
+    if (!reports) return true;
     replay::Json report;
     report["hand"] = hand;
     report["seed"] = seed;
@@ -219,6 +221,18 @@ void PlayHand(const Options& options, std::uint64_t hand, Tally& tally, std::vec
     report["state"] = replay::DescribeState(logic);
     report["replay"] = ReplayScenario(options, dealer, wall);
     reports->push_back(report.dump());
+    return true;
+}
+
+}  // namespace
+
+void PlayHand(const Options& options, std::uint64_t hand, Tally& tally, std::vector<std::string>* reports) {
+    // A hand that broke an invariant is played again, the same way, with its
+    // log lines kept for the report.
+    if (PlayOne(options, hand, tally, nullptr, false) && reports) {
+        Tally again;
+        PlayOne(options, hand, again, reports, true);
+    }
 }
 
 Summary Run(const Options& options, std::vector<std::string>* reports, size_t maxReports) {

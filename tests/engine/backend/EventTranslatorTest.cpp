@@ -21,6 +21,11 @@ public:
     void OnTouchEnded(Touch& t) override { Log("ended", t); }
     void OnKeyBackClicked() override { journal_->push_back("back"); }
     void OnKeyMenuClicked() override { journal_->push_back("menu"); }
+    // Takes every key but Escape, which then reaches it as the back key.
+    bool OnKeyPressed(KeyCode code) override {
+        journal_->push_back("key " + std::to_string(static_cast<int>(code)));
+        return code != KeyCode::Escape;
+    }
     bool ApplicationDidFinishLaunching() override { return true; }
     void ApplicationDidEnterBackground() override { journal_->push_back("background"); }
     void ApplicationWillEnterForeground() override { journal_->push_back("foreground"); }
@@ -109,7 +114,19 @@ TEST_F(EventTranslatorTest, KeysWindowStatesAndQuit) {
                                Window(SDL_WINDOWEVENT_SHOWN)}) {
         EXPECT_TRUE(events.Handle(e));
     }
-    EXPECT_EQ(journal, (std::vector<std::string>{"back", "back", "back", "menu", "background", "foreground"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"key 6", "back", "back", "back", "menu", "background", "foreground"}));
+    // The keyboard's own keys, by meaning (the keypad's Enter and digits too).
+    journal.clear();
+    for (SDL_Keycode key : {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE, SDLK_p,
+                            SDLK_g, SDLK_h, SDLK_x, SDLK_1, SDLK_KP_2, SDLK_3}) {
+        EXPECT_TRUE(events.Handle(Key(key)));
+    }
+    auto code = [](KeyCode c) { return "key " + std::to_string(static_cast<int>(c)); };
+    EXPECT_EQ(journal, (std::vector<std::string>{code(KeyCode::Left), code(KeyCode::Right), code(KeyCode::Up),
+                                                 code(KeyCode::Down), code(KeyCode::Enter), code(KeyCode::Enter),
+                                                 code(KeyCode::Space), code(KeyCode::P), code(KeyCode::G),
+                                                 code(KeyCode::H), code(KeyCode::X), code(KeyCode::Num1),
+                                                 code(KeyCode::Num2), code(KeyCode::Num3)}));
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(events.Handle(quit));

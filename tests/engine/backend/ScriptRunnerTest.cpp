@@ -44,6 +44,11 @@ public:
     void OnTouchCancelled(Touch& t) override { Log("cancelled", t); }
     void OnKeyBackClicked() override { journal_->push_back("back"); }
     void OnKeyMenuClicked() override { journal_->push_back("menu"); }
+    // Takes the keyboard keys but Escape, which then comes as the back key.
+    bool OnKeyPressed(KeyCode code) override {
+        journal_->push_back("key " + std::to_string(static_cast<int>(code)));
+        return code != KeyCode::Escape;
+    }
     std::string_view ClassName() const override { return "BoardLayer"; }
 
 private:
@@ -163,7 +168,7 @@ TEST_F(ScriptRunnerTest, InputStepsUseThePlayersPaths) {
         {"touch": "down", "at": [1, 2]}, {"touch": "up", "at": [3, 4]},
         {"drag": {"from": {"class": "MyCard"}, "to": [100, 400], "seconds": 0.05}},
         {"drag": {"from": [7, 7], "to": [9, 9], "seconds": 0}},
-        {"key": "back"}, {"key": "menu"}
+        {"key": "back"}, {"key": "menu"}, {"key": "left"}, {"key": "enter"}, {"key": "3"}, {"key": "escape"}
     ])"),
               "");
     const std::vector<std::string> expected{
@@ -175,7 +180,7 @@ TEST_F(ScriptRunnerTest, InputStepsUseThePlayersPaths) {
         "began 1,2", "ended 3,4",
         "began 100,100", "moved 100,200", "moved 100,300", "moved 100,400", "ended 100,400",  // three frames
         "began 7,7", "moved 9,9", "ended 9,9",
-        "back", "menu"};
+        "back", "menu", "key 0", "key 4", "key 13", "key 6", "back"};
     EXPECT_EQ(journal, expected);
 }
 
@@ -329,7 +334,9 @@ TEST(ScriptParse, BadScriptsSayWhichStepAndWhy) {
         {"[{\"drag\": {\"from\": [1, 2], \"to\": {\"text\": \"a\"}}}]", "step 0: \"drag\" to:"},
         {"[{\"touch\": \"press\", \"at\": [1, 2]}]", "step 0: \"touch\" wants \"down\""},
         {"[{\"touch\": \"down\"}]", "step 0: \"touch\" wants \"at\""},
-        {"[{\"key\": \"home\"}]", "step 0: \"key\" wants \"back\" or \"menu\""},
+        {"[{\"key\": \"home\"}]",
+         "step 0: \"key\" wants \"back\", \"menu\" or \"left\", \"right\", \"up\", \"down\", \"enter\", \"space\", "
+         "\"escape\", \"p\", \"g\", \"h\", \"x\", \"1\", \"2\", \"3\""},
         {"[{\"until\": {\"scene\": 3}}]", "step 0: \"until\" {\"scene\": CLASS}"},
         {"[{\"until\": {\"text\": \"a\"}, \"timeout\": \"long\"}]", "step 0: \"timeout\" wants seconds"},
         {"[{\"dump\": \"\"}]", "step 0: \"dump\" wants a file name"},

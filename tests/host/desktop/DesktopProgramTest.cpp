@@ -36,7 +36,7 @@ int CountLines(const std::string& text) {
 }
 
 const std::string kProgram = XUEZHAN_PROGRAM;
-const std::string kHeadless = " --headless --frames 20 --seed 3";
+const std::string kHeadless = " --headless --frames 20 --seed 3 --level 1";
 
 // The debug log goes to the data folder's log file, the previous run's kept
 // as ".1", nothing older; standard error stays empty unless asked for.

@@ -22,7 +22,7 @@ set(elsewhere "${PREFIX}/elsewhere")
 file(MAKE_DIRECTORY "${elsewhere}")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env --unset=XUEZHAN_ASSET_DIR --unset=XUEZHAN_LOG
-          "${PREFIX}/bin/xuezhan" --headless --seed 5 --frames 120 --screenshot shot.png --data-dir data
+          "${PREFIX}/bin/xuezhan" --headless --seed 5 --level 1 --frames 120 --screenshot shot.png --data-dir data
   WORKING_DIRECTORY "${elsewhere}" RESULT_VARIABLE status ERROR_VARIABLE errors)
 if(status OR NOT errors STREQUAL "")
   message(FATAL_ERROR "the installed game failed (${status}): ${errors}")

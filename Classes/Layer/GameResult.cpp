@@ -1,0 +1,221 @@
+#include "Classes/Layer/GameResult.h"
+
+#include <algorithm>
+
+#include "Classes/Data/GameConfigs.h"
+#include "Classes/Data/PlayerStats.h"
+#include "Classes/Data/SettingsKeys.h"
+#include "Classes/Layer/GameMenu.h"
+#include "Classes/Layer/TouchBands.h"
+#include "Classes/Platform/PlatformHandler.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/settings/SettingsStore.h"
+
+using engine::Director;
+
+namespace {
+
+constexpr engine::Color3B kGold{255, 240, 0};
+constexpr engine::Color3B kRose{255, 93, 116};
+constexpr engine::Color3B kSky{108, 222, 255};
+constexpr int kTag = 7;  // the panel's own labels and marks, rebuilt for each result
+
+std::string Points(std::int64_t value) { return std::to_string(value) + "分"; }
+
+}  // namespace
+
+std::unique_ptr<GameResult> GameResult::create(GameMenu* menu, int gameType) {
+    auto panel = std::make_unique<GameResult>(menu);
+    panel->initWithGameType(gameType);
+    return panel;
+}
+
+GameResult::GameResult(GameMenu* menu) : menu_ui::ModalLayer({0, 0, 0, 150}, touch_bands::kResult), menu_(menu) {
+    // Every table builds its panel: the result screens are counted here.
+    if (GameConfigs::getInstance()->CountScreenForInterstitial(InterstitialScreen::Result))
+        PlatformHandler::getInstance()->showInterstitialAd();
+}
+
+bool GameResult::initWithGameType(int gameType) {
+    gameType_ = gameType;
+    SetVisible(false);
+    return true;
+}
+
+void GameResult::initForSet() {
+    RemoveAllChildren();
+    const engine::Size win = Director::Instance().WinSize();
+    menu_ui::EnsureFrames("return.png", "Image/MJ_new/mjtt.plist");
+    menu_ui::EnsureFrames("mark_hu.png", "Image/MJ_new/mjtt.plist");
+    auto frame = engine::Sprite::Create(menu_ui::IsTablet() ? "Image/MJ_new/frame_js_ipad.png"
+                                                            : "Image/MJ_new/frame_js.png");
+    frame->SetPosition(win.width * 0.5f, win.height * 0.5f);
+    frame_ = AddChild(std::move(frame), 0);
+    engine::Menu* menu = AddControls(3);
+    auto close = menu_ui::FrameButton("return.png", "return_2.png", [this](engine::MenuItem*) { menuHideCallback(); });
+    // Kept inside the window whatever the button's width.
+    close->SetPosition(std::min(win.width * 0.95f, win.width - close->ContentSize().width * 0.5f - 2.0f),
+                       win.height * 0.08f);
+    close->SetName("result-close");
+    menu->AddItem(std::move(close));
+}
+
+engine::Label* GameResult::AddText(std::string text, float x, float y, engine::Color3B color, float size) {
+    auto label = menu_ui::MakeLabel(std::move(text), "Thonburi", size, color);
+    label->SetPosition(x, y);
+    return AddChild(std::move(label), 3, kTag);
+}
+
+std::string GameResult::GetUserName(int seat) const {
+    if (seat == 0) return "我";
+    if (seat < 1 || seat > OPPONENT_COUNT) return {};
+    return opponents_[seat - 1].szName;
+}
+
+std::string GameResult::CoinText(int coins) {
+    if (coins > 0) return "(游戏币+" + std::to_string(coins) + ")";
+    if (coins == 0) return "(游戏币+0)";
+    return "(游戏币" + std::to_string(coins) + ")";
+}
+
+void GameResult::ShowResult(const HandResultView& result) {
+    initForSet();
+    const engine::Size win = Director::Instance().WinSize();
+    const float W = win.width, H = win.height, Xc = 0.5f * W;
+    const float fw = frame_->ContentSize().width, fh = frame_->ContentSize().height;
+    const float size = menu_ui::ByDev(12);
+    for (int i = 0; i < GAME_PLAYER; ++i) {
+        const float r1 = 0.5f * H + (0.37f - 0.135f * i) * fh;
+        const float r2 = 0.5f * H + (0.31f - 0.135f * i) * fh;
+        const HU_CURT& hu = result.huCurt[i];
+        AddText(GetUserName(i), Xc - 0.35f * fw, r1, engine::kWhite, size);
+
+        const char* mark = nullptr;
+        if (result.fan[i] >= 4 && (hu.nState == HU_ZIMO || hu.nState == HU_DIANPAO)) mark = "mark_jipin.png";
+        else if (hu.nState == HU_ZIMO) mark = "mark_zimo.png";
+        else if (hu.nState == HU_DIANPAO) mark = "mark_hu.png";
+        if (mark) {
+            auto sprite = engine::Sprite::CreateWithFrameName(mark);
+            sprite->SetScale(0.7f);
+            sprite->SetPosition(Xc - 0.231f * fw, r1);
+            AddChild(std::move(sprite), 3, kTag);
+        }
+
+        // A win on a discard names its first payer, when there is a valid one.
+        std::string note;
+        if (hu.nState == HU_DIANPAO && hu.nPayerCount > 0 && hu.nPayer[0] < GAME_PLAYER) {
+            std::string payer = GetUserName(hu.nPayer[0]);
+            engine::Label* name = AddText(payer, Xc - 0.105f * fw, r1, kRose, size);
+            name->SetAnchorPoint({0.0f, 0.5f});
+            note = "放炮";
+        } else if (hu.nState == HU_DIANPAO) {
+            engine::DebugLog("GameResult: seat %d won on a discard without a valid payer (%d)", i,
+                             hu.nPayerCount > 0 ? hu.nPayer[0] : -1);
+        } else if (hu.nState == HU_ZIMO && result.fan[i] >= 4) {
+            note = "自摸";
+        }
+        AddText(note, 0.51f * W, r1, kGold, size);
+        AddText("刮风下雨", Xc + 0.158f * fw, r1, kRose, size);
+        AddText(Points(result.gangScore[i]), Xc + 0.263f * fw, r1, kGold, size);
+        AddText("计", Xc + 0.336f * fw, 0.5f * H + (0.34f - 0.135f * i) * fh, kSky, size);
+        AddText(std::to_string(result.fan[i]) + "番", Xc + 0.399f * fw, r2, kGold, size);
+
+        std::string detail;
+        const std::uint8_t state = result.playerData[i].nState;
+        if (state == PLAYER_HUAZHU) {
+            detail = "花猪给 ";
+            for (int j = 0; j < GAME_PLAYER; ++j)
+                if (result.playerData[j].nState != PLAYER_HUAZHU) detail += GetUserName(j) + " ";
+            detail += Points(result.huaZhuScore[i]);
+        } else if (state == PLAYER_NOJIAO && result.daJiaoScore[i] != 0) {
+            detail = "大叫给 ";
+            for (int j = 0; j < GAME_PLAYER; ++j)
+                if (result.huCurt[j].nState == HU_TING) detail += GetUserName(j) + " ";
+            detail += Points(result.daJiaoScore[i]);
+        } else if (state == PLAYER_HU) {
+            const int count = hu.nMethodCount < MAX_HU_METHOD ? hu.nMethodCount : MAX_HU_METHOD;
+            if (hu.nMethodCount > MAX_HU_METHOD)
+                engine::DebugLog("GameResult: seat %d lists %d win methods; the first %d are shown", i,
+                                 hu.nMethodCount, MAX_HU_METHOD);
+            for (int k = 0; k < count; ++k) {
+                std::string text = CommonFunction::HuTypeToString(hu.nMethod[k]);
+                if (text.empty()) continue;
+                if (!detail.empty()) detail += " ";
+                detail += text;
+            }
+        }
+        engine::Label* line = AddText(detail, Xc - 0.105f * fw, r2, engine::kWhite, size);
+        line->SetAnchorPoint({0.0f, 0.5f});
+        // A long line (many methods, three names) is narrowed to end before the tally column.
+        const float room = 0.4f * fw, width = line->ContentSize().width;
+        if (width > room) line->SetScaleX(room / width);
+    }
+}
+
+void GameResult::ShowLocalResult(const HandResultView& result) {
+    engine::SettingsStore& store = engine::SettingsStore::Shared();
+    const int guanKa = store.GetInt(settings_keys::kCurrentGuanKa, 0);
+    if (!applied_) opponents_ = CommonFunction::GetPlayersByGuan(guanKa);
+    ShowResult(result);
+
+    const engine::Size win = Director::Instance().WinSize();
+    const float H = win.height, Xc = 0.5f * win.width;
+    const float fw = frame_->ContentSize().width, fh = frame_->ContentSize().height;
+    const float size = menu_ui::ByDev(12), big = menu_ui::ByDev(13);
+    for (int i = 0; i < GAME_PLAYER; ++i) {
+        const float r1 = 0.5f * H + (0.37f - 0.135f * i) * fh;
+        AddText(Points(result.setWinScore[i] + result.daJiaoScore[i]), Xc + 0.399f * fw, r1, kGold, size);
+        const float column = static_cast<float>(i % 2), row = static_cast<float>(i / 2);
+        const float y = 0.5f * H - (0.31f + 0.08f * row) * fh;
+        AddText(GetUserName(i), Xc - (0.3f - 0.4f * column) * fw, y, engine::kWhite, big);
+        const float x = i == 0 ? Xc - 0.2f * fw : Xc - (0.15f - 0.4f * column) * fw;
+        AddText(Points(result.score[i].lScore), x, y, kGold, big);
+    }
+
+    // The hand changes the stored data once per table, however often the panel is shown.
+    if (!applied_) {
+        applied_ = true;
+        if (guanKa == 0) engine::DebugLog("GameResult: no current level; the hand changes no level's record");
+        evaluation_ = CommonFunction::EvaluateHandResult(result.ToHandResult());
+        if (!PlayerStats::RecordHand(result.ToStatsHand(guanKa, evaluation_.coinBalance))) evaluation_.saved = false;
+        if (menu_) {
+            menu_->HideInfoMsg();
+            menu_->showCJ(evaluation_.chengJiu);
+        }
+        if (evaluation_.passed) {
+            passed_ = true;
+            const PassReport& report = evaluation_.passReport;
+            CommonFunction::sendStatistic(report.hands, report.guanKa, report.coins);
+        }
+        if (menu_) menu_->SetPassed(passed_);
+        const char* sound = "sound/through.mp3";
+        if (!passed_) {
+            const std::int64_t s = result.score[0].lScore;
+            sound = s > 0 ? "sound/complete.mp3" : s == 0 ? "sound/end.mp3" : "sound/failed.mp3";
+        }
+        engine::AudioEngine::Instance().PlayEffect(sound);
+    } else {
+        engine::DebugLog("GameResult: the hand's result was applied already; shown again only");
+    }
+    AddText(CoinText(evaluation_.coinChange), Xc - 0.06f * fw, 0.5f * H - 0.31f * fh, kGold, big);
+    SetVisible(true);
+}
+
+void GameResult::PassGuan(const GUANKA_STATS& stats) {
+    passed_ = true;
+    const PassReport report = CommonFunction::PassGuan(stats);
+    CommonFunction::sendStatistic(report.hands, report.guanKa, report.coins);
+}
+
+void GameResult::menuHideCallback() {
+    SetVisible(false);
+    if (menu_) menu_->onResultHide();
+}
+
+std::vector<std::string> GameResult::Texts() const {
+    std::vector<std::string> texts;
+    for (engine::Node* child : Children())
+        if (auto* label = dynamic_cast<engine::Label*>(child)) texts.push_back(label->String());
+    return texts;
+}

@@ -1,0 +1,21 @@
+// What the in-game menu asks of the table it sits on.
+//
+// The menu (GameMenu) and its overlays never see the table controller's
+// concrete class: they reach the table through this small interface, which
+// the table controller implements and hands to the menu right after creating
+// it (GameMenu::setTable). Tests of the menu use a double of it.
+#pragma once
+
+class TableControl {
+public:
+    virtual ~TableControl() = default;
+    // The table stops its own motion (background music, the action bar's
+    // animations) while an overlay holds the game, and takes it up again.
+    virtual void onPause() = 0;
+    virtual void onResume() = 0;
+    // Shows the stored coin balance on the table's coin label.
+    virtual void UpdateCoinLabel() = 0;
+    // The good-cards start button of the menu: the table decides between the
+    // "card in use" message and the good-cards dialog.
+    virtual void BuyCard() = 0;
+};

@@ -1,0 +1,312 @@
+// A seat's hand read as suit shapes (SuitShapes.h), and the win test, the
+// kind of hand, its fan and the waiting tiles answered from them. Internal to
+// the rules engine: JudgeHu, the waiting lists, the ready test and the
+// robots' waiting lists go through here, and fall back to the literal
+// functions for records the tables do not describe.
+//
+// Every answer here is the one the literal functions give (JudgeHuaZhu,
+// JudgeHuType, JudgeHu with JudgeFan, InitHuList and SetHuList); the tests
+// hold them against each other.
+#pragma once
+
+#include <cstdint>
+
+#include "Classes/Logic/GameLogical.h"
+#include "Classes/Logic/LogicTypes.h"
+#include "Classes/Logic/SuitShapes.h"
+
+namespace hand_shapes {
+
+// The melds as the win test reads them: the first nStandCount (at most five).
+struct Melds {
+    int count = 0;            // nStandCount as recorded
+    unsigned suits = 0;       // a bit per suit of the melds read
+    bool oneSuit = true;      // every meld read is of the first meld's suit
+    std::uint8_t firstSuit = 255;
+    bool shun = false;        // a sequence meld
+    bool terminals = true;    // sequences from rank 1 or 7, the others of rank 1 or 9
+    bool all258 = true;       // every meld tile of rank 2, 5 or 8
+    int kongs = 0;            // melds that are not pungs
+};
+
+// False when a meld read holds an invalid tile (the literal functions log it).
+inline bool ReadMelds(const STAND_CARD& stand, Melds* melds) {
+    melds->count = stand.nStandCount;
+    const int read = stand.nStandCount < MAX_STAND ? stand.nStandCount : MAX_STAND;
+    for (int i = 0; i < read; ++i) {
+        const std::uint8_t tile = stand.nStandCard[i];
+        if (tile > MAX_CARD_CODE) return false;
+        const std::uint8_t suit = static_cast<std::uint8_t>(tile / 9);
+        const int rank = tile % 9;
+        if (i == 0) melds->firstSuit = suit;
+        melds->oneSuit = melds->oneSuit && suit == melds->firstSuit;
+        melds->suits |= 1u << suit;
+        const bool sequence = stand.nStandType[i] == STAND_SHUN;
+        melds->shun = melds->shun || sequence;
+        melds->terminals = melds->terminals && (sequence ? rank == 0 || rank == 6 : rank == 0 || rank == 8);
+        melds->all258 = melds->all258 && (rank == 1 || rank == 4 || rank == 7);
+        if (stand.nStandType[i] != STAND_PENG) ++melds->kongs;
+    }
+    return true;
+}
+
+// The concealed suits as keys and shapes, with the melds.
+struct Hand {
+    std::uint32_t key[PLAYING_SUIT_COUNT];
+    suit_shapes::Shape shape[PLAYING_SUIT_COUNT];
+    int n[PLAYING_SUIT_COUNT];
+    Melds melds;
+};
+
+// False when the tables do not describe the seat's records (a list outside
+// them, a tile in the unused lists 3 and 4, an invalid meld tile).
+inline bool ReadHand(const PLAYER_DATA& player, const STAND_CARD& stand, Hand* hand) {
+    if (player.ShouCard[3][0] != 0 || player.ShouCard[4][0] != 0) return false;
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        if (!suit_shapes::ShapeOfList(player.ShouCard[suit], suit, &hand->key[suit], &hand->shape[suit])) return false;
+        hand->n[suit] = player.ShouCard[suit][0];
+    }
+    return ReadMelds(stand, &hand->melds);
+}
+
+// The shape of a suit with one tile more or less; false when that leaves the tables.
+inline bool Change(Hand* hand, int suit, int rank, int delta) {
+    const std::uint32_t key = delta > 0 ? hand->key[suit] + suit_shapes::kRankKey[rank]
+                                        : hand->key[suit] - suit_shapes::kRankKey[rank];
+    const int index = suit_shapes::Index(key, hand->n[suit] + delta);
+    if (index < 0) return false;
+    hand->key[suit] = key;
+    hand->n[suit] += delta;
+    hand->shape[suit] = suit_shapes::ShapeAt(index);
+    return true;
+}
+
+// What the seat's rules and moment add to a win.
+struct Context {
+    bool missingRule = false;     // the missing-suit rule is on
+    std::uint8_t missing = 255;   // the seat's declared missing suit
+    std::uint8_t early = 0;       // METHOD_TIAN_HU, METHOD_DI_HU or 0
+    std::uint8_t minFan = 1;
+};
+
+// The context of a win the seat makes now, as JudgeHu reads it.
+inline Context ContextOf(const CGameLogical& logic, std::uint8_t seat) {
+    Context context;
+    context.missingRule = logic.m_bDingQue != 0;
+    context.missing = logic.GetDingQue()[seat].nQueType;
+    if (logic.m_bFirstTurn) {
+        context.early = seat == logic.m_nBanker ? METHOD_TIAN_HU : METHOD_DI_HU;
+    } else if (logic.m_nMoCount[seat] <= 1 && seat == logic.m_nCurrentChair && seat != logic.m_nBanker) {
+        context.early = METHOD_DI_HU;
+    }
+    context.minFan = logic.m_nMinFan;
+    return context;
+}
+
+// JudgeHuaZhu: tiles of three suits, or of the declared missing suit.
+inline bool HuaZhu(const Hand& hand, const Context& context) {
+    unsigned used = hand.melds.suits;
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        if (hand.n[suit] != 0) used |= 1u << suit;
+    }
+    if (used == 7u) return true;
+    return context.missingRule && context.missing < PLAYING_SUIT_COUNT && hand.n[context.missing] != 0;
+}
+
+struct Win {
+    int kind = 0;                  // JudgeHuType: 0 when no win
+    int roots = 0;                 // the root count it leaves
+    std::uint8_t pair = INVALID_CARD;  // the pair Judge32 leaves
+};
+
+// JudgeHuType on the shapes (JudgeGen, Judge32, JudgeQiQiaoDui, JudgeQingYiSe,
+// JudgeYaoJiuHu, JudgePengPengHu, Judge258 and the rule that picks the kind).
+inline Win Classify(const Hand& hand) {
+    using namespace suit_shapes;
+    const suit_shapes::Shape* s = hand.shape;
+    Win win;
+    win.roots = Roots(s[0]) + Roots(s[1]) + Roots(s[2]);
+    const int r0 = Normal(s[0]), r1 = Normal(s[1]), r2 = Normal(s[2]);
+    const bool standard = r0 && r1 && r2 && r0 + r1 + r2 == 4;
+    if (standard) {
+        const int withPair = r0 == 2 ? 0 : r1 == 2 ? 1 : 2;
+        win.pair = static_cast<std::uint8_t>(withPair * 9 + PairRank(s[withPair]));
+    }
+    const bool sevenPairs = hand.melds.count == 0 && Dui(s[0]) && Dui(s[1]) && Dui(s[2]);
+    if (!standard && !sevenPairs) return win;
+
+    int suitsHeld = 0;
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) suitsHeld += hand.n[suit] != 0;
+    bool oneSuit;
+    if (hand.melds.count == 0) {
+        oneSuit = suitsHeld <= 1;
+    } else {
+        oneSuit = hand.melds.oneSuit;
+        for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+            if (suit != hand.melds.firstSuit && hand.n[suit] != 0) oneSuit = false;
+        }
+    }
+    if (sevenPairs) {
+        if (win.roots == 0) {
+            win.kind = oneSuit ? 9 : 5;
+        } else {
+            --win.roots;
+            win.kind = oneSuit ? 11 : 8;
+        }
+        return win;
+    }
+    const bool terminals = hand.melds.terminals && !Has456(s[0]) && !Has456(s[1]) && !Has456(s[2]) &&
+                           YaoJiu(s[0]) && YaoJiu(s[1]) && YaoJiu(s[2]);
+    const int p0 = PengPeng(s[0]), p1 = PengPeng(s[1]), p2 = PengPeng(s[2]);
+    const bool allPungs = !hand.melds.shun && p0 && p1 && p2 && p0 + p1 + p2 == 4;
+    const bool twoFiveEight = !hand.melds.shun && hand.melds.all258 && Only258(s[0]) && Only258(s[1]) && Only258(s[2]);
+    if (terminals && oneSuit) win.kind = 10;
+    else if (twoFiveEight && allPungs) win.kind = 7;
+    else if (!twoFiveEight && allPungs && oneSuit) win.kind = 6;
+    else if (terminals) win.kind = 4;
+    else if (oneSuit) win.kind = 3;
+    else if (allPungs) win.kind = 2;
+    else win.kind = 1;
+    return win;
+}
+
+// The win record JudgeHu writes for a win of that kind.
+inline void FillRecord(HU_CURT& record, const Win& win, const Context& context, int kongs) {
+    record.nMethod[0] = static_cast<std::uint8_t>(METHOD_KIND_BASE + win.kind);
+    record.nMethodCount = 1;
+    auto append = [&](std::uint8_t method) {
+        if (record.nMethodCount < MAX_HU_METHOD) record.nMethod[record.nMethodCount++] = method;
+    };
+    if (context.early != 0) append(context.early);
+    for (int root = 0; root < win.roots; ++root) append(METHOD_GEN);
+    for (int kong = 0; kong < kongs; ++kong) append(METHOD_GANG);
+}
+
+// JudgeFan of a record of a known kind and extras (the literal reads the same record).
+inline int FanOfRecord(const HU_CURT& record) {
+    int fan = MethodFan(record.nMethod[0]);
+    const int count = record.nMethodCount < MAX_HU_METHOD ? record.nMethodCount : MAX_HU_METHOD;
+    for (int i = 1; i < count; ++i) {
+        const std::uint8_t method = record.nMethod[i];
+        fan += method == METHOD_TIAN_HU || method == METHOD_DI_HU || method == METHOD_RESERVED_DI_HU ? 6 : 1;
+    }
+    return fan > MAX_FAN ? MAX_FAN : fan;
+}
+
+// The fan of the win JudgeHu records for a winning hand: FanOfRecord of
+// FillRecord's record (its ten slots hold the kind, the early win and as many
+// roots and kongs as fit), counted without writing it.
+inline int WinFan(const Win& win, const Context& context, int kongs) {
+    const int early = context.early != 0 ? 1 : 0;
+    int ones = win.roots + kongs;
+    if (ones > MAX_HU_METHOD - 1 - early) ones = MAX_HU_METHOD - 1 - early;
+    const int fan = MethodFan(static_cast<std::uint8_t>(METHOD_KIND_BASE + win.kind)) + 6 * early + ones;
+    return fan > MAX_FAN ? MAX_FAN : fan;
+}
+
+// The tiles (a bit per code) that complete the hand as JudgeHu sees it, with
+// a fan of at least the minimum when `withFan`; `held(tile)` is HeldCount of
+// the hand (a tile held four times is no wait). When `bestFan` is given it
+// receives the highest fan among the waits.
+template <typename Held>
+std::uint32_t Waits(const Hand& hand, const Context& context, bool withFan, Held held, int* bestFan = nullptr) {
+    using namespace suit_shapes;
+    std::uint32_t waits = 0;
+    // A standard hand takes its tile in one suit, so every other suit is in
+    // sets already; with two suits out of sets only seven pairs could wait.
+    const int outOfSets = (Normal(hand.shape[0]) == 0) + (Normal(hand.shape[1]) == 0) + (Normal(hand.shape[2]) == 0);
+    if (outOfSets >= 2 && hand.melds.count != 0) return 0;
+    unsigned used = hand.melds.suits;
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        if (hand.n[suit] != 0) used |= 1u << suit;
+    }
+    const bool needFan = withFan || bestFan;
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        // A tile of this suit would make the hand hua zhu.
+        if ((used | 1u << suit) == 7u) continue;
+        if (context.missingRule && context.missing < PLAYING_SUIT_COUNT &&
+            (context.missing == suit || hand.n[context.missing] != 0))
+            continue;
+        const int a = (suit + 1) % 3;
+        const int b = (suit + 2) % 3;
+        unsigned ranks = 0;
+        // A standard hand: this suit completes into sets with or without the
+        // pair, the other two already are sets, and exactly one pair in all.
+        const int ra = Normal(hand.shape[a]);
+        const int rb = Normal(hand.shape[b]);
+        const int grown = (hand.n[suit] + 1) % 3;
+        const int after = grown == 0 ? 1 : grown == 2 ? 2 : 0;
+        if (ra && rb && after && ra + rb + after == 4) ranks |= Completions(hand.shape[suit]);
+        // Seven pairs: no melds, the other suits in pairs, one odd count here.
+        if (hand.melds.count == 0 && hand.n[suit] % 2 == 1 && Dui(hand.shape[a]) && Dui(hand.shape[b])) {
+            unsigned odd = 0;
+            std::uint32_t key = hand.key[suit];
+            for (int rank = 0; rank < kRanks; ++rank, key /= 5) {
+                if (key % 5 % 2 == 1) odd |= 1u << rank;
+            }
+            if ((odd & (odd - 1)) == 0) ranks |= odd;
+        }
+        for (; ranks; ranks &= ranks - 1) {
+            const int rank = __builtin_ctz(ranks);
+            const std::uint8_t tile = static_cast<std::uint8_t>(suit * 9 + rank);
+            if (held(tile) >= 4) continue;
+            if (needFan) {
+                Hand grownHand = hand;
+                if (!Change(&grownHand, suit, rank, +1)) continue;
+                const Win win = Classify(grownHand);
+                const int fan = WinFan(win, context, hand.melds.kongs);
+                if (withFan && fan < context.minFan) continue;
+                if (bestFan && fan > *bestFan) *bestFan = fan;
+            }
+            waits |= 1u << tile;
+        }
+    }
+    return waits;
+}
+
+// Which discards from a hand can leave it waiting at all, told without a
+// look at the tables. A standard hand takes its tile in one suit, every other
+// suit already in sets, and the suits a discard leaves alone keep what they
+// were: with one of them out of sets, it must be one that a tile completes.
+// Seven pairs wait with no melds and one odd count, so the hand holds none or
+// two before the discard, and the discard is one of those two. A hand still
+// holding three suits, or (among its concealed tiles) its missing suit, after
+// the discard waits on nothing. `held` counts the hand's concealed tiles, and
+// with melds also theirs.
+class DiscardFilter {
+public:
+    DiscardFilter(const Hand& hand, const Context& context, const std::uint8_t* held)
+        : hand_(hand), context_(context), held_(held) {
+        for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) outOfSets_[suit] = suit_shapes::Normal(hand.shape[suit]) == 0;
+        if (hand.melds.count == 0) {  // no meld has added to the counts
+            odd_ = 0;
+            for (int code = 0; code < CARD_KINDS; ++code) odd_ += held[code] & 1;
+        }
+    }
+
+    bool MayWait(int suit, std::uint8_t tile) const {
+        unsigned used = hand_.melds.suits;
+        for (int other = 0; other < PLAYING_SUIT_COUNT; ++other) {
+            if (hand_.n[other] - (other == suit) > 0) used |= 1u << other;
+        }
+        if (used == 7u) return false;
+        if (context_.missingRule && context_.missing < PLAYING_SUIT_COUNT &&
+            hand_.n[context_.missing] - (context_.missing == suit) > 0)
+            return false;
+        const int a = (suit + 1) % 3;
+        const int b = (suit + 2) % 3;
+        bool sets = !outOfSets_[a] && !outOfSets_[b];
+        if (outOfSets_[a] != outOfSets_[b]) sets = suit_shapes::Completions(hand_.shape[outOfSets_[a] ? a : b]) != 0;
+        const bool pairs = odd_ == 0 || (odd_ == 2 && (held_[tile] & 1));
+        return sets || pairs;
+    }
+
+private:
+    const Hand& hand_;
+    const Context& context_;
+    const std::uint8_t* held_;
+    bool outOfSets_[PLAYING_SUIT_COUNT] = {};
+    int odd_ = -1;  // odd counts among the concealed tiles; -1 with melds
+};
+
+}  // namespace hand_shapes

@@ -1,0 +1,67 @@
+#include "Classes/Sprite/Card.h"
+
+std::unique_ptr<Card> Card::cardWithFrameName(std::string_view frameName) {
+    auto card = std::make_unique<Card>();
+    card->Sprite::SetDisplayFrameName(frameName);
+    card->SetVisible(false);
+    return card;
+}
+
+void Card::setDisplayFrameName(std::string_view frameName) {
+    Sprite::SetDisplayFrameName(frameName);
+    SetVisible(true);
+}
+
+void Card::ShowTile(int type, std::uint8_t tile) {
+    if (tile > 26) {
+        cardValue_ = 255;
+        SetVisible(false);
+        return;
+    }
+    cardValue_ = tile;
+    setDisplayFrameName(CommonFunction::GetImageByByte(type, tile));
+}
+
+std::unique_ptr<MyCard> MyCard::MyCardWithFrameName(std::string_view frameName) {
+    auto card = std::make_unique<MyCard>();
+    card->Sprite::SetDisplayFrameName(frameName);
+    return card;
+}
+
+void MyCard::setDisplayFrameName(std::string_view frameName) {
+    Card::setDisplayFrameName(frameName);
+    lifted_ = 0;
+}
+
+void MyCard::onTouched() {
+    if (lifted_) onTouchOut();
+    else onTouchIn();
+}
+
+void MyCard::onTouchIn() {
+    if (!lifted_) home_ = Position();
+    SetPosition(home_.x, home_.y + kLift);
+    lifted_ = 1;
+}
+
+void MyCard::onTouchOut() {
+    if (lifted_) SetPosition(home_);
+    lifted_ = 0;
+}
+
+void MyCard::PlaceAt(engine::Vec2 p) {
+    home_ = p;
+    lifted_ = 0;
+    SetPosition(p);
+}
+
+std::unique_ptr<OutCard> OutCard::outCardWithFrameName(std::string_view frameName) {
+    auto card = std::make_unique<OutCard>();
+    card->Sprite::SetDisplayFrameName(frameName);
+    card->SetVisible(false);
+    auto halo = engine::Sprite::CreateWithFrameName("timer_bj.png");
+    const engine::Size size = card->ContentSize();
+    halo->SetPosition(size.width / 2, size.height / 2);
+    card->halo_ = card->AddChild(std::move(halo), -1);
+    return card;
+}

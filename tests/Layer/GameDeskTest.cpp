@@ -1,0 +1,374 @@
+// The table controller through whole hands and single steps: seeded hands
+// played by autoplay through the touch path, the think time and the forced
+// moves on the manual clock, and the faults of the table mended.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/Layer/TableTestSupport.h"
+#include "tools/cli/Replay.h"
+
+using namespace tabletest;
+
+namespace {
+
+struct HandCase {
+    std::uint32_t seed;
+    bool missingSuit;
+    int level;  // its robots' strength and think time
+};
+
+class WholeHandTest : public TableTest, public ::testing::WithParamInterface<HandCase> {};
+
+// Seat 0 played by autoplay to the result: at every turn of the human and at
+// the end the screen agrees with the records; nothing refused, no hang; the
+// replay file reaches the same records.
+TEST_P(WholeHandTest, AutoplayPlaysToTheResultAndTheScreenFollowsTheRecords) {
+    const HandCase hand = GetParam();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("xuezhan-table-" + std::to_string(::getpid()) + "-" +
+                                                  std::to_string(hand.seed) + (hand.missingSuit ? "-dq" : ""));
+    std::filesystem::remove_all(folder);
+    TableSession::Current().recordDir = folder.string();
+    CommonFunction::CreatePlayersByGuan(hand.level, [n = hand.seed]() mutable { return n = n * 69069u + 1u; });
+    GameDesk* desk = StartTable(hand.seed, hand.missingSuit, hand.level);
+    ASSERT_NE(desk, nullptr);
+    std::uint32_t checked = 0;
+    int humanTurns = 0;
+    const int limit = 60 * 60 * 20;  // twenty minutes of game time
+    int frame = 0;
+    for (; frame < limit && desk->State() != DESK_GAME_OVER; ++frame) {
+        AutoFrame();
+        const bool humanTurn = desk->State() == DESK_OUT_CARD && desk->Logic().m_nCurrentChair == 0;
+        if (humanTurn && desk->CurrentQuestion() != checked) {
+            checked = desk->CurrentQuestion();
+            ++humanTurns;
+            const std::string problems = CheckTable(*desk);
+            ASSERT_TRUE(problems.empty()) << "seed " << hand.seed << " turn " << humanTurns << ": " << problems;
+        }
+    }
+    ASSERT_EQ(desk->State(), DESK_GAME_OVER) << "seed " << hand.seed << ": the hand hung in state " << desk->State();
+    EXPECT_EQ(desk->RefusedCommands(), 0) << "seed " << hand.seed;
+    const std::string problems = CheckTable(*desk);
+    EXPECT_TRUE(problems.empty()) << "seed " << hand.seed << " at the end: " << problems;
+    EXPECT_GT(autoplay_.Decisions(), 0);
+    // Every discard voiced once; every pung, kong and win voiced once.
+    const VoiceCounts voices = CountVoices(Audio().EffectsPlayed());
+    const VoiceCounts expected = ExpectedVoices(*desk);
+    EXPECT_EQ(voices.tiles, expected.tiles) << "seed " << hand.seed;
+    EXPECT_EQ(voices.pungs, expected.pungs) << "seed " << hand.seed;
+    EXPECT_EQ(voices.kongs, expected.kongs) << "seed " << hand.seed;
+    EXPECT_EQ(voices.wins, expected.wins) << "seed " << hand.seed;
+    EXPECT_TRUE(desk->Menu()->GetResult()->IsVisibleOnScreen());
+
+    // The replay of the recorded hand reaches the records of the table.
+    std::ifstream in(folder / "hand-1.json");
+    ASSERT_TRUE(in) << "no replay file";
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto scenario = replay::ParseScenario(text.str(), &error);
+    ASSERT_TRUE(scenario) << error;
+    CGameLogical replayed;
+    replay::Play(*scenario, replayed, [](const replay::Json&) {});
+    EXPECT_EQ(replay::DescribeState(replayed).dump(), replay::DescribeState(desk->Logic()).dump());
+    std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, WholeHandTest,
+                         ::testing::Values(HandCase{1, false, 1}, HandCase{2, false, 1}, HandCase{3, true, 1},
+                                           HandCase{4, true, 5}, HandCase{5, false, 5}, HandCase{6, true, 9},
+                                           HandCase{7, false, 9}, HandCase{8, true, 12}, HandCase{9, false, 12}));
+
+}  // namespace
+
+namespace {
+
+
+struct ThinkCase {
+    int level;
+    int seconds;
+};
+
+class ThinkTimeTest : public TableTest, public ::testing::WithParamInterface<ThinkCase> {};
+
+// The countdown shows 0 for one tick and the forced discard (the drawn
+// tile) comes at the next: 31 ticks after the 30-second state began.
+TEST_P(ThinkTimeTest, TheTimedOutDiscardThrowsTheDrawnTile) {
+    const ThinkCase c = GetParam();
+    GameDesk* desk = StartScripted(HumanDeals(kDullHand, "4m"), 0, false, c.level);
+    ASSERT_TRUE(AdvanceUntil([&] { return HumanMustDiscard(); }, 3));
+    Advance(0.5);
+    EXPECT_EQ(desk->Countdown(), c.seconds);
+    EXPECT_TRUE(desk->TurnTimer()->IsVisible());
+    Advance(c.seconds);
+    EXPECT_EQ(desk->Countdown(), 0);
+    EXPECT_EQ(desk->TurnTimer()->Digits()->String(), "0");
+    EXPECT_TRUE(HumanMustDiscard());
+    EXPECT_TRUE(Commands().empty());
+    Advance(1.0);
+    ASSERT_EQ(Commands().size(), 1u);
+    EXPECT_EQ(Commands()[0], (std::array<int, 3>{0, CLIENT_OUTCARD, 13}));
+    EXPECT_EQ(desk->Logic().GetTableCards(0)[0] == 3 || desk->Logic().m_OutCard.nCard == 3, true);
+    EXPECT_EQ(Store().GetInt(settings_keys::kCountOutCardOverTime, 0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ThinkTimeTest, ::testing::Values(ThinkCase{1, 30}, ThinkCase{5, 15}));
+
+TEST_F(TableTest, TheMissingSuitChoiceWaitsForeverAndItsMarksShowTogether) {
+    GameDesk* desk = StartScripted(HumanDeals(kDullHand, "4m"), 1, true);
+    Advance(45);
+    // The countdown ran down to 0 and stays; the hand has not started.
+    EXPECT_EQ(desk->State(), DESK_DINGQUE);
+    EXPECT_EQ(desk->Countdown(), 0);
+    EXPECT_FALSE(desk->TurnTimer()->IsVisible());
+    EXPECT_EQ(desk->Logic().sysPhase, PhaseDingQue);
+    EXPECT_FALSE(desk->Hand()->DrawnTile()->IsVisible());
+    EXPECT_FALSE(Log().Contains("Timer::SetChair: no seat 255; the pointers stay"));
+    // The computer seats have declared; no mark shows before the human has.
+    for (int p = 0; p < 4; ++p) EXPECT_FALSE(desk->Marks()->DingQueMark(p)->IsVisible()) << p;
+    EXPECT_TRUE(desk->Bar()->GetButton(ActionBatch::kWan)->IsVisibleOnScreen());
+    TapBar(ActionBatch::kWan);
+    for (int p = 0; p < 4; ++p) EXPECT_TRUE(desk->Marks()->DingQueMark(p)->IsVisible()) << p;
+    // Tiles of the missing suit are the only ones the human may throw.
+    EXPECT_EQ(desk->Hand()->Tile(0)->Color(), MyCardsBatch::kTinted);
+    ASSERT_TRUE(AdvanceUntil([&] { return desk->TurnTimer()->IsVisible(); }, 3));
+    EXPECT_TRUE(AdvanceUntil([&] { return desk->Logic().GetNumTableCards(1) > 0 || desk->Logic().m_OutCard.nChair == 1; }, 3));
+}
+
+// After the human's own draw with a concealed kong: the bar offers pass, a
+// disabled pung, the kong and a disabled win; letting the time run out gives
+// the kong up and starts a fresh think time for the discard.
+TEST_F(TableTest, AnOfferAfterTheDrawTimesOutIntoAFreshThinkTime) {
+    GameDesk* desk = StartScripted(HumanDeals("555s5m9s5p1p4p6p7p8p9p1m", "5s"), 0);
+    ASSERT_TRUE(AdvanceUntil([&] { return desk->State() == DESK_MO_CHOOSE; }, 3));
+    ActionBatch* bar = desk->Bar();
+    EXPECT_TRUE(bar->IsVisibleOnScreen());
+    EXPECT_TRUE(bar->GetButton(ActionBatch::kPass)->IsEnabled());
+    EXPECT_FALSE(bar->GetButton(ActionBatch::kPung)->IsEnabled());
+    EXPECT_TRUE(bar->GetButton(ActionBatch::kKong)->IsEnabled());
+    EXPECT_FALSE(bar->GetButton(ActionBatch::kWin)->IsEnabled());
+    Advance(31);
+    EXPECT_TRUE(HumanMustDiscard());
+    EXPECT_FALSE(bar->IsVisibleOnScreen());
+    EXPECT_GE(desk->Countdown(), 29);
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(TableTest, TheKongPickOffersOnlyTheCandidatesAndDeclaresThePickedOne) {
+    GameDesk* desk = StartScripted(HumanDeals("5555s555p5m9s1p4p6p7p", "5p"), 0);
+    ASSERT_TRUE(AdvanceUntil([&] { return desk->State() == DESK_MO_CHOOSE; }, 3));
+    TapBar(ActionBatch::kKong);
+    ASSERT_EQ(desk->State(), DESK_MO_GANG);
+    std::vector<int> enabled;
+    for (MyCard* tile : desk->Hand()->EnabledTiles()) enabled.push_back(tile->GetCardValue());
+    EXPECT_EQ(Sorted(std::vector<std::uint8_t>(enabled.begin(), enabled.end())),
+              (std::vector<std::uint8_t>{13, 13, 13, 13, 22, 22, 22, 22}));
+    // A tinted tile cannot be picked.
+    DragUp(desk->Hand()->Tile(0));
+    EXPECT_EQ(desk->State(), DESK_MO_GANG);
+    MyCard* fivePin = desk->Hand()->DrawnTile();
+    DragUp(fivePin);
+    ASSERT_FALSE(Commands().empty());
+    EXPECT_EQ(Commands()[0], (std::array<int, 3>{0, CLIENT_ANGANG, 22}));
+    // Three backs and the face on top; the replacement is drawn at once.
+    EXPECT_EQ(desk->Logic().GetStandCard()[0].nStandType[0], STAND_AN_GANG);
+    EXPECT_TRUE(CheckTable(*desk).empty()) << CheckTable(*desk);
+    EXPECT_TRUE(desk->State() == DESK_OUT_CARD || desk->State() == DESK_MO_CHOOSE);
+    EXPECT_EQ(CountVoices(Audio().EffectsPlayed()).kongs, 1);
+}
+
+// Only kongs the rules engine takes are offered: four of the missing suit are no kong.
+TEST_F(TableTest, KongsOfTheMissingSuitAreNotOffered) {
+    {
+        GameDesk* desk = StartScripted(HumanDeals("5555s55m9p5p1p4p6p7p8p", "9s"), 0, true);
+        TapBar(ActionBatch::kTiao);
+        ASSERT_TRUE(AdvanceUntil([&] { return desk->State() != DESK_DINGQUE && desk->State() != DESK_START; }, 4));
+        EXPECT_TRUE(HumanMustDiscard());
+        EXPECT_FALSE(desk->Bar()->IsVisibleOnScreen());
+    }
+    // With one valid candidate left the kong is declared at once.
+    GameDesk* desk = StartScripted(HumanDeals("5555s555p5m9s1p4p6p7p", "5p"), 0, true);
+    TapBar(ActionBatch::kTiao);
+    ASSERT_TRUE(AdvanceUntil([&] { return desk->State() == DESK_MO_CHOOSE; }, 4));
+    TapBar(ActionBatch::kKong);
+    EXPECT_NE(desk->State(), DESK_MO_GANG);
+    EXPECT_EQ(Commands().back(), (std::array<int, 3>{0, CLIENT_ANGANG, 22}));
+    EXPECT_EQ(desk->RefusedCommands(), 0);
+}
+
+// A kong pick released after its timeout chooses nothing in the next turn,
+// and the timeout replays no earlier mark or voice.
+TEST_F(TableTest, AKongPickReleasedAfterTheTimeoutChoosesNothing) {
+    GameDesk* desk = StartScripted(HumanDeals("5555s555p5m9s1p4p6p7p", "5p"), 0);
+    ASSERT_TRUE(AdvanceUntil([&] { return desk->State() == DESK_MO_CHOOSE; }, 3));
+    TapBar(ActionBatch::kKong);
+    ASSERT_EQ(desk->State(), DESK_MO_GANG);
+    MyCard* tile = desk->Hand()->DrawnTile();
+    const engine::Vec2 from = screentest::CentreOf(tile);
+    const engine::Vec2 above{from.x, tile->BoundingBox().MaxY() + 60};
+    Down(from);
+    Move(above);
+    Advance(33);
+    ASSERT_TRUE(HumanMustDiscard());
+    Up(above);
+    EXPECT_EQ(Commands(), (std::vector<std::array<int, 3>>{{0, CLIENT_CANCEL, 0}}));
+    EXPECT_TRUE(HumanMustDiscard());
+    const VoiceCounts voices = CountVoices(Audio().EffectsPlayed());
+    EXPECT_EQ(voices.kongs + voices.pungs + voices.wins + voices.tiles, 0);
+}
+
+// A win button held down across the timeout sends nothing when released:
+// no win given up and then claimed, no false win.
+TEST_F(TableTest, AButtonHeldAcrossTheTimeoutDoesNothing) {
+    GameDesk* desk = StartScripted(HumanDeals("555s999s111p234p9p", "9p"), 0);
+    ASSERT_TRUE(AdvanceUntil([&] { return desk->State() == DESK_MO_CHOOSE; }, 3));
+    ASSERT_TRUE(desk->Bar()->GetButton(ActionBatch::kWin)->IsEnabled());
+    const engine::Vec2 win = screentest::CentreOf(desk->Bar()->GetButton(ActionBatch::kWin));
+    Down(win);
+    Advance(31);
+    ASSERT_TRUE(HumanMustDiscard());
+    Up(win);
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_EQ(desk->Logic().GetHuFalseCount(0), 0);
+    EXPECT_TRUE(HumanMustDiscard());
+    // Tapped in time, the same offer wins.
+    GameDesk* again = StartScripted(HumanDeals("555s999s111p234p9p", "9p"), 0);
+    ASSERT_TRUE(AdvanceUntil([&] { return again->State() == DESK_MO_CHOOSE; }, 3));
+    TapBar(ActionBatch::kWin);
+    EXPECT_EQ(Commands(), (std::vector<std::array<int, 3>>{{0, CLIENT_HU, 0}}));
+    ASSERT_TRUE(AdvanceUntil([&] { return again->Marks()->HuMark(0)->IsVisible(); }, 3));
+    EXPECT_EQ(Store().GetBool(CommonFunction::GetChengJiu(4).szKey, false), true);  // heavenly win
+}
+
+// The claim loop: after the last computer answer resolves the claims, the
+// seat that has drawn meanwhile is not sent a claim answer; its own kong
+// comes at the next tick.
+TEST_F(TableTest, TheSeatThatDrewAfterTheClaimsIsAskedAtTheNextTick) {
+    const std::vector<std::uint8_t> wall =
+        WallOf({"2468s367p3579m24p", "2468m23459s1679p", "11234567789m12p", "246m13579s55589p"}, "1m", "5p");
+    GameDesk* desk = StartScripted(wall, 0);
+    ASSERT_TRUE(AdvanceUntil([&] { return HumanMustDiscard(); }, 3));
+    DragUp(desk->Hand()->DrawnTile());
+    ASSERT_TRUE(AdvanceUntil([&] { return Commands().size() >= 3; }, 4));
+    const auto commands = Commands();
+    EXPECT_EQ(commands[0], (std::array<int, 3>{0, CLIENT_OUTCARD, 13}));
+    EXPECT_EQ(commands[1], (std::array<int, 3>{2, CLIENT_CANCEL, 0}));  // ready: the pung is passed
+    EXPECT_EQ(commands[2], (std::array<int, 3>{3, CLIENT_ANGANG, 22}));  // its own kong, not a claim answer
+    EXPECT_EQ(desk->RefusedCommands(), 0);
+    EXPECT_EQ(desk->Logic().GetStandCard()[3].nStandType[0], STAND_AN_GANG);
+}
+
+// Refused commands: the state and countdown come back and the screen is
+// redrawn from the records; a computer seat's refused kong ends in a discard.
+TEST_F(TableTest, RefusedCommandsRestoreTheTable) {
+    GameDesk* desk = StartScripted(HumanDeals(kDullHand, "4m"), 0);
+    ASSERT_TRUE(AdvanceUntil([&] { return HumanMustDiscard(); }, 3));
+    Advance(3.5);
+    const int countdown = desk->Countdown();
+    desk->Action_ChooseOutCard(0, 3, 14);  // no tile has index 14
+    EXPECT_EQ(desk->RefusedCommands(), 1);
+    EXPECT_TRUE(HumanMustDiscard());
+    EXPECT_EQ(desk->Countdown(), countdown);
+    EXPECT_TRUE(CheckTable(*desk).empty()) << CheckTable(*desk);
+    EXPECT_EQ(CountVoices(Audio().EffectsPlayed()).tiles, 0);
+    DragUp(desk->Hand()->DrawnTile());
+    ASSERT_EQ(Commands().back(), (std::array<int, 3>{0, CLIENT_OUTCARD, 13}));
+    // Seat 3 draws; a kong it cannot make is not sent, and it discards instead.
+    ASSERT_TRUE(AdvanceUntil([&] { return desk->State() == DESK_OUT_CARD && desk->Logic().m_nCurrentChair == 3; }, 3));
+    desk->Action_ChooseMoGCard(3, 0, 0);
+    EXPECT_EQ(Commands().back()[0], 3);
+    EXPECT_EQ(Commands().back()[1], CLIENT_OUTCARD);
+    EXPECT_NE(desk->Logic().m_nCurrentChair, 3);
+}
+
+// The early-win achievement reads the wall when the win is sent (63 here),
+// not after the next seat has drawn (64); the previous discard is not
+// voiced again after the self-drawn win.
+TEST_F(TableTest, AnEarlyWinCountsTheWallWhenTheWinIsSent) {
+    // Nobody can claim anything on the way: the opponents hold scattered singles.
+    const std::vector<std::uint8_t> wall = WallOf(
+        {"123456789m123s5s", "13579m2468s2468p", "147m369m147s147p2p", "2468m1379s13579p"}, "8p", "9s6s8s5p3p4p6p9p7s5s");
+    GameDesk* desk = StartScripted(wall, 2);
+    int winWall = -1;
+    for (int step = 0; step < 6 && winWall < 0; ++step) {
+        ASSERT_TRUE(AdvanceUntil([&] { return HumanMustDiscard() || desk->State() == DESK_MO_CHOOSE; }, 10))
+            << "step " << step << " state " << desk->State();
+        if (desk->State() == DESK_MO_CHOOSE) {
+            winWall = desk->Logic().m_nCountAllot;
+            TapBar(ActionBatch::kWin);
+        } else {
+            DragUp(desk->Hand()->DrawnTile());
+        }
+    }
+    ASSERT_EQ(winWall, 63);
+    ASSERT_TRUE(AdvanceUntil([&] { return desk->Marks()->HuMark(0)->IsVisible(); }, 3));
+    EXPECT_EQ(desk->RefusedCommands(), 0);
+    EXPECT_TRUE(Store().GetBool(CommonFunction::GetChengJiu(30).szKey, false));
+    EXPECT_TRUE(Store().GetBool(CommonFunction::GetChengJiu(1).szKey, false));
+    EXPECT_EQ(desk->Menu()->InfoMsgText(), "您先胡了！\n牌局继续，剩余玩家血战到底！");
+    EXPECT_EQ(desk->Marks()->HuMark(0)->DisplayFrame()->name, "mark_zimo.png");
+    Advance(2);
+    EXPECT_EQ(CountVoices(Audio().EffectsPlayed()).tiles, ExpectedVoices(*desk).tiles);
+    EXPECT_TRUE(CheckTable(*desk).empty()) << CheckTable(*desk);
+}
+
+// Two seats win on one discard of the human: the tile shows once, with the
+// first winner; the human earns the deal-in achievement; the message counts both.
+TEST_F(TableTest, TwoWinnersOnOneDiscardShowTheTileOnce) {
+    std::ifstream in(std::string(XUEZHAN_FIXTURES) + "/replay/two_winners_one_discard.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    const auto scenario = replay::ParseScenario(text.str(), &error);
+    ASSERT_TRUE(scenario && scenario->wall) << error;
+    GameDesk* desk = StartScripted(std::vector<std::uint8_t>(scenario->wall->begin(), scenario->wall->end()), 0);
+    ASSERT_TRUE(AdvanceUntil([&] { return HumanMustDiscard(); }, 3));
+    DragUp(desk->Hand()->DrawnTile());
+    ASSERT_TRUE(AdvanceUntil([&] { return desk->Marks()->HuMark(1)->IsVisible(); }, 3));
+    const CGameLogical& logic = desk->Logic();
+    ASSERT_TRUE(logic.m_bHu[1] && logic.m_bHu[3]);
+    EXPECT_TRUE(desk->Table()->DrawnSlot(1)->IsVisible());
+    EXPECT_FALSE(desk->Table()->DrawnSlot(3)->IsVisible());
+    for (int p = 0; p < 4; ++p) EXPECT_FALSE(desk->Table()->LargeDiscard(p)->IsVisible());
+    EXPECT_TRUE(CheckTable(*desk).empty()) << CheckTable(*desk);
+    EXPECT_TRUE(Store().GetBool(CommonFunction::GetChengJiu(3).szKey, false));
+    EXPECT_EQ(desk->Menu()->InfoMsgText(), "有2家先胡了！\n牌局继续，血战到底！");
+    EXPECT_EQ(CountVoices(Audio().EffectsPlayed()).wins, 2);
+}
+
+// The good-deal message is longer than an achievement's name: shown whole.
+TEST_F(TableTest, TheGoodDealMessageShowsWhole) {
+    Store().SetBool(settings_keys::kGoodCard, true);
+    StartTable(3, false);
+    Advance(0.2);
+    bool found = false;
+    for (engine::Label* label : screentest::FindAll<engine::Label>(nullptr, true))
+        found = found || label->String() == GameDesk::kGoodDealMessage;
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(Store().GetBool(settings_keys::kGoodCard, true));
+    // Until a result is shown, the next table deals plainly: a table left
+    // before its result brings no feature hand.
+    EXPECT_FALSE(Store().GetBool(settings_keys::kContinueSet, true));
+}
+
+// A dialog over the table holds it: no think time runs, no tile lifts, the
+// table's buttons do nothing.
+TEST_F(TableTest, DialogsOverTheTableAreModal) {
+    GameDesk* desk = StartScripted(HumanDeals(kDullHand, "4m"), 0);
+    ASSERT_TRUE(AdvanceUntil([&] { return HumanMustDiscard(); }, 3));
+    Advance(0.5);
+    Tap(desk->CoinItem());
+    ASSERT_TRUE(desk->Menu()->IsModalOpen());
+    const int countdown = desk->Countdown();
+    Advance(5);
+    EXPECT_EQ(desk->Countdown(), countdown);
+    Tap(desk->Hand()->Tile(3));
+    EXPECT_FALSE(desk->Hand()->Tile(3)->IsLifted());
+    const MessageType open = desk->Menu()->GetMessage()->GetMessageType();
+    Tap(desk->GoodCardsItem());
+    EXPECT_EQ(desk->Menu()->GetMessage()->GetMessageType(), open);
+    EXPECT_TRUE(Commands().empty());
+}
+
+}  // namespace
