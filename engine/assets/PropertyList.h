@@ -28,6 +28,15 @@ struct PlistValue {
     std::vector<std::pair<std::string, PlistValue>> dict;  // in file order
     std::vector<PlistValue> array;
 
+    // Defined where PlistValue is complete: a pair holding the type cannot be
+    // instantiated inside its own definition (clang refuses, GCC lets it pass).
+    PlistValue();
+    PlistValue(const PlistValue&);
+    PlistValue(PlistValue&&) noexcept;
+    PlistValue& operator=(const PlistValue&);
+    PlistValue& operator=(PlistValue&&) noexcept;
+    ~PlistValue();
+
     const PlistValue* Find(std::string_view key) const;
     // Integer or real as an integer; nullopt for other types.
     std::optional<long long> AsInteger() const;

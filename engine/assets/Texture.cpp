@@ -165,7 +165,10 @@ bool SpriteFrameCache::AddSpriteFramesFromData(std::string_view plistText, std::
     }
     // Check every frame before adding any, so that a bad sheet changes nothing.
     std::vector<std::shared_ptr<SpriteFrame>> parsed;
-    for (const auto& [name, entry] : frames->dict) {
+    for (const auto& item : frames->dict) {
+        // Not a structured binding: lambdas may capture those only from C++20 compilers on (clang 16).
+        const std::string& name = item.first;
+        const PlistValue& entry = item.second;
         auto number = [&](const char* key, long long fallback) -> std::optional<long long> {
             const PlistValue* field = entry.Find(key);
             if (!field) return fallback;
@@ -174,7 +177,7 @@ bool SpriteFrameCache::AddSpriteFramesFromData(std::string_view plistText, std::
         auto x = number("x", -1), y = number("y", -1), w = number("width", -1), h = number("height", -1);
         auto ax = number("anchorX1000", 500), ay = number("anchorY1000", 500);
         if (entry.type != PlistValue::Type::Dict || !x || !y || !w || !h || !ax || !ay || *x < 0 ||
-            *y < 0 || *w <= 0 || *h <= 0 || *x + *w > texture->Width() || *y + *h > texture->Height()) {
+            *y < 0 || *w <= 0 || *h <= 0 || *w > texture->Width() - *x || *h > texture->Height() - *y) {
             DebugLog("SpriteFrameCache: sheet %s: frame %s has no valid rectangle inside its %dx%d picture; "
                      "sheet not loaded",
                      sheet.c_str(), name.c_str(), texture->Width(), texture->Height());

@@ -73,6 +73,21 @@ bool QueryText(sqlite3* db, const char* sql, std::string* text, int* code, std::
     return rc == SQLITE_OK;
 }
 
+// Whether the integrity check's findings say that pages could not be read
+// (an I/O error, or no memory) rather than that the file is damaged: it lists
+// such a page as "failed to get page N" or "unable to get the page. error
+// code=C", and the findings that follow from the missing page ("Page N is
+// never used") mean nothing then. Such a file must be left as it is.
+bool CheckCouldNotRead(const std::string& findings) {
+    if (findings.find("failed to get page") != std::string::npos) return true;
+    static constexpr std::string_view kMark = "unable to get the page. error code=";
+    for (std::size_t at = findings.find(kMark); at != std::string::npos; at = findings.find(kMark, at + 1)) {
+        const int code = std::atoi(findings.c_str() + at + kMark.size());
+        if (Classify(code) != OpenResult::Damaged) return true;
+    }
+    return false;
+}
+
 Attempt Fail(Attempt attempt, OpenResult result, std::string reason) {
     sqlite3_close_v2(attempt.db);
     attempt.db = nullptr;
@@ -85,7 +100,7 @@ Attempt Fail(Attempt attempt, int code, std::string reason) { return Fail(attemp
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
-constexpr const char* kGetSql = "SELECT value FROM settings WHERE key = ?1";
+constexpr const char* kLoadSql = "SELECT key, value FROM settings";
 constexpr const char* kSetSql =
     "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 constexpr const char* kRemoveSql = "DELETE FROM settings WHERE key = ?1";
@@ -148,6 +163,8 @@ Attempt TryOpen(const std::string& path) {
     std::string text;
     if (!QueryText(attempt.db, "PRAGMA integrity_check", &text, &code, &reason))
         return Fail(attempt, code, reason);
+    if (text != "ok" && CheckCouldNotRead(text))
+        return Fail(attempt, OpenResult::Unusable, "the integrity check could not read the file: " + text);
     if (text != "ok") return Fail(attempt, OpenResult::Damaged, "integrity check: " + text);
     std::string foreign;
     bool ours = false;
@@ -155,7 +172,7 @@ Attempt TryOpen(const std::string& path) {
     if (!foreign.empty()) return Fail(attempt, OpenResult::Damaged, "another program's database: " + foreign);
     if (ours) {
         // Every statement the store uses must fit the table it found.
-        for (const char* sql : {kGetSql, kSetSql, kRemoveSql}) {
+        for (const char* sql : {kLoadSql, kSetSql, kRemoveSql}) {
             sqlite3_stmt* stmt = nullptr;
             rc = sqlite3_prepare_v2(attempt.db, sql, -1, &stmt, nullptr);
             sqlite3_finalize(stmt);
@@ -187,11 +204,10 @@ Attempt TryOpen(const std::string& path) {
     return attempt;
 }
 
-// The rows of the store file at path, read without writing anything, not
-// even a lock or a shared-memory file: "immutable" makes SQLite read the file
-// (and a write-ahead log beside it) as it lies, so that neither a full disk
-// nor a read-only file or folder stops it. False when they cannot be read.
-bool ReadRows(const std::string& path, std::vector<std::pair<std::string, std::string>>* rows) {
+// The rows of the store file at path, read through a read-only connection
+// (the URI's options given): false when they cannot be read.
+bool ReadRowsWith(const std::string& path, const char* options,
+                  std::vector<std::pair<std::string, std::string>>* rows) {
     std::string uri = "file:";
     for (unsigned char c : path) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
@@ -204,7 +220,7 @@ bool ReadRows(const std::string& path, std::vector<std::pair<std::string, std::s
             uri += escaped;
         }
     }
-    uri += "?mode=ro&immutable=1";
+    uri += options;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     sqlite3_stmt* stmt = nullptr;
@@ -221,6 +237,24 @@ bool ReadRows(const std::string& path, std::vector<std::pair<std::string, std::s
     sqlite3_close_v2(db);
     if (rc != SQLITE_DONE) rows->clear();
     return rc == SQLITE_DONE;
+}
+
+// The rows of a store file that cannot be used, read without writing to it,
+// with what its write-ahead log holds (the changes since the last checkpoint
+// of a run that ended without closing the store): first through the shared
+// memory file such a run leaves, opened read-only (SQLite then reads the log
+// itself where that memory cannot be trusted); else by a read-only
+// connection, which may make the shared memory file; else "immutable", which
+// reads the main file as it lies, taking no lock and making no file, so that
+// neither a full disk nor a read-only file or folder stops it, but without
+// the log. False when none can read it.
+bool ReadRows(const std::string& path, std::vector<std::pair<std::string, std::string>>* rows) {
+    // Only with frames in the log: without them a read-only shared memory
+    // file can make SQLite wait seconds for a writer that never comes.
+    std::error_code error;
+    const bool logged = fs::file_size(path + "-wal", error) > 32 && !error;
+    return (logged && ReadRowsWith(path, "?mode=ro&readonly_shm=1", rows)) || ReadRowsWith(path, "?mode=ro", rows) ||
+           ReadRowsWith(path, "?mode=ro&immutable=1", rows);
 }
 
 // Renames the store and its write-ahead files to the first free
@@ -303,17 +337,30 @@ std::unique_ptr<SettingsStore> gShared;
 SettingsStore::SettingsStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
 
 SettingsStore::~SettingsStore() {
-    sqlite3_finalize(get_);
     sqlite3_finalize(set_);
     sqlite3_finalize(remove_);
     sqlite3_close_v2(db_);
 }
 
 int SettingsStore::Prepare() {
-    int rc = sqlite3_prepare_v2(db_, kGetSql, -1, &get_, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, kSetSql, -1, &set_, nullptr);
+    int rc = sqlite3_prepare_v2(db_, kSetSql, -1, &set_, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, kRemoveSql, -1, &remove_, nullptr);
     return rc;
+}
+
+int SettingsStore::Load() {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, kLoadSql, -1, &stmt, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        auto column = [stmt](int i) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            return std::string(text ? text : "", size_t(sqlite3_column_bytes(stmt, i)));
+        };
+        values_[column(0)] = column(1);
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
@@ -361,6 +408,7 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path) 
         if (attempt->db) {
             std::unique_ptr<SettingsStore> store(new SettingsStore(attempt->db, path));
             int rc = store->Prepare();
+            if (rc == SQLITE_OK) rc = store->Load();
             if (rc == SQLITE_OK) return store;
             attempt->result = Classify(rc);
             attempt->reason = sqlite3_errmsg(attempt->db);
@@ -430,19 +478,10 @@ void SettingsStore::SetShared(std::unique_ptr<SettingsStore> store) {
 
 bool SettingsStore::Read(std::string_view key, std::string* value) {
     std::lock_guard lock(mutex_);
-    if (!get_) return false;
-    sqlite3_bind_text(get_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(get_);
-    bool found = rc == SQLITE_ROW;
-    if (found && value) {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(get_, 0));
-        value->assign(text ? text : "", size_t(sqlite3_column_bytes(get_, 0)));
-    }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        DebugLog("settings: cannot read '%.*s': %s", int(key.size()), key.data(), sqlite3_errmsg(db_));
-    sqlite3_reset(get_);
-    sqlite3_clear_bindings(get_);
-    return found;
+    auto found = values_.find(key);
+    if (found == values_.end()) return false;
+    if (value) *value = found->second;
+    return true;
 }
 
 bool SettingsStore::Write(std::string_view key, std::string_view value) {
@@ -453,6 +492,7 @@ bool SettingsStore::Write(std::string_view key, std::string_view value) {
     bool ok = sqlite3_step(set_) == SQLITE_DONE;
     sqlite3_reset(set_);
     sqlite3_clear_bindings(set_);
+    if (ok) values_.insert_or_assign(std::string(key), std::string(value));
     return Saved(ok, key, "store");
 }
 
@@ -484,6 +524,13 @@ std::string SettingsStore::SavingProblem() const {
     return !fileProblem_.empty() ? fileProblem_ : writeProblem_;
 }
 
+std::string SettingsStore::TakeSavingNotice() {
+    std::lock_guard lock(mutex_);
+    if (noticeTaken_ || (fileProblem_.empty() && writeProblem_.empty())) return {};
+    noticeTaken_ = true;
+    return !fileProblem_.empty() ? fileProblem_ : writeProblem_;
+}
+
 bool SettingsStore::Has(std::string_view key) { return Read(key, nullptr); }
 
 bool SettingsStore::Remove(std::string_view key) {
@@ -493,19 +540,15 @@ bool SettingsStore::Remove(std::string_view key) {
     bool ok = sqlite3_step(remove_) == SQLITE_DONE;
     sqlite3_reset(remove_);
     sqlite3_clear_bindings(remove_);
+    if (auto found = values_.find(key); ok && found != values_.end()) values_.erase(found);
     return Saved(ok, key, "remove");
 }
 
 std::vector<std::string> SettingsStore::Keys() {
     std::lock_guard lock(mutex_);
     std::vector<std::string> keys;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key FROM settings ORDER BY key", -1, &stmt, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
-                              size_t(sqlite3_column_bytes(stmt, 0)));
-    }
-    sqlite3_finalize(stmt);
+    keys.reserve(values_.size());
+    for (const auto& [key, value] : values_) keys.push_back(key);
     return keys;
 }
 

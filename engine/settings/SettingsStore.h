@@ -6,7 +6,8 @@
 // disk when the setter returns, and the setter says whether it is. Only a
 // file that is really damaged (not a database, corrupt, another program's
 // database, contents we do not know) is moved aside (never deleted) and
-// replaced by a fresh one. A sound file that cannot be used this time (full
+// replaced by a fresh one. Reads are answered from memory (every value is
+// read at open), so they cannot fail. A sound file that cannot be used this time (full
 // disk, I/O error, no permission, read-only, held by another program) is left
 // exactly as it is: the process runs on an in-memory store filled with what
 // could be read from it, and SavingWorks() answers false, so that the screens
@@ -17,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -54,10 +56,11 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // Typed reads. An absent key answers the fallback; a value written by
-    // another setter is converted where that makes sense ("1", "true", "yes"
-    // read as true, "2.5" reads as int 2, "true" as int 1), and a value that
-    // does not convert answers the fallback.
+    // Typed reads, from memory: what was read at open or written since (a
+    // write that failed leaves the old value). An absent key answers the
+    // fallback; a value written by another setter is converted where that
+    // makes sense ("1", "true", "yes" read as true, "2.5" reads as int 2,
+    // "true" as int 1), and a value that does not convert answers the fallback.
     bool GetBool(std::string_view key, bool fallback = false);
     int GetInt(std::string_view key, int fallback = 0);
     float GetFloat(std::string_view key, float fallback = 0);
@@ -97,6 +100,12 @@ public:
     // memory only); a caller compares two readings to learn whether every
     // change of one step reached the file.
     std::uint64_t UnsavedWrites() const;
+    // Once per store (so once per run for the shared one): the first call
+    // made while saving does not work answers why, so that the screens tell
+    // the player once that progress is not being saved; every other call
+    // answers "". Polled, never pushed: the screens ask at a moment of their
+    // own choosing, not from inside a setter.
+    std::string TakeSavingNotice();
 
     // The file behind the store; empty for an in-memory store.
     const std::string& Path() const { return path_; }
@@ -105,6 +114,8 @@ public:
 private:
     SettingsStore(sqlite3* db, std::string path);
     int Prepare();
+    // Reads every row into values_.
+    int Load();
     bool Read(std::string_view key, std::string* value);
     bool Write(std::string_view key, std::string_view value);
     // After a write or removal: records its outcome, answers SavingWorks().
@@ -114,15 +125,19 @@ private:
     static std::unique_ptr<SettingsStore> InPlaceOf(const std::string& path, const std::string& reason);
 
     sqlite3* db_ = nullptr;
-    sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
     std::string path_;
+    // Every stored value, read once at open and changed after each saved
+    // write: reads never touch the disk, so a failing disk cannot make a
+    // read answer anything but what was last saved (or kept in memory).
+    std::map<std::string, std::string, std::less<>> values_;
     // Why the store runs in memory in place of its file (for the whole run),
     // and why the latest write failed; both empty while saving works.
     std::string fileProblem_;
     std::string writeProblem_;
     std::uint64_t unsavedWrites_ = 0;
+    bool noticeTaken_ = false;
     // One connection and its statements serve every caller; the lock keeps a
     // stray second thread (a simulation tool) from interleaving two steps.
     mutable std::mutex mutex_;

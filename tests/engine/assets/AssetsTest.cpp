@@ -98,6 +98,9 @@ TEST_F(AssetsTest, BadSheetsAreRefusedWholeWithALogLine) {
         {"negative size", Sheet(Frame("bad_1.png", 0, 0, -4, 4))},
         {"missing picture", Sheet(Frame("bad_1.png", 0, 0, 4, 4), "absent.png")},
         {"text for a number", Sheet("<key>bad_1.png</key><dict><key>x</key><string>0</string></dict>")},
+        {"corner past the largest integer",
+         Sheet("<key>bad_1.png</key><dict><key>x</key><integer>9223372036854775807</integer><key>y</key>"
+               "<integer>0</integer><key>width</key><integer>4</integer><key>height</key><integer>4</integer></dict>")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -413,11 +413,32 @@ TEST_F(SettingsFileTest, ASoundFileThatCannotBeUsedNowIsLeftAsItIs) {
     EXPECT_FALSE(fs::exists(path_));
 }
 
+// A run that ended without closing the store leaves its latest changes in
+// the write-ahead log; a later run that cannot use the file still sees them.
+TEST_F(SettingsFileTest, AFileThatCannotBeUsedIsReadWithItsWriteAheadLog) {
+    SettingsStore::OpenFile(path_)->SetInt("single_game_coin", 100);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE settings SET value = '250' WHERE key = 'single_game_coin'", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_TRUE(fs::exists(path_ + "-wal"));
+
+    FaultyDisk disk;
+    disk.Set(Fault::Full);
+    auto store = SettingsStore::OpenFile(path_);
+    EXPECT_TRUE(store->IsInMemory());
+    EXPECT_EQ(store->GetInt("single_game_coin"), 250);
+}
+
 TEST_F(SettingsFileTest, AFailedWriteIsReportedAndTheGameGoesOn) {
     FaultyDisk disk;
     auto store = SettingsStore::OpenFile(path_);
     EXPECT_TRUE(store->SetInt("single_game_coin", 100));
     EXPECT_TRUE(store->SavingWorks());
+    EXPECT_EQ(store->TakeSavingNotice(), "");
 
     disk.Set(Fault::Full);
     engine::LogCapture log;
@@ -429,6 +450,9 @@ TEST_F(SettingsFileTest, AFailedWriteIsReportedAndTheGameGoesOn) {
     EXPECT_TRUE(store->Has("single_game_coin"));
     EXPECT_EQ(log.Lines().size(), 2u);
     EXPECT_EQ(store->UnsavedWrites(), 2u);
+    // The player is told once.
+    EXPECT_EQ(store->TakeSavingNotice(), store->SavingProblem());
+    EXPECT_EQ(store->TakeSavingNotice(), "");
 
     // Space again: the next write saves, and saving works again.
     disk.Set(Fault::None);
@@ -437,6 +461,10 @@ TEST_F(SettingsFileTest, AFailedWriteIsReportedAndTheGameGoesOn) {
     EXPECT_EQ(store->SavingProblem(), "");
     EXPECT_EQ(store->UnsavedWrites(), 2u);
     EXPECT_EQ(RawValue(path_, "single_game_coin"), "300");
+    // Saving fails again: the player was told already.
+    disk.Set(Fault::Full);
+    EXPECT_FALSE(store->SetInt("single_game_coin", 400));
+    EXPECT_EQ(store->TakeSavingNotice(), "");
 }
 
 // The same through the real file system, where permissions bind (not for root).
