@@ -1,0 +1,624 @@
+#include "Classes/Robot/RobotSighted.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "Classes/Robot/HandDistance.h"
+
+#ifdef SIGHTED_TUNING
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#endif
+
+namespace {
+
+using sighted::DistancesOf;
+using sighted::HandTiles;
+using sighted::kFar;
+using sighted::ShapeDistances;
+
+// ---- The model's figures. The win chances and the opponents' figures were
+// measured on whole hands of level-3 play under the missing-suit rule (what
+// a seat could see, against the outcome and the rules engine's own waiting
+// lists); the rest were tuned by simulation against three level-3 seats.
+struct Tuning {
+    // Share of wins that are self-drawn.
+    double selfDrawnShare = 0.33;
+    // Weight of the payments a win escapes (kStayCost).
+    double exitPerDraw = 0.7;
+    // A hand ready when the wall runs out: the share of its best win it is worth.
+    double readyAtEnd = 0.5;
+    // All-pungs shapes can claim their sets: their useful tiles count this
+    // much more per other seat in play.
+    double pungBoost = 0.35;
+    // A kong's payments are kept unless the seat ends not ready or deals in next.
+    double kongKept = 0.85;
+    // Weight of the risk of a discard feeding another seat's win.
+    double dangerWeight = 0.7;
+    // The mean points a win on a discard costs its discarder (mean fan about 1.3).
+    double dealInCost = 9.0;
+    // A win on offer is passed only when waiting is worth this much more.
+    double passMargin = 1.0;
+    // Chance per round that another seat throws one of the seat's live waiting
+    // tiles, per live tile and per unseen tile.
+    double ronRate = 3.0;
+    // Bit s: shape s of HandDistance.h is valued (experiments).
+    double shapeMask = 7;
+    // Extra logit per unit of distance for shapes other than sets and a pair.
+    double shapePenalty = 0.5;
+};
+
+Tuning& Tune() {
+    static Tuning tuning = [] {
+        Tuning t;
+#ifdef SIGHTED_TUNING
+        // Experiments only: XUEZHAN_SIGHTED_TUNE="name=value,...".
+        if (const char* text = std::getenv("XUEZHAN_SIGHTED_TUNE")) {
+            char name[64];
+            double value = 0;
+            const char* p = text;
+            while (std::sscanf(p, "%63[^=]=%lf", name, &value) == 2) {
+                if (!std::strcmp(name, "selfDrawnShare")) t.selfDrawnShare = value;
+                if (!std::strcmp(name, "exitPerDraw")) t.exitPerDraw = value;
+                if (!std::strcmp(name, "readyAtEnd")) t.readyAtEnd = value;
+                if (!std::strcmp(name, "pungBoost")) t.pungBoost = value;
+                if (!std::strcmp(name, "kongKept")) t.kongKept = value;
+                if (!std::strcmp(name, "dangerWeight")) t.dangerWeight = value;
+                if (!std::strcmp(name, "dealInCost")) t.dealInCost = value;
+                if (!std::strcmp(name, "passMargin")) t.passMargin = value;
+                if (!std::strcmp(name, "ronRate")) t.ronRate = value;
+                if (!std::strcmp(name, "shapeMask")) t.shapeMask = value;
+                if (!std::strcmp(name, "shapePenalty")) t.shapePenalty = value;
+                p = std::strchr(p, ',');
+                if (!p) break;
+                ++p;
+            }
+        }
+#endif
+        return t;
+    }();
+    return tuning;
+}
+
+// The chance that a hand goes on to win, by its distance d, the unseen tiles
+// u that bring it closer (for a ready hand, its live waiting tiles) and its
+// own draws left N: a logistic fit per distance, logit = c0 + c1 ln(1 + u) +
+// c2 ln(1 + N), on about a million positions. Each distance beyond 5 loses
+// one more unit of logit.
+constexpr double kWinFit[6][3] = {
+    {0, 0, 0},
+    {-3.395, 1.032, 1.297},
+    {-5.481, 0.625, 1.912},
+    {-6.965, 0.428, 2.491},
+    {-7.654, 0.361, 2.646},
+    {-9.395, 0.566, 2.821},
+};
+
+double WinChance(int d, double useful, int draws) {
+    const int row = std::clamp(d, 1, 5);
+    const double z = kWinFit[row][0] + kWinFit[row][1] * std::log1p(useful) +
+                     kWinFit[row][2] * std::log1p(std::max(0, draws)) - std::max(0, d - 5);
+    return 1.0 / (1.0 + std::exp(-z));
+}
+
+// Chance that a seat is ready after k discards outside its missing suit
+// (k = 0 to 12, more counts as 12) with fewer than three melds; three or
+// more melds take this share of the rest of the way to certainty.
+constexpr double kReadyAfter[13] = {0.005, 0.13, 0.28, 0.43, 0.56, 0.66, 0.74, 0.79, 0.84, 0.87, 0.90, 0.93, 0.94};
+constexpr double kThreeMeldsLift = 0.35;
+// Chance that a tile is among a ready seat's waits, by its unseen copies (0
+// to 4), for a tile nobody has thrown; times a factor for its rank (one or
+// nine, two or eight, middle); times a factor when that seat threw the tile
+// itself, when another seat threw it in that seat's last two rounds (or
+// earlier) and it did not win on it, and when that seat threw the tile three
+// ranks away.
+constexpr double kWaitChance[5] = {0.074, 0.094, 0.180, 0.177, 0.187};
+constexpr double kWaitRank[3] = {0.8, 0.9, 1.05};
+constexpr double kThrownFactor = 0.07;
+constexpr double kPassedRecentFactor = 0.33;
+constexpr double kPassedFactor = 0.65;
+constexpr double kThreeAwayFactor = 0.8;
+
+// What staying in play costs a seat per own draw (others' self-drawn wins,
+// kongs and wins on its discards), by the tiles left in the wall at that draw
+// in steps of 8 (0-7, 8-15, ...): a win ends these payments.
+constexpr double kStayCost[7] = {2.68, 2.11, 1.90, 1.48, 0.94, 0.50, 0.29};
+
+// Shapes further than this beyond the nearest are not valued.
+constexpr int kShapeSlack = 2;
+
+int RankClass(int tile) {
+    const int r = tile % 9;
+    return (r == 0 || r == 8) ? 0 : (r == 1 || r == 7) ? 1 : 2;
+}
+
+double Points(int fan) {
+    fan = std::clamp(fan, 1, 9);
+    return 6.0 * static_cast<double>(1 << (fan - 1));
+}
+
+// The base fan of each shape of HandDistance.h.
+int ShapeFan(int shape) {
+    switch (shape) {
+    case sighted::SHAPE_ONE_SUIT_A:
+    case sighted::SHAPE_ONE_SUIT_B: return 3;
+    case sighted::SHAPE_PUNGS: return 2;
+    case sighted::SHAPE_PAIRS: return 3;
+    case sighted::SHAPE_PAIRS_ONE_A:
+    case sighted::SHAPE_PAIRS_ONE_B: return 5;
+    case sighted::SHAPE_PUNGS_ONE_A:
+    case sighted::SHAPE_PUNGS_ONE_B: return 4;
+    default: return 1;
+    }
+}
+
+bool IsPungShape(int shape) {
+    return shape == sighted::SHAPE_PUNGS || shape == sighted::SHAPE_PUNGS_ONE_A || shape == sighted::SHAPE_PUNGS_ONE_B;
+}
+
+// The seat's own tiles as the model sees them.
+struct Hand {
+    std::array<std::uint8_t, CARD_KINDS> counts{};
+    int melds = 0;
+    int kongs = 0;
+    std::uint8_t meldSuitMask = 0;
+    std::array<SightedMeld, MAX_STAND> meldList{};
+
+    void AddMeld(std::uint8_t kind, std::uint8_t tile) {
+        if (melds >= MAX_STAND) return;
+        meldList[static_cast<size_t>(melds)] = {kind, tile, 0};
+        ++melds;
+        if (kind != STAND_PENG) ++kongs;
+        meldSuitMask = static_cast<std::uint8_t>(meldSuitMask | (1u << (tile / 9)));
+    }
+    int Quads() const {
+        int n = 0;
+        for (std::uint8_t c : counts) n += c == 4;
+        return n;
+    }
+};
+
+Hand OwnHand(const SightedView& view, bool withDrawn) {
+    Hand hand;
+    hand.counts = view.concealed;
+    if (withDrawn && view.drawn <= MAX_CARD_CODE) ++hand.counts[view.drawn];
+    const SightedSeat& own = view.seats[view.seat];
+    for (int i = 0; i < own.meldCount; ++i) {
+        const SightedMeld& meld = own.melds[static_cast<size_t>(i)];
+        if (meld.tile <= MAX_CARD_CODE) hand.AddMeld(meld.kind, meld.tile);
+    }
+    return hand;
+}
+
+// The exact fan of the seat's own hand plus one tile, by the rules engine's
+// own recognition, run on a scratch engine that holds nothing but that hand.
+class FanProbe {
+public:
+    FanProbe() {
+        logic_.m_bFirstTurn = 0;
+        logic_.m_nMoCount[kSeat] = 2;
+        logic_.m_nBanker = 1;
+        logic_.m_nCurrentChair = 1;
+    }
+    void Load(bool missingSuitRule, const Hand& hand, std::uint8_t missing) {
+        logic_.m_bDingQue = missingSuitRule ? 1 : 0;
+        logic_.GetDingQue()[kSeat] = {static_cast<std::uint8_t>(missing <= 2 ? 1 : 0), missing};
+        PLAYER_DATA& player = logic_.GetPlayerData()[kSeat];
+        for (auto& list : player.ShouCard) list[0] = 0;
+        int n = 0;
+        for (std::uint8_t t = 0; t < CARD_KINDS; ++t) {
+            for (int c = 0; c < hand.counts[t]; ++c) CGameLogical::ListInsert(player.ShouCard[t / 9], t);
+            n += hand.counts[t];
+        }
+        player.nShouCount = static_cast<std::uint8_t>(n);
+        STAND_CARD& stand = logic_.GetStandCard()[kSeat];
+        stand.nStandCount = static_cast<std::uint8_t>(hand.melds);
+        for (int i = 0; i < hand.melds; ++i) {
+            stand.nStandType[i] = hand.meldList[static_cast<size_t>(i)].kind;
+            stand.nStandCard[i] = stand.nTakeCard[i] = hand.meldList[static_cast<size_t>(i)].tile;
+            stand.nFromChair[i] = 1;
+        }
+    }
+    // 0 when the tile does not complete a win.
+    int FanWith(std::uint8_t tile) {
+        std::uint8_t* list = logic_.GetPlayerData()[kSeat].ShouCard[tile / 9];
+        if (list[0] >= MAX_LIST_CARDS) return 0;
+        CGameLogical::ListInsert(list, tile);
+        int fan = 0;
+        if (logic_.JudgeHu(kSeat)) fan = logic_.JudgeFan(kSeat);
+        logic_.ClearHuCurt(kSeat);
+        CGameLogical::ListDelete(list, tile);
+        return fan;
+    }
+
+private:
+    static constexpr std::uint8_t kSeat = 0;
+    CGameLogical logic_;
+};
+
+FanProbe& Probe() {
+    thread_local FanProbe probe;
+    return probe;
+}
+
+// Everything a decision needs that does not depend on the candidate.
+class Model {
+public:
+    explicit Model(const SightedView& view) : view_(view), tune_(Tune()) {
+        unseen_ = view.Unseen();
+        for (std::uint8_t c : unseen_) unseenTotal_ += c;
+        inPlay_ = std::max(1, view.SeatsInPlay());
+        drawsLeft_ = view.wallLeft / inPlay_;
+        missing_ = view.missingSuitRule ? view.OwnMissingSuit() : INVALID_CARD;
+        BuildDanger();
+    }
+
+    int InPlay() const { return inPlay_; }
+    double Danger(std::uint8_t tile) const { return danger_[tile]; }
+
+    // What a win of this fan is worth, on average over self-drawn wins and
+    // wins on a discard, `draws` own draws from now, with the later payments it ends.
+    double WinValue(int fan, double draws) const {
+        const double h = Points(fan);
+        const double selfDrawn = (h + (view_.selfDrawAddsBase ? 6.0 : 0.0)) * (inPlay_ - 1);
+        return tune_.selfDrawnShare * selfDrawn + (1 - tune_.selfDrawnShare) * h + ExitAfter(draws);
+    }
+    // The payments that a win `draws` own draws from now escapes.
+    double ExitAfter(double draws) const {
+        double sum = 0;
+        for (int wall = view_.wallLeft - static_cast<int>(std::lround((draws + 1) * inPlay_)); wall >= 0; wall -= inPlay_)
+            sum += kStayCost[std::min(wall / 8, 6)];
+        return tune_.exitPerDraw * sum;
+    }
+
+    // The value of a hand that holds 3m + 1 concealed tiles and waits to
+    // draw, with `extraDraws` draws more than its turns give (a kong's
+    // replacement). Keeps the suits other than the declared missing one, or
+    // (no rule, or not declared yet) the best two suits.
+    // With `skipFirst` (a win on offer being weighed), the coming discard is not counted.
+    double HandValue(const Hand& hand, int extraDraws = 0, bool skipFirst = false) const {
+        return HandValueDropping(hand, missing_, extraDraws, skipFirst);
+    }
+    double HandValueDropping(const Hand& hand, std::uint8_t missing, int extraDraws = 0, bool skipFirst = false) const {
+        double best = 0;
+        for (std::uint8_t drop = 0; drop < PLAYING_SUIT_COUNT; ++drop) {
+            if (missing <= 2 && drop != missing) continue;
+            if (hand.meldSuitMask & (1u << drop)) continue;
+            const std::uint8_t a = drop == 0 ? 1 : 0;
+            const std::uint8_t b = drop == 2 ? 1 : 2;
+            best = std::max(best, ValueKeeping(hand, a, b, drop, extraDraws, skipFirst));
+        }
+        return best;
+    }
+
+    // The best discard of a hand holding 3m + 2 tiles, and the value it leaves.
+    double BestDiscard(const Hand& hand, std::uint8_t* tile) const {
+        double best = -1e9;
+        *tile = INVALID_CARD;
+        const bool missingFirst = HoldsMissingSuit(hand);
+        for (std::uint8_t t = 0; t < CARD_KINDS; ++t) {
+            if (!hand.counts[t]) continue;
+            // Tiles of the declared missing suit go before anything else: a
+            // hand holding one can neither win nor escape the hua zhu payment.
+            if (missingFirst && t / 9 != missing_) continue;
+            Hand rest = hand;
+            --rest.counts[t];
+            const double value = HandValue(rest) - tune_.dangerWeight * danger_[t];
+            if (value > best) {
+                best = value;
+                *tile = t;
+            }
+        }
+        return best;
+    }
+
+    // The exact fan of the hand plus the tile (0 when it is no win).
+    int FanWith(const Hand& hand, std::uint8_t tile) const {
+        Probe().Load(view_.missingSuitRule, hand, missing_);
+        return Probe().FanWith(tile);
+    }
+
+private:
+    bool HoldsMissingSuit(const Hand& hand) const {
+        if (missing_ > 2) return false;
+        for (int r = 0; r < 9; ++r) {
+            if (hand.counts[static_cast<size_t>(missing_ * 9 + r)]) return true;
+        }
+        return false;
+    }
+
+    // The value of a ready hand over the turns left: each round another seat
+    // may throw a waiting tile (taken only when that beats waiting on), then
+    // the seat draws; a hand still ready when the wall runs out is paid by the
+    // seats that are not. `points` is the mean win on a discard, `selfDrawn`
+    // the mean self-drawn win (all payers); with `skipFirst` the coming
+    // round's discard is the one being declined.
+    double ReadyValue(double live, double points, double selfDrawn, double endPoints, int draws, bool skipFirst) const {
+        const double total = std::max(1, unseenTotal_);
+        const double draw = std::min(0.9, live / total);
+        const double discard = std::min(0.9, tune_.ronRate * live / total);
+        double value = tune_.readyAtEnd * endPoints;
+        for (int k = draws; k >= 1; --k) {
+            const double afterDraw = draw * (selfDrawn + ExitAfter(k)) + (1 - draw) * value;
+            const double taken = std::max(points + ExitAfter(k - 1), afterDraw);
+            value = (k == 1 && skipFirst) ? afterDraw : discard * taken + (1 - discard) * afterDraw;
+        }
+        return value;
+    }
+
+    double ValueKeeping(const Hand& hand, std::uint8_t a, std::uint8_t b, std::uint8_t drop, int extraDraws,
+                        bool skipFirst) const {
+        HandTiles tiles;
+        tiles.counts = hand.counts;
+        tiles.melds = hand.melds;
+        tiles.meldSuitMask = hand.meldSuitMask;
+        tiles.suitA = a;
+        tiles.suitB = b;
+        const ShapeDistances base = DistancesOf(tiles);
+        const int nearest = base.Best();
+        if (nearest >= kFar) return 0;
+
+        // The unseen tiles that bring each shape closer, and the waits of a ready hand.
+        std::array<int, sighted::SHAPE_COUNT> useful{};
+        std::array<std::uint8_t, 18> waits{};
+        int waitCount = 0;
+        for (std::uint8_t suit : {a, b}) {
+            for (int r = 0; r < 9; ++r) {
+                const auto t = static_cast<std::uint8_t>(suit * 9 + r);
+                if (tiles.counts[t] >= 4) continue;
+                ++tiles.counts[t];
+                const ShapeDistances next = DistancesOf(tiles);
+                --tiles.counts[t];
+                for (size_t s = 0; s < useful.size(); ++s) {
+                    if (next.d[s] < base.d[s]) useful[s] += unseen_[t];
+                }
+                if (nearest == 1 && (next.d[sighted::SHAPE_SETS] == 0 || next.d[sighted::SHAPE_PAIRS] == 0))
+                    waits[static_cast<size_t>(waitCount++)] = t;
+            }
+        }
+        const int draws = drawsLeft_ + extraDraws;
+        double best = 0;
+
+        if (nearest == 1 && waitCount > 0) {
+            // Ready: valued by the exact fan of every waiting tile.
+            Probe().Load(view_.missingSuitRule, hand, view_.missingSuitRule ? drop : INVALID_CARD);
+            double live = 0;
+            double valueSum = 0;
+            double selfDrawnSum = 0;
+            int bestFan = 0;
+            for (int i = 0; i < waitCount; ++i) {
+                const std::uint8_t t = waits[static_cast<size_t>(i)];
+                const int fan = Probe().FanWith(t);
+                if (fan < view_.minFan) continue;
+                live += unseen_[t];
+                valueSum += unseen_[t] * Points(fan);
+                selfDrawnSum += unseen_[t] * (Points(fan) + (view_.selfDrawAddsBase ? 6.0 : 0.0)) * (inPlay_ - 1);
+                bestFan = std::max(bestFan, fan);
+            }
+            if (bestFan > 0) {
+                const double points = live > 0 ? valueSum / live : Points(bestFan);
+                const double selfDrawn = live > 0 ? selfDrawnSum / live : 0;
+                best = ReadyValue(live, points, selfDrawn, Points(bestFan), draws, skipFirst);
+            }
+        }
+
+        // Every other shape within reach, by its distance and useful tiles.
+        const int bonusFan = hand.kongs + hand.Quads();
+        for (size_t s = 0; s < useful.size(); ++s) {
+            const int d = base.d[s];
+            if (d <= 1 || d > nearest + kShapeSlack || d >= kFar || useful[s] == 0) continue;
+            if (!((static_cast<int>(tune_.shapeMask) >> s) & 1)) continue;
+            const double reach = useful[s] * (IsPungShape(static_cast<int>(s)) ? 1.0 + tune_.pungBoost * (inPlay_ - 1) : 1.0);
+            const int fan = ShapeFan(static_cast<int>(s)) + bonusFan;
+            if (fan < view_.minFan) continue;
+            const double chance = WinChance(d, reach, draws);
+            const double when = std::min<double>(draws, 2.5 * d + 1.5);
+            const double penalised = s == sighted::SHAPE_SETS ? chance : chance / (chance + (1 - chance) * std::exp(tune_.shapePenalty * d));
+            best = std::max(best, penalised * WinValue(fan, when));
+        }
+        return best;
+    }
+
+    // The expected cost of throwing each tile: for every other seat in play,
+    // the chance it is ready, times the chance the tile is one of its waits,
+    // times what its win costs.
+    void BuildDanger() {
+        danger_.fill(0);
+        for (std::uint8_t o = 0; o < GAME_PLAYER; ++o) {
+            if (o == view_.seat) continue;
+            const SightedSeat& other = view_.seats[o];
+            if (other.won) continue;
+            const std::uint8_t theirMissing = view_.missingSuitRule && other.declared ? other.missingSuit : INVALID_CARD;
+            // The tiles this seat has thrown (the one on offer last), and how
+            // many of them were outside its missing suit.
+            std::array<bool, CARD_KINDS> thrown{};
+            std::array<bool, CARD_KINDS> threeAway{};
+            int outside = 0;
+            auto see = [&](std::uint8_t t) {
+                if (t > MAX_CARD_CODE) return;
+                thrown[t] = true;
+                if (t % 9 >= 3) threeAway[t - 3] = true;
+                if (t % 9 <= 5) threeAway[t + 3] = true;
+                if (t / 9 != theirMissing) ++outside;
+            };
+            for (int i = 0; i < other.discardCount; ++i) see(other.discards[static_cast<size_t>(i)]);
+            if (view_.offer.nChair == o) see(view_.offer.nCard);
+            // Tiles the other seats threw that this seat let pass: 2 within its
+            // last two rounds (a seat's i-th discard falls in round i), 1 before.
+            std::array<std::uint8_t, CARD_KINDS> passed{};
+            for (std::uint8_t x = 0; x < GAME_PLAYER; ++x) {
+                if (x == o) continue;
+                const SightedSeat& by = view_.seats[x];
+                for (int i = 0; i < by.discardCount; ++i) {
+                    const std::uint8_t t = by.discards[static_cast<size_t>(i)];
+                    if (t > MAX_CARD_CODE) continue;
+                    passed[t] = std::max<std::uint8_t>(passed[t], i + 2 >= other.discardCount ? 2 : 1);
+                }
+            }
+            if (view_.phase == PhaseThinkingOutCard && view_.offer.nChair != o && view_.offer.nCard <= MAX_CARD_CODE)
+                passed[view_.offer.nCard] = 2;
+            double ready = kReadyAfter[std::min(outside, 12)];
+            if (other.meldCount >= 3) ready += (1 - ready) * kThreeMeldsLift;
+            int kongs = 0;
+            for (int i = 0; i < other.meldCount; ++i) kongs += other.melds[static_cast<size_t>(i)].kind != STAND_PENG;
+            const double cost = tune_.dealInCost * static_cast<double>(1 << std::min(kongs, 3));
+            for (int t = 0; t < CARD_KINDS; ++t) {
+                if (t / 9 == theirMissing) continue;
+                double wait = kWaitChance[std::min<int>(unseen_[static_cast<size_t>(t)], 4)] * kWaitRank[RankClass(t)];
+                if (thrown[static_cast<size_t>(t)]) wait *= kThrownFactor;
+                if (passed[static_cast<size_t>(t)] == 2) wait *= kPassedRecentFactor;
+                else if (passed[static_cast<size_t>(t)] == 1) wait *= kPassedFactor;
+                if (threeAway[static_cast<size_t>(t)]) wait *= kThreeAwayFactor;
+                danger_[static_cast<size_t>(t)] += ready * wait * cost;
+            }
+        }
+    }
+
+    const SightedView& view_;
+    const Tuning& tune_;
+    std::array<std::uint8_t, CARD_KINDS> unseen_{};
+    int unseenTotal_ = 0;
+    int inPlay_ = 1;
+    int drawsLeft_ = 0;
+    std::uint8_t missing_ = INVALID_CARD;
+    std::array<double, CARD_KINDS> danger_{};
+};
+
+}  // namespace
+
+std::uint8_t RobotSighted::DingQue(const SightedView& view) {
+    const Model model(view);
+    const Hand hand = OwnHand(view, true);
+    const bool fourteen = view.drawn <= MAX_CARD_CODE;
+    std::uint8_t best = 0;
+    double bestValue = -1;
+    int bestCount = 99;
+    for (std::uint8_t suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        double value = 0;
+        if (fourteen) {
+            // The dealer's fourteenth tile: the best discard after the choice.
+            for (std::uint8_t t = 0; t < CARD_KINDS; ++t) {
+                if (!hand.counts[t]) continue;
+                Hand rest = hand;
+                --rest.counts[t];
+                value = std::max(value, model.HandValueDropping(rest, suit));
+            }
+        } else {
+            value = model.HandValueDropping(hand, suit);
+        }
+        int count = 0;
+        for (int r = 0; r < 9; ++r) count += hand.counts[static_cast<size_t>(suit * 9 + r)];
+        // Equal prospects: the suit with fewer tiles goes.
+        if (value > bestValue + 1e-9 || (std::abs(value - bestValue) <= 1e-9 && count < bestCount)) {
+            best = suit;
+            bestValue = value;
+            bestCount = count;
+        }
+    }
+    return best;
+}
+
+std::uint8_t RobotSighted::ChoosingOutCard(const SightedView& view) {
+    const Model model(view);
+    std::uint8_t tile = INVALID_CARD;
+    model.BestDiscard(OwnHand(view, true), &tile);
+    return tile == INVALID_CARD ? 13 : view.HandIndexOf(tile);
+}
+
+std::uint8_t RobotSighted::ChoosingCommon(const SightedView& view) {
+    const bool peng = view.offers[CHOOSE_PENG] != 0;
+    const bool gang = view.offers[CHOOSE_GANG] != 0;
+    const bool hu = view.offers[CHOOSE_HU] != 0;
+    const std::uint8_t tile = view.robbing ? view.robTile : view.offer.nCard;
+    if (tile > MAX_CARD_CODE) return hu ? CLIENT_HU : CLIENT_CANCEL;
+    const Model model(view);
+    const Hand hand = OwnHand(view, false);
+    const Tuning& tune = Tune();
+
+    if (hu) {
+        // A win on the discard, or robbing a kong (paid for every other seat in play).
+        const int fan = std::max<int>(model.FanWith(hand, tile) + (view.robbing ? 1 : 0), view.minFan);
+        const int payers = view.robbing ? model.InPlay() - 1 : 1;
+        const double now = Points(fan) * payers + model.ExitAfter(0);
+        if (now * tune.passMargin >= model.HandValue(hand, 0, true)) return CLIENT_HU;
+    }
+    double best = model.HandValue(hand);
+    std::uint8_t answer = CLIENT_CANCEL;
+    if (peng && hand.counts[tile] >= 2) {
+        Hand after = hand;
+        after.counts[tile] = static_cast<std::uint8_t>(after.counts[tile] - 2);
+        after.AddMeld(STAND_PENG, tile);
+        std::uint8_t discard = INVALID_CARD;
+        const double value = model.BestDiscard(after, &discard);
+        if (value > best) {
+            best = value;
+            answer = CLIENT_PENG;
+        }
+    }
+    if (gang && hand.counts[tile] >= 3) {
+        Hand after = hand;
+        after.counts[tile] = static_cast<std::uint8_t>(after.counts[tile] - 3);
+        after.AddMeld(STAND_MING_GANG, tile);
+        // The discarder pays 12; under the everyone rule the other seats in play 6 each.
+        const int others = model.InPlay() - 2;
+        const double income = 12.0 + (view.everyonePaysKongs ? 6.0 * std::max(0, others) : 0.0);
+        const double value = model.HandValue(after, 1) + income * tune.kongKept;
+        if (value > best) answer = CLIENT_MINGGANG_C;
+    }
+    return answer;
+}
+
+SightedDecision RobotSighted::ChoosingCommonAfterMo(const SightedView& view) {
+    const Model model(view);
+    const Tuning& tune = Tune();
+    const Hand hand = OwnHand(view, true);
+    std::uint8_t discard = INVALID_CARD;
+    double best = model.BestDiscard(hand, &discard);
+    SightedDecision decision{CLIENT_OUTCARD, discard == INVALID_CARD ? std::uint8_t{13} : view.HandIndexOf(discard)};
+
+    const int payers = model.InPlay() - 1;
+    if (view.offers[CHOOSE_HU] && view.drawn <= MAX_CARD_CODE) {
+        Hand before = hand;
+        --before.counts[view.drawn];
+        const int fan = std::max<int>(model.FanWith(before, view.drawn), view.minFan);
+        const double now = (Points(fan) + (view.selfDrawAddsBase ? 6.0 : 0.0)) * payers + model.ExitAfter(0);
+        if (now * tune.passMargin >= best) return {CLIENT_HU, 0};
+    }
+    const std::uint8_t missing = view.missingSuitRule ? view.OwnMissingSuit() : INVALID_CARD;
+    if (view.offers[CHOOSE_PENG]) {
+        // Concealed kongs: a four held outside the missing suit; every other seat in play pays 12.
+        for (std::uint8_t t = 0; t < CARD_KINDS; ++t) {
+            if (hand.counts[t] != 4 || t / 9 == missing) continue;
+            Hand after = hand;
+            after.counts[t] = 0;
+            after.AddMeld(STAND_AN_GANG, t);
+            const double value = model.HandValue(after, 1) + 12.0 * payers * tune.kongKept;
+            if (value > best) {
+                best = value;
+                decision = {CLIENT_ANGANG, t};
+            }
+        }
+    }
+    if (view.offers[CHOOSE_GANG]) {
+        // Added kongs: a tile held that completes a pung meld; every other seat
+        // in play pays 6, but a seat waiting on the tile may rob the kong, which
+        // the kong maker pays as a self-drawn win.
+        for (int i = 0; i < hand.melds; ++i) {
+            const SightedMeld& meld = hand.meldList[static_cast<size_t>(i)];
+            if (meld.kind != STAND_PENG || hand.counts[meld.tile] == 0) continue;
+            Hand after = hand;
+            --after.counts[meld.tile];
+            after.meldList[static_cast<size_t>(i)].kind = STAND_WAN_GANG;
+            ++after.kongs;
+            const double robbed = model.Danger(meld.tile) * payers * 1.5;
+            const double value = model.HandValue(after, 1) + 6.0 * payers * tune.kongKept - robbed;
+            if (value > best) {
+                best = value;
+                decision = {CLIENT_MINGGANG_M, meld.tile};
+            }
+        }
+    }
+    return decision;
+}
