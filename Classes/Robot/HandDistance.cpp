@@ -6,7 +6,8 @@
 namespace sighted {
 namespace {
 
-// 5^9 rank-count vectors; entry = the ten distances in nibbles, bit 63 set once filled.
+// 5^9 rank-count vectors; an entry holds the ten distances in nibbles and
+// bit 63 once filled.
 constexpr int kVectors = 1953125;
 constexpr std::uint64_t kFilled = 1ull << 63;
 std::atomic<std::uint64_t> gSuitTable[kVectors];
@@ -20,7 +21,8 @@ int KeyOf(const std::uint8_t* counts) {
 std::uint64_t Pack(const SuitDistance& s) {
     std::uint64_t bits = 0;
     for (int m = 0; m < 5; ++m) {
-        for (int h = 0; h < 2; ++h) bits |= static_cast<std::uint64_t>(std::min<int>(s.d[m][h], 15)) << (4 * (m * 2 + h));
+        for (int h = 0; h < 2; ++h)
+            bits |= static_cast<std::uint64_t>(std::min<int>(s.d[m][h], 15)) << (4 * (m * 2 + h));
     }
     return bits | kFilled;
 }
@@ -35,6 +37,8 @@ SuitDistance Unpack(std::uint64_t bits) {
     }
     return s;
 }
+
+std::uint8_t Clamp(int value) { return static_cast<std::uint8_t>(std::min(value, static_cast<int>(kFar))); }
 
 }  // namespace
 
@@ -55,7 +59,7 @@ SuitDistance ComputeDistanceOfSuit(const std::uint8_t* counts) {
                     for (int h = 0; h <= 1; ++h) {
                         const std::uint8_t base = cur[a][b][m][h];
                         if (base == kFar) continue;
-                        // Sequences may start at ranks one to seven only.
+                        // Sequences start at ranks one to seven only.
                         const int maxStart = r <= 6 ? 4 - a - b : 0;
                         for (int k = 0; k <= maxStart && m + k <= 4; ++k) {
                             for (int p = 0; p <= 1 && m + k + p <= 4; ++p) {
@@ -91,83 +95,95 @@ SuitDistance DistanceOfSuit(const std::uint8_t* counts) {
     return Unpack(bits);
 }
 
-std::uint8_t PungsDistance(const std::uint8_t* counts, int ranks, int sets) {
-    if (sets == 0) {
-        std::uint8_t best = kFar;
-        for (int r = 0; r < ranks; ++r) best = std::min<std::uint8_t>(best, static_cast<std::uint8_t>(std::max(0, 2 - counts[r])));
-        return best;
-    }
-    // The `sets` cheapest pungs, the pair on another rank.
-    std::uint8_t pung[18];
-    for (int r = 0; r < ranks; ++r) pung[r] = static_cast<std::uint8_t>(std::max(0, 3 - counts[r]));
-    std::uint8_t sorted[18];
-    std::copy(pung, pung + ranks, sorted);
-    std::sort(sorted, sorted + ranks);
-    if (ranks < sets + 1) return kFar;
-    int cheapest = 0;
-    for (int i = 0; i < sets; ++i) cheapest += sorted[i];
-    const std::uint8_t cutoff = sorted[sets - 1];  // the dearest pung taken
-    const std::uint8_t spare = sorted[sets];       // the next one
-    int best = kFar;
-    for (int r = 0; r < ranks; ++r) {
-        // The pair goes on rank r; when r may be among the pungs taken, the
-        // next cheapest pung stands in (at the cutoff that changes nothing
-        // when another rank of that cost was left out, since spare == cutoff).
-        int total = cheapest + std::max(0, 2 - counts[r]);
-        if (pung[r] <= cutoff) total += spare - pung[r];
-        best = std::min(best, total);
-    }
-    return static_cast<std::uint8_t>(std::min(best, static_cast<int>(kFar)));
+SuitShape ShapeOfSuit(const std::uint8_t* counts) {
+    SuitShape shape;
+    shape.sets = DistanceOfSuit(counts);
+    for (int r = 0; r < kRanks; ++r) ++shape.ranksHolding[counts[r]];
+    return shape;
 }
 
-std::uint8_t PairsDistance(const std::uint8_t* counts, int ranks) {
-    int pairs = 0;
-    int odd = 0;
-    for (int r = 0; r < ranks; ++r) {
-        pairs += counts[r] / 2;
-        odd += counts[r] & 1;
+std::uint8_t PungsDistance(const std::array<std::uint8_t, 5>& ranksHolding, int sets) {
+    // A pung on a rank holding c copies costs max(0, 3 - c), the pair
+    // max(0, 2 - c). Ranks by pung cost 0 to 3: those holding 3 or 4, 2, 1, 0.
+    const int byCost[4] = {ranksHolding[3] + ranksHolding[4], ranksHolding[2], ranksHolding[1], ranksHolding[0]};
+    if (byCost[0] + byCost[1] + byCost[2] + byCost[3] < sets + 1) return kFar;
+    // The `sets` cheapest pungs, the dearest cost among them, and the next one.
+    int cheapest = 0;
+    int cutoff = 0;
+    int spare = 3;
+    int taken = 0;
+    for (int cost = 0; cost < 4; ++cost) {
+        for (int n = 0; n < byCost[cost]; ++n) {
+            if (taken < sets) {
+                cheapest += cost;
+                cutoff = cost;
+                ++taken;
+            } else {
+                spare = cost;
+                cost = 4;
+                break;
+            }
+        }
     }
+    int best = kFar;
+    for (int held = 0; held <= 4; ++held) {
+        if (!ranksHolding[static_cast<size_t>(held)]) continue;
+        // The pair on a rank holding `held`; when that rank may be among the
+        // pungs taken, the next cheapest pung stands in (which changes nothing
+        // at the cutoff when another rank of that cost was left out).
+        const int pung = std::max(0, 3 - held);
+        int total = cheapest + std::max(0, 2 - held);
+        if (sets > 0 && pung <= cutoff) total += spare - pung;
+        best = std::min(best, total);
+    }
+    return Clamp(best);
+}
+
+std::uint8_t PairsDistance(const std::array<std::uint8_t, 5>& ranksHolding) {
+    const int pairs = ranksHolding[2] + ranksHolding[3] + 2 * ranksHolding[4];
+    const int odd = ranksHolding[1] + ranksHolding[3];
     const int need = std::max(0, 7 - pairs);
-    return static_cast<std::uint8_t>(need + std::max(0, need - odd));
+    return Clamp(need + std::max(0, need - odd));
 }
 
 std::uint8_t ShapeDistances::Best() const { return *std::min_element(d.begin(), d.end()); }
 
-ShapeDistances DistancesOf(const HandTiles& hand) {
+ShapeDistances DistancesOf(const HandFrame& frame, const SuitShape& a, const SuitShape& b) {
     ShapeDistances out;
     out.d.fill(kFar);
-    const int sets = 4 - hand.melds;
+    const int sets = 4 - frame.melds;
     if (sets < 0) return out;
-    const std::uint8_t* a = &hand.counts[hand.suitA * kRanks];
-    const std::uint8_t* b = &hand.counts[hand.suitB * kRanks];
-    const std::uint8_t keptMask = static_cast<std::uint8_t>((1u << hand.suitA) | (1u << hand.suitB));
+    const unsigned keptMask = (1u << frame.suitA) | (1u << frame.suitB);
     // A meld outside the kept suits makes every shape impossible.
-    if (hand.meldSuitMask & ~keptMask) return out;
-    const bool meldsInA = (hand.meldSuitMask & ~(1u << hand.suitA)) == 0;
-    const bool meldsInB = (hand.meldSuitMask & ~(1u << hand.suitB)) == 0;
+    if (frame.meldSuitMask & ~keptMask) return out;
+    const bool meldsInA = (frame.meldSuitMask & ~(1u << frame.suitA)) == 0;
+    const bool meldsInB = (frame.meldSuitMask & ~(1u << frame.suitB)) == 0;
 
-    const SuitDistance da = DistanceOfSuit(a);
-    const SuitDistance db = DistanceOfSuit(b);
     int best = kFar;
     for (int ma = 0; ma <= sets; ++ma) {
-        for (int ha = 0; ha <= 1; ++ha) best = std::min(best, da.d[ma][ha] + db.d[sets - ma][1 - ha]);
+        best = std::min(best, a.sets.d[ma][0] + b.sets.d[sets - ma][1]);
+        best = std::min(best, a.sets.d[ma][1] + b.sets.d[sets - ma][0]);
     }
-    out.d[SHAPE_SETS] = static_cast<std::uint8_t>(std::min(best, static_cast<int>(kFar)));
-    if (meldsInA) out.d[SHAPE_ONE_SUIT_A] = da.d[sets][1];
-    if (meldsInB) out.d[SHAPE_ONE_SUIT_B] = db.d[sets][1];
+    out.d[SHAPE_SETS] = Clamp(best);
+    if (meldsInA) out.d[SHAPE_ONE_SUIT_A] = a.sets.d[sets][1];
+    if (meldsInB) out.d[SHAPE_ONE_SUIT_B] = b.sets.d[sets][1];
 
-    std::uint8_t both[2 * kRanks];
-    std::copy(a, a + kRanks, both);
-    std::copy(b, b + kRanks, both + kRanks);
-    out.d[SHAPE_PUNGS] = PungsDistance(both, 2 * kRanks, sets);
-    if (meldsInA) out.d[SHAPE_PUNGS_ONE_A] = PungsDistance(a, kRanks, sets);
-    if (meldsInB) out.d[SHAPE_PUNGS_ONE_B] = PungsDistance(b, kRanks, sets);
-    if (hand.melds == 0) {
-        out.d[SHAPE_PAIRS] = PairsDistance(both, 2 * kRanks);
-        out.d[SHAPE_PAIRS_ONE_A] = PairsDistance(a, kRanks);
-        out.d[SHAPE_PAIRS_ONE_B] = PairsDistance(b, kRanks);
+    std::array<std::uint8_t, 5> both{};
+    for (size_t c = 0; c < both.size(); ++c) both[c] = static_cast<std::uint8_t>(a.ranksHolding[c] + b.ranksHolding[c]);
+    out.d[SHAPE_PUNGS] = PungsDistance(both, sets);
+    if (meldsInA) out.d[SHAPE_PUNGS_ONE_A] = PungsDistance(a.ranksHolding, sets);
+    if (meldsInB) out.d[SHAPE_PUNGS_ONE_B] = PungsDistance(b.ranksHolding, sets);
+    if (frame.melds == 0) {
+        out.d[SHAPE_PAIRS] = PairsDistance(both);
+        out.d[SHAPE_PAIRS_ONE_A] = PairsDistance(a.ranksHolding);
+        out.d[SHAPE_PAIRS_ONE_B] = PairsDistance(b.ranksHolding);
     }
     return out;
+}
+
+ShapeDistances DistancesOf(const HandTiles& hand) {
+    return DistancesOf(hand.frame, ShapeOfSuit(&hand.counts[hand.frame.suitA * kRanks]),
+                       ShapeOfSuit(&hand.counts[hand.frame.suitB * kRanks]));
 }
 
 }  // namespace sighted

@@ -6,11 +6,12 @@
 // Distances are counted for the shapes that pay differently: four sets and a
 // pair in the two suits kept, the same in one suit alone (one suit, 3 fan),
 // all pungs (2 fan) and seven pairs (3 fan, four of a kind counting as two
-// pairs). Tiles of a suit that is not kept are junk that must go.
+// pairs), and the one-suit forms of the last two. Tiles of a suit that is not
+// kept are junk that must go.
 //
-// The sets-and-pair distance of one suit comes from a small dynamic
-// programme over its nine ranks and is kept in a process-wide table, filled
-// on first use of each rank-count vector (lock-free, every thread computes
+// The sets-and-pair distances of one suit come from a small dynamic
+// programme over its nine ranks and are kept in a process-wide table, filled
+// on first use of each rank-count vector (lock-free: every thread computes
 // the same value). Nothing here reads the rules engine.
 #pragma once
 
@@ -25,7 +26,7 @@ constexpr int kKinds = 27;
 constexpr std::uint8_t kFar = 99;  // a shape that cannot be reached
 
 // For one suit: d[m][h] is the fewest tiles to add so that the suit's tiles
-// contain exactly m sets (pungs or sequences, m = 0 to 4) and h pairs (0 or 1).
+// contain m sets (pungs or sequences, m = 0 to 4) and h pairs (0 or 1).
 struct SuitDistance {
     std::uint8_t d[5][2];
 };
@@ -34,6 +35,14 @@ struct SuitDistance {
 SuitDistance DistanceOfSuit(const std::uint8_t* counts);
 // The same by the dynamic programme alone, bypassing the table (for tests).
 SuitDistance ComputeDistanceOfSuit(const std::uint8_t* counts);
+
+// What the shape distances need of one suit: its sets table and how many of
+// its ranks hold 0, 1, 2, 3 and 4 copies.
+struct SuitShape {
+    SuitDistance sets;
+    std::array<std::uint8_t, 5> ranksHolding{};
+};
+SuitShape ShapeOfSuit(const std::uint8_t* counts);
 
 // The shapes a hand may aim at.
 enum Shape : int {
@@ -49,16 +58,6 @@ enum Shape : int {
     SHAPE_COUNT,
 };
 
-// A hand as the distance functions see it: concealed tile counts by code and
-// the melds (all pungs or kongs in this game), with the suits it may keep.
-struct HandTiles {
-    std::array<std::uint8_t, kKinds> counts{};
-    int melds = 0;
-    std::uint8_t meldSuitMask = 0;  // bit s: some meld is of suit s
-    std::uint8_t suitA = 0;         // the two kept suits (suitA < suitB)
-    std::uint8_t suitB = 1;
-};
-
 // Distances of every shape (kFar where a shape is impossible, e.g. seven
 // pairs with a meld, or one suit while a meld is of the other).
 struct ShapeDistances {
@@ -66,12 +65,27 @@ struct ShapeDistances {
     std::uint8_t Best() const;
 };
 
+// The melds of a hand (all pungs or kongs in this game) and the suits it keeps.
+struct HandFrame {
+    int melds = 0;
+    std::uint8_t meldSuitMask = 0;  // bit s: some meld is of suit s
+    std::uint8_t suitA = 0;         // the two kept suits
+    std::uint8_t suitB = 1;
+};
+
+// The distances of a hand whose kept suits have these shapes.
+ShapeDistances DistancesOf(const HandFrame& frame, const SuitShape& a, const SuitShape& b);
+
+// A hand as a whole: concealed tile counts by code, and its frame.
+struct HandTiles {
+    std::array<std::uint8_t, kKinds> counts{};
+    HandFrame frame;
+};
 ShapeDistances DistancesOf(const HandTiles& hand);
 
-// The fewest tiles to add for all pungs and a pair among the given ranks
-// (counts of the kept ranks), with `sets` pungs wanted.
-std::uint8_t PungsDistance(const std::uint8_t* counts, int ranks, int sets);
-// Seven pairs among the given ranks.
-std::uint8_t PairsDistance(const std::uint8_t* counts, int ranks);
+// All pungs and a pair among ranks holding these numbers of copies, with
+// `sets` pungs wanted; seven pairs among them.
+std::uint8_t PungsDistance(const std::array<std::uint8_t, 5>& ranksHolding, int sets);
+std::uint8_t PairsDistance(const std::array<std::uint8_t, 5>& ranksHolding);
 
 }  // namespace sighted

@@ -15,7 +15,6 @@
 namespace {
 
 using sighted::DistancesOf;
-using sighted::HandTiles;
 using sighted::kFar;
 using sighted::ShapeDistances;
 
@@ -41,9 +40,8 @@ struct Tuning {
     double dealInCost = 9.0;
     // A win on offer is passed only when waiting is worth this much more.
     double passMargin = 1.0;
-    // Chance per round that another seat throws one of the seat's live waiting
-    // tiles, per live tile and per unseen tile.
-    double ronRate = 3.0;
+    // Scale of the chance that another seat throws a waiting tile (kThrowRate).
+    double ronRate = 1.0;
     // Bit s: shape s of HandDistance.h is valued (experiments).
     double shapeMask = 7;
     // Extra logit per unit of distance for shapes other than sets and a pair.
@@ -96,6 +94,36 @@ constexpr double kWinFit[6][3] = {
     {-9.395, 0.566, 2.821},
 };
 
+// The same for the other shapes, measured on the sighted seat's own play while
+// it pursued them (distance 2 to 5; a ready hand is valued by its real
+// waits): the chance of winning with a hand of that shape.
+enum Family { FAMILY_ONE_SUIT, FAMILY_PUNGS, FAMILY_PAIRS, FAMILY_ONE_SUIT_PUNGS, FAMILY_ONE_SUIT_PAIRS, FAMILY_COUNT };
+constexpr double kFamilyFit[FAMILY_COUNT][4][3] = {
+    {{-4.973, 0.506, 1.356}, {-8.377, 0.803, 2.017}, {-13.645, 1.876, 2.514}, {-13.199, 0.115, 3.619}},
+    {{-5.445, 0.663, 1.488}, {-11.123, 2.030, 1.889}, {-17.211, 3.313, 2.203}, {-17.211, 3.313, 2.203}},
+    {{-6.163, 0.701, 1.426}, {-9.805, 1.143, 1.951}, {-11.351, 0.744, 2.593}, {-10.345, -0.556, 3.334}},
+    {{-5.136, 0.435, 1.506}, {-9.056, 0.988, 2.104}, {-12.473, 1.215, 2.824}, {-12.550, -1.282, 4.217}},
+    {{-5.872, 0.257, 1.620}, {-9.276, 0.191, 2.555}, {-13.044, 0.549, 3.276}, {-12.406, -1.603, 4.639}},
+};
+
+Family FamilyOf(int shape) {
+    switch (shape) {
+    case sighted::SHAPE_ONE_SUIT_A:
+    case sighted::SHAPE_ONE_SUIT_B: return FAMILY_ONE_SUIT;
+    case sighted::SHAPE_PUNGS: return FAMILY_PUNGS;
+    case sighted::SHAPE_PAIRS: return FAMILY_PAIRS;
+    case sighted::SHAPE_PUNGS_ONE_A:
+    case sighted::SHAPE_PUNGS_ONE_B: return FAMILY_ONE_SUIT_PUNGS;
+    default: return FAMILY_ONE_SUIT_PAIRS;
+    }
+}
+
+double FamilyWinChance(int shape, int d, double useful, int draws, double lift) {
+    const double* c = kFamilyFit[FamilyOf(shape)][std::clamp(d, 2, 5) - 2];
+    const double z = c[0] + c[1] * std::log1p(useful) + c[2] * std::log1p(std::max(0, draws)) - std::max(0, d - 5) + lift;
+    return 1.0 / (1.0 + std::exp(-z));
+}
+
 double WinChance(int d, double useful, int draws) {
     const int row = std::clamp(d, 1, 5);
     const double z = kWinFit[row][0] + kWinFit[row][1] * std::log1p(useful) +
@@ -120,6 +148,11 @@ constexpr double kThrownFactor = 0.07;
 constexpr double kPassedRecentFactor = 0.33;
 constexpr double kPassedFactor = 0.65;
 constexpr double kThreeAwayFactor = 0.8;
+
+// Chance that one discard of another seat is a given live tile, per live
+// copy: for a tile of another suit than its declared missing one, and for a
+// tile of its missing suit (which it must throw whenever it draws one).
+constexpr double kThrowRate[2] = {0.0137, 0.0240};
 
 // What staying in play costs a seat per own draw (others' self-drawn wins,
 // kongs and wins on its discards), by the tiles left in the wall at that draw
@@ -152,10 +185,6 @@ int ShapeFan(int shape) {
     case sighted::SHAPE_PUNGS_ONE_B: return 4;
     default: return 1;
     }
-}
-
-bool IsPungShape(int shape) {
-    return shape == sighted::SHAPE_PUNGS || shape == sighted::SHAPE_PUNGS_ONE_A || shape == sighted::SHAPE_PUNGS_ONE_B;
 }
 
 // The seat's own tiles as the model sees them.
@@ -253,6 +282,19 @@ public:
         drawsLeft_ = view.wallLeft / inPlay_;
         missing_ = view.missingSuitRule ? view.OwnMissingSuit() : INVALID_CARD;
         BuildDanger();
+        // exit_[k]: the stay costs of own draws k + 1, k + 2, ... (a draw j falls
+        // when the wall holds wallLeft - j * inPlay tiles).
+        for (int k = static_cast<int>(exit_.size()) - 1; k >= 0; --k) {
+            const int wall = view.wallLeft - (k + 1) * inPlay_;
+            const double next = k + 1 < static_cast<int>(exit_.size()) ? exit_[static_cast<size_t>(k + 1)] : 0.0;
+            exit_[static_cast<size_t>(k)] = wall >= 0 ? next + tune_.exitPerDraw * kStayCost[std::min(wall / 8, 6)] : 0.0;
+        }
+        // The chance per round that another seat in play throws a given tile, per copy.
+        for (std::uint8_t o = 0; o < GAME_PLAYER; ++o) {
+            if (o == view.seat || view.seats[o].won) continue;
+            const std::uint8_t theirMissing = view.missingSuitRule && view.seats[o].declared ? view.seats[o].missingSuit : INVALID_CARD;
+            for (int t = 0; t < CARD_KINDS; ++t) throwRate_[static_cast<size_t>(t)] += kThrowRate[t / 9 == theirMissing ? 1 : 0];
+        }
     }
 
     int InPlay() const { return inPlay_; }
@@ -265,12 +307,11 @@ public:
         const double selfDrawn = (h + (view_.selfDrawAddsBase ? 6.0 : 0.0)) * (inPlay_ - 1);
         return tune_.selfDrawnShare * selfDrawn + (1 - tune_.selfDrawnShare) * h + ExitAfter(draws);
     }
-    // The payments that a win `draws` own draws from now escapes.
+    // The payments that a win `draws` own draws from now escapes: those of
+    // the own draws after it.
     double ExitAfter(double draws) const {
-        double sum = 0;
-        for (int wall = view_.wallLeft - static_cast<int>(std::lround((draws + 1) * inPlay_)); wall >= 0; wall -= inPlay_)
-            sum += kStayCost[std::min(wall / 8, 6)];
-        return tune_.exitPerDraw * sum;
+        const long k = std::lround(draws);
+        return k < 0 ? exit_[0] : k >= static_cast<long>(exit_.size()) ? 0.0 : exit_[static_cast<size_t>(k)];
     }
 
     // The value of a hand that holds 3m + 1 concealed tiles and waits to
@@ -335,10 +376,11 @@ private:
     // seats that are not. `points` is the mean win on a discard, `selfDrawn`
     // the mean self-drawn win (all payers); with `skipFirst` the coming
     // round's discard is the one being declined.
-    double ReadyValue(double live, double points, double selfDrawn, double endPoints, int draws, bool skipFirst) const {
+    double ReadyValue(double live, double thrown, double points, double selfDrawn, double endPoints, int draws,
+                      bool skipFirst) const {
         const double total = std::max(1, unseenTotal_);
         const double draw = std::min(0.9, live / total);
-        const double discard = std::min(0.9, tune_.ronRate * live / total);
+        const double discard = std::min(0.9, tune_.ronRate * thrown);
         double value = tune_.readyAtEnd * endPoints;
         for (int k = draws; k >= 1; --k) {
             const double afterDraw = draw * (selfDrawn + ExitAfter(k)) + (1 - draw) * value;
@@ -350,13 +392,12 @@ private:
 
     double ValueKeeping(const Hand& hand, std::uint8_t a, std::uint8_t b, std::uint8_t drop, int extraDraws,
                         bool skipFirst) const {
-        HandTiles tiles;
-        tiles.counts = hand.counts;
-        tiles.melds = hand.melds;
-        tiles.meldSuitMask = hand.meldSuitMask;
-        tiles.suitA = a;
-        tiles.suitB = b;
-        const ShapeDistances base = DistancesOf(tiles);
+        const sighted::HandFrame frame{hand.melds, hand.meldSuitMask, a, b};
+        std::array<std::uint8_t, sighted::kRanks> counts[2];
+        std::copy_n(&hand.counts[a * 9], 9, counts[0].begin());
+        std::copy_n(&hand.counts[b * 9], 9, counts[1].begin());
+        const sighted::SuitShape shapes[2] = {sighted::ShapeOfSuit(counts[0].data()), sighted::ShapeOfSuit(counts[1].data())};
+        const ShapeDistances base = DistancesOf(frame, shapes[0], shapes[1]);
         const int nearest = base.Best();
         if (nearest >= kFar) return 0;
 
@@ -364,13 +405,16 @@ private:
         std::array<int, sighted::SHAPE_COUNT> useful{};
         std::array<std::uint8_t, 18> waits{};
         int waitCount = 0;
-        for (std::uint8_t suit : {a, b}) {
+        for (int side = 0; side < 2; ++side) {
+            const std::uint8_t suit = side == 0 ? a : b;
             for (int r = 0; r < 9; ++r) {
+                if (counts[side][static_cast<size_t>(r)] >= 4) continue;
                 const auto t = static_cast<std::uint8_t>(suit * 9 + r);
-                if (tiles.counts[t] >= 4) continue;
-                ++tiles.counts[t];
-                const ShapeDistances next = DistancesOf(tiles);
-                --tiles.counts[t];
+                ++counts[side][static_cast<size_t>(r)];
+                const sighted::SuitShape plus = sighted::ShapeOfSuit(counts[side].data());
+                --counts[side][static_cast<size_t>(r)];
+                const ShapeDistances next =
+                    side == 0 ? DistancesOf(frame, plus, shapes[1]) : DistancesOf(frame, shapes[0], plus);
                 for (size_t s = 0; s < useful.size(); ++s) {
                     if (next.d[s] < base.d[s]) useful[s] += unseen_[t];
                 }
@@ -386,6 +430,7 @@ private:
             Probe().Load(view_.missingSuitRule, hand, view_.missingSuitRule ? drop : INVALID_CARD);
             double live = 0;
             double valueSum = 0;
+            double thrown = 0;
             double selfDrawnSum = 0;
             int bestFan = 0;
             for (int i = 0; i < waitCount; ++i) {
@@ -393,6 +438,7 @@ private:
                 const int fan = Probe().FanWith(t);
                 if (fan < view_.minFan) continue;
                 live += unseen_[t];
+                thrown += unseen_[t] * throwRate_[t];
                 valueSum += unseen_[t] * Points(fan);
                 selfDrawnSum += unseen_[t] * (Points(fan) + (view_.selfDrawAddsBase ? 6.0 : 0.0)) * (inPlay_ - 1);
                 bestFan = std::max(bestFan, fan);
@@ -400,7 +446,7 @@ private:
             if (bestFan > 0) {
                 const double points = live > 0 ? valueSum / live : Points(bestFan);
                 const double selfDrawn = live > 0 ? selfDrawnSum / live : 0;
-                best = ReadyValue(live, points, selfDrawn, Points(bestFan), draws, skipFirst);
+                best = ReadyValue(live, thrown, points, selfDrawn, Points(bestFan), draws, skipFirst);
             }
         }
 
@@ -410,12 +456,12 @@ private:
             const int d = base.d[s];
             if (d <= 1 || d > nearest + kShapeSlack || d >= kFar || useful[s] == 0) continue;
             if (!((static_cast<int>(tune_.shapeMask) >> s) & 1)) continue;
-            const double reach = useful[s] * (IsPungShape(static_cast<int>(s)) ? 1.0 + tune_.pungBoost * (inPlay_ - 1) : 1.0);
+            const double reach = useful[s];
             const int fan = ShapeFan(static_cast<int>(s)) + bonusFan;
             if (fan < view_.minFan) continue;
-            const double chance = WinChance(d, reach, draws);
+            const double penalised = s == sighted::SHAPE_SETS ? WinChance(d, reach, draws)
+                                                              : FamilyWinChance(static_cast<int>(s), d, reach, draws, tune_.shapePenalty);
             const double when = std::min<double>(draws, 2.5 * d + 1.5);
-            const double penalised = s == sighted::SHAPE_SETS ? chance : chance / (chance + (1 - chance) * std::exp(tune_.shapePenalty * d));
             best = std::max(best, penalised * WinValue(fan, when));
         }
         return best;
@@ -484,6 +530,8 @@ private:
     int drawsLeft_ = 0;
     std::uint8_t missing_ = INVALID_CARD;
     std::array<double, CARD_KINDS> danger_{};
+    std::array<double, CARD_KINDS> throwRate_{};
+    std::array<double, 112> exit_{};
 };
 
 }  // namespace
