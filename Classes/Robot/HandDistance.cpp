@@ -170,9 +170,11 @@ ShapeDistances DistancesOf(const HandFrame& frame, const SuitShape& a, const Sui
 
     std::array<std::uint8_t, 5> both{};
     for (size_t c = 0; c < both.size(); ++c) both[c] = static_cast<std::uint8_t>(a.ranksHolding[c] + b.ranksHolding[c]);
-    out.d[SHAPE_PUNGS] = PungsDistance(both, sets);
-    if (meldsInA) out.d[SHAPE_PUNGS_ONE_A] = PungsDistance(a.ranksHolding, sets);
-    if (meldsInB) out.d[SHAPE_PUNGS_ONE_B] = PungsDistance(b.ranksHolding, sets);
+    if (frame.pungs) {
+        out.d[SHAPE_PUNGS] = PungsDistance(both, sets);
+        if (meldsInA) out.d[SHAPE_PUNGS_ONE_A] = PungsDistance(a.ranksHolding, sets);
+        if (meldsInB) out.d[SHAPE_PUNGS_ONE_B] = PungsDistance(b.ranksHolding, sets);
+    }
     if (frame.melds == 0) {
         out.d[SHAPE_PAIRS] = PairsDistance(both);
         out.d[SHAPE_PAIRS_ONE_A] = PairsDistance(a.ranksHolding);

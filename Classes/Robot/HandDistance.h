@@ -7,7 +7,9 @@
 // pair in the two suits kept, the same in one suit alone (one suit, 3 fan),
 // all pungs (2 fan) and seven pairs (3 fan, four of a kind counting as two
 // pairs), and the one-suit forms of the last two. Tiles of a suit that is not
-// kept are junk that must go.
+// kept are junk that must go. A distance counts the tiles a shape lacks, not
+// whether they can still come: a hand whose only wait is a fifth copy of a
+// tile it holds four of is at distance 1 all the same.
 //
 // The sets-and-pair distances of one suit come from a small dynamic
 // programme over its nine ranks and are kept in a process-wide table, filled
@@ -65,12 +67,15 @@ struct ShapeDistances {
     std::uint8_t Best() const;
 };
 
-// The melds of a hand (all pungs or kongs in this game) and the suits it keeps.
+// The melds of a hand (all pungs or kongs in this game), the suits it keeps
+// and whether the all-pungs shapes are wanted (they are never nearer than
+// sets and a pair, pungs being sets, so they matter only for their value).
 struct HandFrame {
     int melds = 0;
     std::uint8_t meldSuitMask = 0;  // bit s: some meld is of suit s
     std::uint8_t suitA = 0;         // the two kept suits
     std::uint8_t suitB = 1;
+    bool pungs = true;
 };
 
 // The distances of a hand whose kept suits have these shapes.

@@ -42,6 +42,17 @@ struct Tuning {
     double passMargin = 1.0;
     // Scale of the chance that another seat throws a waiting tile (kThrowRate).
     double ronRate = 1.0;
+    // Weight of the one-step look-ahead of hands two tiles from ready (0: off).
+    double lookahead = 0.0;
+    double lookaheadTop = 2;
+    // Experiments: 1 declares the suit with the fewest tiles.
+    double fewestSuit = 0.0;
+    // Chance per round that a ready other seat wins (its readiness estimated).
+    double otherWin = 0.0;
+    // What it costs when a discard is claimed for a pung (the seat that
+    // claims it gains a step), and for a kong (12 points more).
+    double feedPung = 0.0;
+    double feedKong = 0.0;
     // Bit s: shape s of HandDistance.h is valued (experiments).
     double shapeMask = 7;
     // Extra logit per unit of distance for shapes other than sets and a pair.
@@ -67,6 +78,12 @@ Tuning& Tune() {
                 if (!std::strcmp(name, "dealInCost")) t.dealInCost = value;
                 if (!std::strcmp(name, "passMargin")) t.passMargin = value;
                 if (!std::strcmp(name, "ronRate")) t.ronRate = value;
+                if (!std::strcmp(name, "lookahead")) t.lookahead = value;
+                if (!std::strcmp(name, "lookaheadTop")) t.lookaheadTop = value;
+                if (!std::strcmp(name, "fewestSuit")) t.fewestSuit = value;
+                if (!std::strcmp(name, "otherWin")) t.otherWin = value;
+                if (!std::strcmp(name, "feedPung")) t.feedPung = value;
+                if (!std::strcmp(name, "feedKong")) t.feedKong = value;
                 if (!std::strcmp(name, "shapeMask")) t.shapeMask = value;
                 if (!std::strcmp(name, "shapePenalty")) t.shapePenalty = value;
                 p = std::strchr(p, ',');
@@ -151,8 +168,13 @@ constexpr double kThreeAwayFactor = 0.8;
 
 // Chance that one discard of another seat is a given live tile, per live
 // copy: for a tile of another suit than its declared missing one, and for a
-// tile of its missing suit (which it must throw whenever it draws one).
-constexpr double kThrowRate[2] = {0.0137, 0.0240};
+// tile of its missing suit (which it must throw whenever it draws one); by
+// rank (one or nine, two or eight, middle) and by the tiles left in the wall
+// (below 20, below 40, more).
+constexpr double kThrowRate[2][3][3] = {
+    {{0.0254, 0.0232, 0.0133}, {0.0183, 0.0149, 0.0056}, {0.0141, 0.0097, 0.0033}},
+    {{0.0350, 0.0224, 0.0267}, {0.0315, 0.0207, 0.0278}, {0.0278, 0.0200, 0.0284}},
+};
 
 // What staying in play costs a seat per own draw (others' self-drawn wins,
 // kongs and wins on its discards), by the tiles left in the wall at that draw
@@ -201,6 +223,14 @@ struct Hand {
         ++melds;
         if (kind != STAND_PENG) ++kongs;
         meldSuitMask = static_cast<std::uint8_t>(meldSuitMask | (1u << (tile / 9)));
+    }
+    // Copies of the tile in the concealed tiles and the melds.
+    int Held(std::uint8_t tile) const {
+        int n = counts[tile];
+        for (int i = 0; i < melds; ++i) {
+            if (meldList[static_cast<size_t>(i)].tile == tile) n += meldList[static_cast<size_t>(i)].kind == STAND_PENG ? 3 : 4;
+        }
+        return n;
     }
     int Quads() const {
         int n = 0;
@@ -293,7 +323,9 @@ public:
         for (std::uint8_t o = 0; o < GAME_PLAYER; ++o) {
             if (o == view.seat || view.seats[o].won) continue;
             const std::uint8_t theirMissing = view.missingSuitRule && view.seats[o].declared ? view.seats[o].missingSuit : INVALID_CARD;
-            for (int t = 0; t < CARD_KINDS; ++t) throwRate_[static_cast<size_t>(t)] += kThrowRate[t / 9 == theirMissing ? 1 : 0];
+            const int stage = std::min(2, view.wallLeft / 20);
+            for (int t = 0; t < CARD_KINDS; ++t)
+                throwRate_[static_cast<size_t>(t)] += kThrowRate[t / 9 == theirMissing ? 1 : 0][RankClass(t)][stage];
         }
     }
 
@@ -336,9 +368,10 @@ public:
 
     // The best discard of a hand holding 3m + 2 tiles, and the value it leaves.
     double BestDiscard(const Hand& hand, std::uint8_t* tile) const {
-        double best = -1e9;
         *tile = INVALID_CARD;
         const bool missingFirst = HoldsMissingSuit(hand);
+        std::array<double, CARD_KINDS> values;
+        values.fill(-1e9);
         for (std::uint8_t t = 0; t < CARD_KINDS; ++t) {
             if (!hand.counts[t]) continue;
             // Tiles of the declared missing suit go before anything else: a
@@ -346,9 +379,29 @@ public:
             if (missingFirst && t / 9 != missing_) continue;
             Hand rest = hand;
             --rest.counts[t];
-            const double value = HandValue(rest) - tune_.dangerWeight * danger_[t];
-            if (value > best) {
-                best = value;
+            values[t] = HandValue(rest) - tune_.dangerWeight * danger_[t];
+        }
+        // The best few are looked at one step further.
+        if (tune_.lookahead > 0 && !missingFirst) {
+            std::array<std::uint8_t, CARD_KINDS> order;
+            for (std::uint8_t t = 0; t < CARD_KINDS; ++t) order[t] = t;
+            const int top = std::clamp(static_cast<int>(tune_.lookaheadTop), 0, CARD_KINDS);
+            std::partial_sort(order.begin(), order.begin() + top, order.end(),
+                              [&](std::uint8_t x, std::uint8_t y) { return values[x] > values[y]; });
+            lookingAhead_ = true;
+            for (int i = 0; i < top; ++i) {
+                const std::uint8_t t = order[static_cast<size_t>(i)];
+                if (values[t] <= -1e9) break;
+                Hand rest = hand;
+                --rest.counts[t];
+                values[t] = HandValue(rest) - tune_.dangerWeight * danger_[t];
+            }
+            lookingAhead_ = false;
+        }
+        double best = -1e9;
+        for (std::uint8_t t = 0; t < CARD_KINDS; ++t) {
+            if (values[t] > best) {
+                best = values[t];
                 *tile = t;
             }
         }
@@ -376,23 +429,142 @@ private:
     // seats that are not. `points` is the mean win on a discard, `selfDrawn`
     // the mean self-drawn win (all payers); with `skipFirst` the coming
     // round's discard is the one being declined.
-    double ReadyValue(double live, double thrown, double points, double selfDrawn, double endPoints, int draws,
+    double ReadyValue(double drawn, double thrown, double points, double selfDrawnEach, double endPoints, int draws,
                       bool skipFirst) const {
-        const double total = std::max(1, unseenTotal_);
-        const double draw = std::min(0.9, live / total);
+        const double draw = std::min(0.9, drawn);
         const double discard = std::min(0.9, tune_.ronRate * thrown);
-        double value = tune_.readyAtEnd * endPoints;
+        // value[j]: with j other seats still in play; when none is left the hand is over.
+        const int others = inPlay_ - 1;
+        double value[GAME_PLAYER] = {};
+        for (int j = 1; j <= others; ++j) value[j] = tune_.readyAtEnd * endPoints;
         for (int k = draws; k >= 1; --k) {
-            const double afterDraw = draw * (selfDrawn + ExitAfter(k)) + (1 - draw) * value;
-            const double taken = std::max(points + ExitAfter(k - 1), afterDraw);
-            value = (k == 1 && skipFirst) ? afterDraw : discard * taken + (1 - discard) * afterDraw;
+            double next[GAME_PLAYER] = {};
+            for (int j = 1; j <= others; ++j) {
+                // Another seat may win this round, leaving one payer less.
+                const double leave = std::min(0.9, j * otherWin_);
+                const double after = leave * value[j - 1] + (1 - leave) * value[j];
+                const double afterDraw = draw * (selfDrawnEach * j + ExitAfter(k)) + (1 - draw) * after;
+                const double taken = std::max(points + ExitAfter(k - 1), afterDraw);
+                next[j] = (k == 1 && skipFirst) ? afterDraw : discard * taken + (1 - discard) * afterDraw;
+            }
+            std::copy(next, next + GAME_PLAYER, value);
         }
+        return value[others];
+    }
+
+    // A ready hand of 3m + 1 tiles, valued by the exact fan of every waiting
+    // tile; remembered for the rest of the decision.
+    double ReadyHandValue(const Hand& hand, std::uint8_t drop, const std::uint8_t* waits, int waitCount, int draws,
+                          bool skipFirst) const {
+        std::uint64_t key = 0;
+        for (std::uint8_t c : hand.counts) key = key * 5 + c;
+        key = key * 31 + static_cast<std::uint64_t>(draws) * 2 + (skipFirst ? 1 : 0);
+        key ^= static_cast<std::uint64_t>(hand.melds * 7 + hand.kongs) << 58;
+        Memo& slot = memo_[(key ^ (key >> 29)) % memo_.size()];
+        if (slot.used && slot.key == key) return slot.value;
+        const double value = ComputeReadyHandValue(hand, drop, waits, waitCount, draws, skipFirst);
+        slot = {key, value, true};
         return value;
+    }
+
+    double ComputeReadyHandValue(const Hand& hand, std::uint8_t drop, const std::uint8_t* waits, int waitCount,
+                                 int draws, bool skipFirst) const {
+        Probe().Load(view_.missingSuitRule, hand, view_.missingSuitRule ? drop : INVALID_CARD);
+        double live = 0;
+        double drawn = 0;
+        double valueSum = 0;
+        double thrown = 0;
+        double selfDrawnSum = 0;
+        int bestFan = 0;
+        for (int i = 0; i < waitCount; ++i) {
+            const std::uint8_t t = waits[i];
+            const int fan = Probe().FanWith(t);
+            if (fan < view_.minFan) continue;
+            live += unseen_[t];
+            drawn += unseen_[t] / std::max(1.0, static_cast<double>(unseenTotal_));
+            thrown += unseen_[t] * throwRate_[t];
+            valueSum += unseen_[t] * Points(fan);
+            selfDrawnSum += unseen_[t] * (Points(fan) + (view_.selfDrawAddsBase ? 6.0 : 0.0));
+            bestFan = std::max(bestFan, fan);
+        }
+        if (bestFan == 0) return 0;
+        const double points = live > 0 ? valueSum / live : Points(bestFan);
+        const double selfDrawn = live > 0 ? selfDrawnSum / live : 0;
+        return ReadyValue(drawn, thrown, points, selfDrawn, Points(bestFan), draws, skipFirst);
+    }
+
+    // The waits of a hand of 3m + 1 tiles in the frame's suits; 0 when it is not ready.
+    int WaitsOf(const Hand& hand, const sighted::HandFrame& frame, std::uint8_t* waits) const {
+        std::array<std::uint8_t, sighted::kRanks> counts[2];
+        std::copy_n(&hand.counts[frame.suitA * 9], 9, counts[0].begin());
+        std::copy_n(&hand.counts[frame.suitB * 9], 9, counts[1].begin());
+        const sighted::SuitShape shapes[2] = {sighted::ShapeOfSuit(counts[0].data()), sighted::ShapeOfSuit(counts[1].data())};
+        if (DistancesOf(frame, shapes[0], shapes[1]).Best() != 1) return 0;
+        int n = 0;
+        for (int side = 0; side < 2; ++side) {
+            const std::uint8_t suit = side == 0 ? frame.suitA : frame.suitB;
+            for (int r = 0; r < 9; ++r) {
+                if (hand.Held(static_cast<std::uint8_t>(suit * 9 + r)) >= 4) continue;
+                ++counts[side][static_cast<size_t>(r)];
+                const sighted::SuitShape plus = sighted::ShapeOfSuit(counts[side].data());
+                --counts[side][static_cast<size_t>(r)];
+                const ShapeDistances next =
+                    side == 0 ? DistancesOf(frame, plus, shapes[1]) : DistancesOf(frame, shapes[0], plus);
+                if (next.d[sighted::SHAPE_SETS] == 0 || next.d[sighted::SHAPE_PAIRS] == 0)
+                    waits[n++] = static_cast<std::uint8_t>(suit * 9 + r);
+            }
+        }
+        return n;
+    }
+
+    // A hand two tiles from ready: each unseen tile that makes it ready (drawn,
+    // or claimed as a pung when the hand holds a pair of it) followed by the
+    // best discard leads to a ready hand, valued by its real waits.
+    double LookAhead(const Hand& hand, const sighted::HandFrame& frame, std::uint8_t drop, const std::uint8_t* improving,
+                     int count, int draws) const {
+        const double total = std::max(1, unseenTotal_);
+        double rate = 0;
+        for (int i = 0; i < count; ++i) {
+            const std::uint8_t t = improving[i];
+            rate += unseen_[t] / total + (hand.counts[t] >= 2 ? unseen_[t] * throwRate_[t] : 0.0);
+        }
+        if (rate <= 0) return 0;
+        rate = std::min(0.9, rate);
+        // Reaching it within the draws left, after `when` rounds on average.
+        const double reach = 1.0 - std::pow(1.0 - rate, draws);
+        if (reach <= 0) return 0;
+        double when = 0;
+        for (int k = 1; k <= draws; ++k) when += k * rate * std::pow(1.0 - rate, k - 1);
+        const int later = std::max(0, draws - static_cast<int>(std::lround(when / reach)));
+        double weightSum = 0;
+        double valueSum = 0;
+        for (int i = 0; i < count; ++i) {
+            const std::uint8_t t = improving[i];
+            Hand plus = hand;
+            ++plus.counts[t];
+            const double byDraw = unseen_[t] / total;
+            const double byClaim = hand.counts[t] >= 2 ? unseen_[t] * throwRate_[t] : 0.0;
+            double bestReady = 0;
+            for (std::uint8_t x = 0; x < CARD_KINDS; ++x) {
+                if (!plus.counts[x] || x == t) continue;
+                Hand rest = plus;
+                --rest.counts[x];
+                std::uint8_t waits[18];
+                const int n = WaitsOf(rest, frame, waits);
+                if (n) bestReady = std::max(bestReady, ReadyHandValue(rest, drop, waits, n, later, false));
+            }
+            weightSum += byDraw + byClaim;
+            valueSum += (byDraw + byClaim) * bestReady;
+        }
+        return tune_.lookahead * reach * valueSum / weightSum;
     }
 
     double ValueKeeping(const Hand& hand, std::uint8_t a, std::uint8_t b, std::uint8_t drop, int extraDraws,
                         bool skipFirst) const {
-        const sighted::HandFrame frame{hand.melds, hand.meldSuitMask, a, b};
+        const bool pungShapes = ((static_cast<int>(tune_.shapeMask) >> sighted::SHAPE_PUNGS) & 1) ||
+                                ((static_cast<int>(tune_.shapeMask) >> sighted::SHAPE_PUNGS_ONE_A) & 1) ||
+                                ((static_cast<int>(tune_.shapeMask) >> sighted::SHAPE_PUNGS_ONE_B) & 1);
+        const sighted::HandFrame frame{hand.melds, hand.meldSuitMask, a, b, pungShapes};
         std::array<std::uint8_t, sighted::kRanks> counts[2];
         std::copy_n(&hand.counts[a * 9], 9, counts[0].begin());
         std::copy_n(&hand.counts[b * 9], 9, counts[1].begin());
@@ -405,11 +577,14 @@ private:
         std::array<int, sighted::SHAPE_COUNT> useful{};
         std::array<std::uint8_t, 18> waits{};
         int waitCount = 0;
+        std::array<std::uint8_t, 18> improving{};
+        int improvingCount = 0;
         for (int side = 0; side < 2; ++side) {
             const std::uint8_t suit = side == 0 ? a : b;
             for (int r = 0; r < 9; ++r) {
-                if (counts[side][static_cast<size_t>(r)] >= 4) continue;
                 const auto t = static_cast<std::uint8_t>(suit * 9 + r);
+                // A tile the seat holds all four of cannot come.
+                if (hand.Held(t) >= 4) continue;
                 ++counts[side][static_cast<size_t>(r)];
                 const sighted::SuitShape plus = sighted::ShapeOfSuit(counts[side].data());
                 --counts[side][static_cast<size_t>(r)];
@@ -420,35 +595,14 @@ private:
                 }
                 if (nearest == 1 && (next.d[sighted::SHAPE_SETS] == 0 || next.d[sighted::SHAPE_PAIRS] == 0))
                     waits[static_cast<size_t>(waitCount++)] = t;
+                if (next.Best() < nearest && unseen_[t] > 0) improving[static_cast<size_t>(improvingCount++)] = t;
             }
         }
         const int draws = drawsLeft_ + extraDraws;
         double best = 0;
 
-        if (nearest == 1 && waitCount > 0) {
-            // Ready: valued by the exact fan of every waiting tile.
-            Probe().Load(view_.missingSuitRule, hand, view_.missingSuitRule ? drop : INVALID_CARD);
-            double live = 0;
-            double valueSum = 0;
-            double thrown = 0;
-            double selfDrawnSum = 0;
-            int bestFan = 0;
-            for (int i = 0; i < waitCount; ++i) {
-                const std::uint8_t t = waits[static_cast<size_t>(i)];
-                const int fan = Probe().FanWith(t);
-                if (fan < view_.minFan) continue;
-                live += unseen_[t];
-                thrown += unseen_[t] * throwRate_[t];
-                valueSum += unseen_[t] * Points(fan);
-                selfDrawnSum += unseen_[t] * (Points(fan) + (view_.selfDrawAddsBase ? 6.0 : 0.0)) * (inPlay_ - 1);
-                bestFan = std::max(bestFan, fan);
-            }
-            if (bestFan > 0) {
-                const double points = live > 0 ? valueSum / live : Points(bestFan);
-                const double selfDrawn = live > 0 ? selfDrawnSum / live : 0;
-                best = ReadyValue(live, thrown, points, selfDrawn, Points(bestFan), draws, skipFirst);
-            }
-        }
+        if (nearest == 1 && waitCount > 0) best = ReadyHandValue(hand, drop, waits.data(), waitCount, draws, skipFirst);
+        if (nearest == 2 && lookingAhead_) best = std::max(best, LookAhead(hand, frame, drop, improving.data(), improvingCount, draws));
 
         // Every other shape within reach, by its distance and useful tiles.
         const int bonusFan = hand.kongs + hand.Quads();
@@ -472,6 +626,8 @@ private:
     // times what its win costs.
     void BuildDanger() {
         danger_.fill(0);
+        double readySum = 0;
+        int readySeats = 0;
         for (std::uint8_t o = 0; o < GAME_PLAYER; ++o) {
             if (o == view_.seat) continue;
             const SightedSeat& other = view_.seats[o];
@@ -507,9 +663,13 @@ private:
                 passed[view_.offer.nCard] = 2;
             double ready = kReadyAfter[std::min(outside, 12)];
             if (other.meldCount >= 3) ready += (1 - ready) * kThreeMeldsLift;
+            readySum += ready;
+            ++readySeats;
             int kongs = 0;
             for (int i = 0; i < other.meldCount; ++i) kongs += other.melds[static_cast<size_t>(i)].kind != STAND_PENG;
             const double cost = tune_.dealInCost * static_cast<double>(1 << std::min(kongs, 3));
+            const int held = 13 - 3 * other.meldCount;
+            const double share = std::min(1.0, held / static_cast<double>(std::max(1, unseenTotal_)));
             for (int t = 0; t < CARD_KINDS; ++t) {
                 if (t / 9 == theirMissing) continue;
                 double wait = kWaitChance[std::min<int>(unseen_[static_cast<size_t>(t)], 4)] * kWaitRank[RankClass(t)];
@@ -518,8 +678,15 @@ private:
                 else if (passed[static_cast<size_t>(t)] == 1) wait *= kPassedFactor;
                 if (threeAway[static_cast<size_t>(t)]) wait *= kThreeAwayFactor;
                 danger_[static_cast<size_t>(t)] += ready * wait * cost;
+                // A pung or kong of the tile: the seat holds two (three) of the
+                // unseen copies; each unseen tile is in its hand with chance share.
+                const double u = unseen_[static_cast<size_t>(t)];
+                const double p2 = u >= 2 ? u * (u - 1) / 2 * share * share : 0.0;
+                const double p3 = u >= 3 ? u * (u - 1) * (u - 2) / 6 * share * share * share : 0.0;
+                danger_[static_cast<size_t>(t)] += p2 * tune_.feedPung + p3 * tune_.feedKong;
             }
         }
+        otherWin_ = readySeats ? tune_.otherWin * readySum / readySeats : 0.0;
     }
 
     const SightedView& view_;
@@ -532,6 +699,14 @@ private:
     std::array<double, CARD_KINDS> danger_{};
     std::array<double, CARD_KINDS> throwRate_{};
     std::array<double, 112> exit_{};
+    double otherWin_ = 0;  // chance per round that a given other seat wins
+    mutable bool lookingAhead_ = false;
+    struct Memo {
+        std::uint64_t key = 0;
+        double value = 0;
+        bool used = false;
+    };
+    mutable std::array<Memo, 256> memo_{};
 };
 
 }  // namespace
@@ -545,7 +720,8 @@ std::uint8_t RobotSighted::DingQue(const SightedView& view) {
     int bestCount = 99;
     for (std::uint8_t suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
         double value = 0;
-        if (fourteen) {
+        if (Tune().fewestSuit > 0) {
+        } else if (fourteen) {
             // The dealer's fourteenth tile: the best discard after the choice.
             for (std::uint8_t t = 0; t < CARD_KINDS; ++t) {
                 if (!hand.counts[t]) continue;
