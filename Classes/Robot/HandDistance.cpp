@@ -6,14 +6,16 @@
 namespace sighted {
 namespace {
 
-// 5^9 rank-count vectors; an entry holds the ten distances in nibbles and
-// bit 63 once filled.
+// 5^9 rank-count vectors; an entry holds the ten distances in nibbles (15
+// for unreachable) and bit 63 once filled.
 constexpr int kVectors = 1953125;
 constexpr std::uint64_t kFilled = 1ull << 63;
 std::atomic<std::uint64_t> gSuitTable[kVectors];
 
-int KeyOf(const std::uint8_t* counts) {
-    int key = 0;
+constexpr std::int32_t kPow5[kRanks] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625};
+
+std::int32_t KeyOf(const std::uint8_t* counts) {
+    std::int32_t key = 0;
     for (int r = kRanks - 1; r >= 0; --r) key = key * 5 + counts[r];
     return key;
 }
@@ -27,18 +29,43 @@ std::uint64_t Pack(const SuitDistance& s) {
     return bits | kFilled;
 }
 
-SuitDistance Unpack(std::uint64_t bits) {
-    SuitDistance s{};
-    for (int m = 0; m < 5; ++m) {
-        for (int h = 0; h < 2; ++h) {
-            const auto v = static_cast<std::uint8_t>((bits >> (4 * (m * 2 + h))) & 15);
-            s.d[m][h] = v == 15 ? kFar : v;
+std::uint8_t Clamp(int value) { return static_cast<std::uint8_t>(std::min(value, static_cast<int>(kFar))); }
+
+// The packed sets table of a key, computed on first use.
+std::uint64_t PackedOf(std::int32_t key) {
+    std::uint64_t bits = gSuitTable[key].load(std::memory_order_relaxed);
+    if (!(bits & kFilled)) {
+        std::uint8_t counts[kRanks];
+        std::int32_t rest = key;
+        for (int r = 0; r < kRanks; ++r) {
+            counts[r] = static_cast<std::uint8_t>(rest % 5);
+            rest /= 5;
         }
+        bits = Pack(ComputeDistanceOfSuit(counts));
+        gSuitTable[key].store(bits, std::memory_order_relaxed);
     }
-    return s;
+    return bits;
 }
 
-std::uint8_t Clamp(int value) { return static_cast<std::uint8_t>(std::min(value, static_cast<int>(kFar))); }
+// A meld outside the kept suits rules every shape out.
+bool MeldsFit(const HandFrame& frame) {
+    return (frame.meldSuitMask & ~((1u << frame.suitA) | (1u << frame.suitB))) == 0;
+}
+
+std::uint8_t SetsDistance(const SuitShape& a, const SuitShape& b, int sets) {
+    int best = kFar;
+    for (int ma = 0; ma <= sets; ++ma) {
+        best = std::min(best, a.Sets(ma, 0) + b.Sets(sets - ma, 1));
+        best = std::min(best, a.Sets(ma, 1) + b.Sets(sets - ma, 0));
+    }
+    return Clamp(best);
+}
+
+std::array<std::uint8_t, 5> Both(const SuitShape& a, const SuitShape& b) {
+    std::array<std::uint8_t, 5> both{};
+    for (size_t c = 0; c < both.size(); ++c) both[c] = static_cast<std::uint8_t>(a.ranksHolding[c] + b.ranksHolding[c]);
+    return both;
+}
 
 }  // namespace
 
@@ -86,63 +113,46 @@ SuitDistance ComputeDistanceOfSuit(const std::uint8_t* counts) {
 }
 
 SuitDistance DistanceOfSuit(const std::uint8_t* counts) {
-    const int key = KeyOf(counts);
-    std::uint64_t bits = gSuitTable[key].load(std::memory_order_relaxed);
-    if (!(bits & kFilled)) {
-        bits = Pack(ComputeDistanceOfSuit(counts));
-        gSuitTable[key].store(bits, std::memory_order_relaxed);
+    SuitShape shape;
+    shape.packed = PackedOf(KeyOf(counts));
+    SuitDistance out{};
+    for (int m = 0; m < 5; ++m) {
+        for (int h = 0; h < 2; ++h) out.d[m][h] = shape.Sets(m, h);
     }
-    return Unpack(bits);
+    return out;
 }
 
 SuitShape ShapeOfSuit(const std::uint8_t* counts) {
     SuitShape shape;
-    shape.sets = DistanceOfSuit(counts);
+    shape.key = KeyOf(counts);
+    shape.packed = PackedOf(shape.key);
     for (int r = 0; r < kRanks; ++r) ++shape.ranksHolding[counts[r]];
     return shape;
 }
 
-std::uint8_t PungsDistance(const std::array<std::uint8_t, 5>& ranksHolding, int sets) {
-    // A pung on a rank holding c copies costs max(0, 3 - c), the pair
-    // max(0, 2 - c). Ranks by pung cost 0 to 3: those holding 3 or 4, 2, 1, 0.
-    const int byCost[4] = {ranksHolding[3] + ranksHolding[4], ranksHolding[2], ranksHolding[1], ranksHolding[0]};
-    if (byCost[0] + byCost[1] + byCost[2] + byCost[3] < sets + 1) return kFar;
-    // The `sets` cheapest pungs, the dearest cost among them, and the next one.
-    int cheapest = 0;
-    int cutoff = 0;
-    int spare = 3;
-    int taken = 0;
-    for (int cost = 0; cost < 4; ++cost) {
-        for (int n = 0; n < byCost[cost]; ++n) {
-            if (taken < sets) {
-                cheapest += cost;
-                cutoff = cost;
-                ++taken;
-            } else {
-                spare = cost;
-                cost = 4;
-                break;
-            }
-        }
-    }
-    int best = kFar;
-    for (int held = 0; held <= 4; ++held) {
-        if (!ranksHolding[static_cast<size_t>(held)]) continue;
-        // The pair on a rank holding `held`; when that rank may be among the
-        // pungs taken, the next cheapest pung stands in (which changes nothing
-        // at the cutoff when another rank of that cost was left out).
-        const int pung = std::max(0, 3 - held);
-        int total = cheapest + std::max(0, 2 - held);
-        if (sets > 0 && pung <= cutoff) total += spare - pung;
-        best = std::min(best, total);
-    }
-    return Clamp(best);
+SuitShape WithTile(const SuitShape& shape, int rank, int held) {
+    SuitShape more = shape;
+    more.key += kPow5[rank];
+    more.packed = PackedOf(more.key);
+    --more.ranksHolding[static_cast<size_t>(held)];
+    ++more.ranksHolding[static_cast<size_t>(held + 1)];
+    return more;
+}
+
+SuitShape WithoutTile(const SuitShape& shape, int rank, int held) {
+    SuitShape less = shape;
+    less.key -= kPow5[rank];
+    less.packed = PackedOf(less.key);
+    --less.ranksHolding[static_cast<size_t>(held)];
+    ++less.ranksHolding[static_cast<size_t>(held - 1)];
+    return less;
 }
 
 std::uint8_t PairsDistance(const std::array<std::uint8_t, 5>& ranksHolding) {
     const int pairs = ranksHolding[2] + ranksHolding[3] + 2 * ranksHolding[4];
     const int odd = ranksHolding[1] + ranksHolding[3];
     const int need = std::max(0, 7 - pairs);
+    // A missing pair costs one tile on a rank holding an odd number, else two.
     return Clamp(need + std::max(0, need - odd));
 }
 
@@ -152,35 +162,19 @@ ShapeDistances DistancesOf(const HandFrame& frame, const SuitShape& a, const Sui
     ShapeDistances out;
     out.d.fill(kFar);
     const int sets = 4 - frame.melds;
-    if (sets < 0) return out;
-    const unsigned keptMask = (1u << frame.suitA) | (1u << frame.suitB);
-    // A meld outside the kept suits makes every shape impossible.
-    if (frame.meldSuitMask & ~keptMask) return out;
-    const bool meldsInA = (frame.meldSuitMask & ~(1u << frame.suitA)) == 0;
-    const bool meldsInB = (frame.meldSuitMask & ~(1u << frame.suitB)) == 0;
-
-    int best = kFar;
-    for (int ma = 0; ma <= sets; ++ma) {
-        best = std::min(best, a.sets.d[ma][0] + b.sets.d[sets - ma][1]);
-        best = std::min(best, a.sets.d[ma][1] + b.sets.d[sets - ma][0]);
-    }
-    out.d[SHAPE_SETS] = Clamp(best);
-    if (meldsInA) out.d[SHAPE_ONE_SUIT_A] = a.sets.d[sets][1];
-    if (meldsInB) out.d[SHAPE_ONE_SUIT_B] = b.sets.d[sets][1];
-
-    std::array<std::uint8_t, 5> both{};
-    for (size_t c = 0; c < both.size(); ++c) both[c] = static_cast<std::uint8_t>(a.ranksHolding[c] + b.ranksHolding[c]);
-    if (frame.pungs) {
-        out.d[SHAPE_PUNGS] = PungsDistance(both, sets);
-        if (meldsInA) out.d[SHAPE_PUNGS_ONE_A] = PungsDistance(a.ranksHolding, sets);
-        if (meldsInB) out.d[SHAPE_PUNGS_ONE_B] = PungsDistance(b.ranksHolding, sets);
-    }
-    if (frame.melds == 0) {
-        out.d[SHAPE_PAIRS] = PairsDistance(both);
-        out.d[SHAPE_PAIRS_ONE_A] = PairsDistance(a.ranksHolding);
-        out.d[SHAPE_PAIRS_ONE_B] = PairsDistance(b.ranksHolding);
-    }
+    if (sets < 0 || !MeldsFit(frame)) return out;
+    out.d[SHAPE_SETS] = SetsDistance(a, b, sets);
+    if ((frame.meldSuitMask & ~(1u << frame.suitA)) == 0) out.d[SHAPE_ONE_SUIT_A] = a.Sets(sets, 1);
+    if ((frame.meldSuitMask & ~(1u << frame.suitB)) == 0) out.d[SHAPE_ONE_SUIT_B] = b.Sets(sets, 1);
+    if (frame.melds == 0) out.d[SHAPE_PAIRS] = PairsDistance(Both(a, b));
     return out;
+}
+
+std::uint8_t NearestOf(const HandFrame& frame, const SuitShape& a, const SuitShape& b) {
+    const int sets = 4 - frame.melds;
+    if (sets < 0 || !MeldsFit(frame)) return kFar;
+    const std::uint8_t nearest = SetsDistance(a, b, sets);
+    return frame.melds == 0 ? std::min(nearest, PairsDistance(Both(a, b))) : nearest;
 }
 
 ShapeDistances DistancesOf(const HandTiles& hand) {

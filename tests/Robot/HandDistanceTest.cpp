@@ -238,16 +238,16 @@ TEST(HandDistance, EveryShape) {
         const char* hand;
         std::uint8_t suitA, suitB;
         std::vector<const char*> pungs;
-        std::array<int, SHAPE_COUNT> expected;  // -1: unreachable
+        std::array<int, SHAPE_COUNT> expected;  // sets, one suit A, one suit B, seven pairs; -1: unreachable
     } cases[] = {
-        // sets, one suit A, one suit B, pungs, pairs, pairs A, pairs B, pungs A, pungs B
-        {"123456789m11s22s", 0, 1, {}, {1, 5, 10, 7, 5, 7, 10, 9, 10}},           // ready on 1s or 2s
-        {"1112345678999m", 0, 1, {}, {1, 1, 14, 5, 5, 5, 14, 5, 14}},             // one suit, ready on any m
-        {"11m22m33m44s55s66s77s", 0, 1, {}, {0, 8, 6, 4, 0, 8, 6, 8, 6}},          // won: sets, and seven pairs
-        {"111m222m333m444s55s", 0, 1, {}, {0, 5, 9, 0, 2, 5, 9, 5, 9}},            // won: all pungs
-        {"111m444s55s", 0, 1, {"2m", "3m"}, {0, 5, -1, 0, -1, -1, -1, 5, -1}},     // melds rule out seven pairs
-        {"123m456m78m99m", 0, 2, {"5m"}, {1, 1, -1, 6, -1, -1, -1, 6, -1}},        // and the suit without them
-        {"159m357s2468p", 0, 1, {}, {8, 11, 11, 9, 8, 11, 11, 11, 11}},            // dots are junk
+        {"123456789m11s22s", 0, 1, {}, {1, 5, 10, 5}},          // ready on 1s or 2s
+        {"1112345678999m", 0, 1, {}, {1, 1, 14, 5}},            // one suit, ready on any character
+        {"11m22m33m44s55s66s77s", 0, 1, {}, {0, 8, 6, 0}},     // won: sets, and seven pairs
+        {"111m222m333m444s55s", 0, 1, {}, {0, 5, 9, 2}},       // won: all pungs
+        {"111m444s55s", 0, 1, {"2m", "3m"}, {0, 5, -1, -1}},   // melds rule out seven pairs
+        {"123m456m78m99m", 0, 2, {"5m"}, {1, 1, -1, -1}},      // and the suit without them
+        {"111m444s55s", 0, 2, {"2m", "3s"}, {-1, -1, -1, -1}}, // a meld outside the kept suits
+        {"159m357s2468p", 0, 1, {}, {8, 11, 11, 8}},           // dots are junk
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> pungs;
