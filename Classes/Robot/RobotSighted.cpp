@@ -62,6 +62,8 @@ constexpr double kDealInCost = 9.0;
 // The best few discards are looked at one step further, at this weight.
 constexpr int kLookAheadTop = 3;
 constexpr double kLookAheadWeight = 0.6;
+// Weight of how dangerous a missing-suit tile will be once the others are ready.
+constexpr double kLaterDanger = 0.3;
 // Shapes further than this beyond the nearest are not valued.
 constexpr int kShapeSlack = 2;
 
@@ -343,6 +345,9 @@ public:
             Hand rest = hand;
             --rest.counts[t];
             values[t] = HandValue(rest, 0, false, false) - Danger(t);
+            // Of the missing suit, the tiles that will be dangerous once the
+            // other seats are ready go while they are still safe.
+            if (missingFirst) values[t] += kLaterDanger * laterDanger_[t];
             order[static_cast<size_t>(candidates++)] = t;
         }
         // The best few, looked at one step further.
@@ -621,6 +626,7 @@ private:
                 else if (passed[static_cast<size_t>(t)] == 1) wait *= kPassedFactor;
                 if (threeAway[static_cast<size_t>(t)]) wait *= kThreeAwayFactor;
                 danger_[static_cast<size_t>(t)] += ready * wait * cost;
+                laterDanger_[static_cast<size_t>(t)] += wait * cost;
             }
         }
     }
@@ -632,6 +638,7 @@ private:
     int drawsLeft_ = 0;
     std::uint8_t missing_ = INVALID_CARD;
     std::array<double, CARD_KINDS> danger_{};
+    std::array<double, CARD_KINDS> laterDanger_{};
     std::array<double, CARD_KINDS> throwRate_{};
     std::array<double, ALL_CARD_COUNT> exit_{};
     mutable std::array<Memo, 256> memo_{};
