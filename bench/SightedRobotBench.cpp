@@ -82,8 +82,7 @@ std::uint8_t Decide(Position& position) {
 }
 
 // Each iteration answers one position of the chosen kind, in the order met.
-void BM_SightedDecision(benchmark::State& state) {
-    const auto question = static_cast<Question>(state.range(0));
+void BM_SightedDecision(benchmark::State& state, Question question) {
     std::vector<Position*> chosen;
     for (const auto& p : Positions()) {
         if (question == Question::All || p->question == question) chosen.push_back(p.get());
@@ -107,11 +106,9 @@ void BM_SightedDecision(benchmark::State& state) {
     state.counters["p99_us"] = micros[micros.size() * 99 / 100];
     state.counters["max_us"] = micros.back();
 }
-BENCHMARK(BM_SightedDecision)
-    ->Arg(static_cast<int>(Question::All))
-    ->Arg(static_cast<int>(Question::Discard))
-    ->Arg(static_cast<int>(Question::AfterDraw))
-    ->Arg(static_cast<int>(Question::Claim))
-    ->ArgName("question");
+BENCHMARK_CAPTURE(BM_SightedDecision, all, Question::All);
+BENCHMARK_CAPTURE(BM_SightedDecision, discard, Question::Discard);
+BENCHMARK_CAPTURE(BM_SightedDecision, after_draw, Question::AfterDraw);
+BENCHMARK_CAPTURE(BM_SightedDecision, claim, Question::Claim);
 
 }  // namespace
