@@ -12,6 +12,8 @@
 // AI levels: 0 to 2 discard by the missing-suit stage and the basic grading;
 // 3 adds the ready-hand search with live tiles estimated from what is
 // visible; 4 and above count live tiles in the undrawn wall.
+// Level 5 is not played by this class: the relay (RobotRelay.h) hands it to
+// RobotSighted, which decides on its seat's view only.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,9 @@
 // controller does for its computer seats. Used by xuezhan-cli simulate, by
 // replays with robot seats, and by the table controller.
 //
+// A seat at AI level 5 is played by RobotSighted, which is handed only that
+// seat's view of the hand (SightedView.h); every other level by its Robot.
+//
 // Robots answer only what the rules engine offers: missing suits in the
 // missing-suit phase, the current seat's after-draw choice or discard, and the
 // claims of the seats whose choose buffer still holds an offer. In the claim
@@ -19,6 +22,9 @@
 
 #include "Classes/Logic/GameLogical.h"
 #include "Classes/Robot/Robot.h"
+
+// The AI level played by RobotSighted.
+constexpr std::uint8_t kSightedLevel = 5;
 
 struct RelayMove {
     std::uint8_t seat;
@@ -49,6 +55,7 @@ public:
 private:
     // The seats the rules engine waits on in the claim phase, in seat order.
     bool WaitsOnClaim(std::uint8_t seat) const;
+    bool IsSighted(std::uint8_t seat) const { return robots_[seat & 3].AILevel() == kSightedLevel; }
     RelayMove AfterDraw(std::uint8_t seat);
     RelayMove Discard(std::uint8_t seat);
 

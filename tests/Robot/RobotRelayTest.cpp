@@ -97,7 +97,7 @@ struct Hand {
 TEST(RobotRelay, DecisionsLeaveTheRulesEngineAsTheyFoundIt) {
     engine::LogCapture quiet(engine::LogCapture::Scope::Thread);
     int decisions = 0;
-    for (std::uint8_t level : {2, 3, 4}) {
+    for (std::uint8_t level : {2, 3, 4, 5}) {
         for (bool missingSuit : {false, true}) {
             for (std::uint32_t seed = 1; seed <= 30; ++seed) {
                 Hand hand(seed * 7919u + level, missingSuit, level);

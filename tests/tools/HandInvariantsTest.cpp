@@ -2,8 +2,11 @@
 // the tile ledger finds a tile too many, too few or invalid wherever it is,
 // also in the parts it counts from what it saw before (the undrawn wall, the
 // older discards), and the score balance.
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/settings/SettingsStore.h"
 #include "tools/cli/HandInvariants.h"
+#include "tools/cli/Replay.h"
 
 namespace {
 
@@ -121,6 +125,49 @@ TEST(TileLedger, ASoundHandStaysSoundToItsEnd) {
         ASSERT_EQ(invariants::ScoreImbalance(p.logic), 0);
     }
     EXPECT_EQ(p.logic.GetEndReason(), END_NO_CARD);
+}
+
+// Plays a fixture with the ledger checked after every step; the ledger's
+// complaints, one per step.
+std::vector<std::string> LedgerOf(const std::string& name, CGameLogical& logic) {
+    engine::SetLogToStandardError(false);
+    std::ifstream in(std::string(XUEZHAN_FIXTURES) + "/replay/" + name + ".json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    const auto scenario = replay::ParseScenario(text.str(), &error);
+    EXPECT_TRUE(scenario.has_value()) << name << ": " << error;
+    std::vector<std::string> complaints;
+    if (!scenario) return complaints;
+    invariants::TileLedger ledger;
+    bool dealt = false;
+    replay::Play(*scenario, logic, [&](const replay::Json&) {
+        if (dealt) complaints.push_back(ledger.AfterStep(logic));
+        dealt = true;
+        ledger.BeforeStep(logic);
+    });
+    return complaints;
+}
+
+TEST(TileLedger, CountsTheTileOnOfferOnceWhetherOrNotTheLastWinTookIt) {
+    struct Case {
+        const char* fixture;
+        int lastWinner;
+        std::uint8_t state;  // its win: on the offer, or self-drawn beside it
+    } cases[] = {
+        {"third_win_ends_hand", 1, HU_DIANPAO},
+        {"passed_discard_then_self_drawn_third_win", 0, HU_ZIMO},
+    };
+    for (const Case& c : cases) {
+        CGameLogical logic;
+        const std::vector<std::string> complaints = LedgerOf(c.fixture, logic);
+        ASSERT_FALSE(complaints.empty()) << c.fixture;
+        for (size_t step = 0; step < complaints.size(); ++step) EXPECT_EQ(complaints[step], "") << c.fixture << " step " << step;
+        // The hand ended on the third win with a tile of the won code on offer.
+        EXPECT_EQ(logic.sysPhase, PhaseSetOver) << c.fixture;
+        EXPECT_EQ(logic.GetHuCurt()[c.lastWinner].nState, c.state) << c.fixture;
+        EXPECT_EQ(logic.m_OutCard.nCard, logic.GetHuCurt()[c.lastWinner].nHuCard) << c.fixture;
+    }
 }
 
 }  // namespace

@@ -31,14 +31,22 @@ public:
     std::string AfterStep(const CGameLogical& logic) {
         int newWinners = 0;
         std::uint8_t wonTile = INVALID_CARD;
+        bool wonOnOffer = false;
         for (int seat = 0; seat < GAME_PLAYER; ++seat) {
             if (logic.m_bHu[seat] && !wonBefore_[seat]) {
                 ++newWinners;
                 wonTile = logic.GetPlayerData()[seat].nMoCard;
+                // A self-drawn win takes the drawn tile, not the one on offer
+                // (which may be an earlier discard of the same code that the
+                // winner let pass); a win on a discard or robbing a kong takes it.
+                const HU_CURT& record = logic.GetHuCurt()[seat];
+                bool robbed = false;
+                for (int m = 1; m < record.nMethodCount && m < MAX_HU_METHOD; ++m) robbed |= record.nMethod[m] == METHOD_QIANG_GANG;
+                wonOnOffer |= record.nState == HU_DIANPAO || robbed;
             }
         }
         if (newWinners > 0) wonTiles_.push_back(wonTile);
-        lastStepWonTile_ = newWinners > 0 ? wonTile : INVALID_CARD;
+        lastStepWonTile_ = newWinners > 0 && wonOnOffer ? wonTile : INVALID_CARD;
 
         // Counted by code, every byte above 26 in one extra slot: sound when
         // the codes hold four each and that slot is empty. The undrawn wall,
