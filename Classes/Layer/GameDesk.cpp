@@ -471,20 +471,7 @@ std::array<std::uint8_t, 4> GameDesk::HumanKongCandidates() const {
 void GameDesk::Process_AfterMoPlayerChoose(std::uint8_t seat) {
     const std::uint8_t* offers = logic_.GetChooseBuf(seat);
     if (IsRobotSeat(seat)) {
-        const std::optional<RelayMove> move = relay_.Decide();
-        if (!move || move->seat != seat) {
-            SetDeskState(DESK_OUT_CARD);
-            return;
-        }
-        switch (move->command) {
-            case CLIENT_OUTCARD:
-                Action_ChooseOutCard(seat, logic_.CardAtHandIndex(seat, move->byte0), move->byte0);
-                break;
-            case CLIENT_ANGANG:
-            case CLIENT_MINGGANG_M: Action_ChooseMoGCard(seat, move->byte0, 0); break;
-            case CLIENT_HU: Action_H(seat); break;
-            default: SetDeskState(DESK_OUT_CARD); break;
-        }
+        if (!PlayRobotMove(seat)) SetDeskState(DESK_OUT_CARD);
         return;
     }
     const bool kong = HumanKongCandidates()[0] != INVALID_CARD;
@@ -649,19 +636,20 @@ void GameDesk::Action_H(std::uint8_t seat) {
 
 void GameDesk::RobotTurn() {
     const std::uint8_t seat = logic_.m_nCurrentChair;
+    if (!PlayRobotMove(seat)) RobotFallbackDiscard(seat);
+}
+
+bool GameDesk::PlayRobotMove(std::uint8_t seat) {
     const std::optional<RelayMove> move = relay_.Decide();
-    if (!move || move->seat != seat) {
-        RobotFallbackDiscard(seat);
-        return;
-    }
+    if (!move || move->seat != seat) return false;
     switch (move->command) {
         case CLIENT_OUTCARD:
             Action_ChooseOutCard(seat, logic_.CardAtHandIndex(seat, move->byte0), move->byte0);
-            break;
+            return true;
         case CLIENT_ANGANG:
-        case CLIENT_MINGGANG_M: Action_ChooseMoGCard(seat, move->byte0, 0); break;
-        case CLIENT_HU: Action_H(seat); break;
-        default: RobotFallbackDiscard(seat); break;
+        case CLIENT_MINGGANG_M: Action_ChooseMoGCard(seat, move->byte0, 0); return true;
+        case CLIENT_HU: Action_H(seat); return true;
+        default: return false;
     }
 }
 

@@ -168,6 +168,9 @@ private:
     void RobotTurn();
     void RobotClaims();
     void RobotFallbackDiscard(std::uint8_t seat);
+    // Plays the relay's decision for a seat whose turn it is after its draw;
+    // false when the relay has none for it (the caller falls back).
+    bool PlayRobotMove(std::uint8_t seat);
     bool IsRobotSeat(std::uint8_t seat) const { return seat >= 1 && seat <= 3; }
     void ShowChengJiu(const std::vector<CHENGJIU>& records);
     void RecordHand();
