@@ -110,12 +110,13 @@ bool GameSet::initWithGameType(int gameType) {
     const struct {
         Box box;
         const char* text;
+        const char* name;  // of the box, for scripts
         const char* key;
         float labelX, boxX;
         void (GameSet::*callback)();
     } looks[] = {
-        {kQxpm, "清晰牌面", keys::kClearTiles, 0.325f, 0.4312f, &GameSet::menuSetQxpmCallback},
-        {kDhpm, "大号牌面", keys::kLargeTiles, 0.5875f, 0.6937f, &GameSet::menuSetDhpmCallback},
+        {kQxpm, "清晰牌面", "clear_tiles", keys::kClearTiles, 0.325f, 0.4312f, &GameSet::menuSetQxpmCallback},
+        {kDhpm, "大号牌面", "large_tiles", keys::kLargeTiles, 0.5875f, 0.6937f, &GameSet::menuSetDhpmCallback},
     };
     for (const auto& look : looks) {
         const float y = h * 0.5f - 0.41f * H;
@@ -129,6 +130,7 @@ bool GameSet::initWithGameType(int gameType) {
         auto item = engine::MenuItemSprite::Create(std::move(box), nullptr, nullptr,
                                                    [this, callback](engine::MenuItem*) { (this->*callback)(); });
         item->SetPosition(w * look.boxX, y);
+        item->SetName(look.name);
         boxItems_[look.box] = menu->AddItem(std::move(item));
     }
     SetVisible(false);
