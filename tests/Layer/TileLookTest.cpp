@@ -183,7 +183,8 @@ TEST_F(TileLookTest, TheSettingsBoxesRedrawTheTableAtOnce) {
 TEST_F(TileLookTest, AStoredLookIsTheTablesFromTheDeal) {
     Store().SetBool(keys::kClearTiles, true);
     Store().SetBool(keys::kLargeTiles, true);
-    PlayUntilDiscards(6);
+    // Late in the hand, with many discards on the table.
+    PlayUntilDiscards(30);
     ExpectLook(true, true, "look_stored");
 }
 
