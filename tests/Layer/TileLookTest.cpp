@@ -181,11 +181,18 @@ TEST_F(TileLookTest, TheSettingsBoxesRedrawTheTableAtOnce) {
 }
 
 TEST_F(TileLookTest, AStoredLookIsTheTablesFromTheDeal) {
-    Store().SetBool(keys::kClearTiles, true);
-    Store().SetBool(keys::kLargeTiles, true);
+    struct Look {
+        bool clear, large;
+        const char* shot;
+    };
     // Late in the hand, with many discards on the table.
-    PlayUntilDiscards(30);
-    ExpectLook(true, true, "look_stored");
+    for (const Look& look : {Look{true, false, "look_stored_clear"}, Look{false, true, "look_stored_large"},
+                             Look{true, true, "look_stored_clear_large"}}) {
+        Store().SetBool(keys::kClearTiles, look.clear);
+        Store().SetBool(keys::kLargeTiles, look.large);
+        PlayUntilDiscards(30);
+        ExpectLook(look.clear, look.large, look.shot);
+    }
 }
 
 }  // namespace
