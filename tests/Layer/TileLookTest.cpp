@@ -25,10 +25,12 @@ protected:
         Runner();
     }
 
-    // Plays until the human must discard with at least `discards` tiles on the table.
+    // Plays until the human must discard with at least `discards` tiles on
+    // the table (autoplay may deal the next hand on a new table).
     GameDesk* PlayUntilDiscards(int discards) {
-        GameDesk* desk = StartTable(21, false);
+        StartTable(21, false);
         auto onTable = [&] {
+            GameDesk* desk = Desk();
             int n = 0;
             for (int p = 0; p < 4; ++p)
                 for (int q = 0; q < table_layout::kDiscardSlots; ++q) n += desk->Table()->DiscardSlot(p, q)->IsVisible();
@@ -36,7 +38,7 @@ protected:
         };
         for (int frame = 0; frame < 600 * 60 && !(HumanMustDiscard() && onTable() >= discards); ++frame) AutoFrame();
         EXPECT_TRUE(HumanMustDiscard()) << "the hand never came to the human's discard";
-        return desk;
+        return Desk();
     }
 
     static std::string FrameOf(const engine::Sprite* sprite) {
