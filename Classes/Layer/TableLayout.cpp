@@ -127,7 +127,9 @@ Point DiscardSlot(int position, int q, Size tile, View v) {
 Point LargeDiscard(int position, View v) {
     static constexpr float kAt[4][2] = {{0.5f, 0.25f}, {0.18f, 0.55f}, {0.5f, 0.82f}, {0.82f, 0.5f}};
     const int p = Clamp(position);
-    return {v.x0 + kAt[p][0] * v.width, kAt[p][1] * v.height};
+    // Above the taller large hand, the bottom seat's display stands higher.
+    const float y = p == 0 && v.large ? 0.28f : kAt[p][1];
+    return {v.x0 + kAt[p][0] * v.width, y * v.height};
 }
 
 bool IsWide(View v) { return v.height > 0 && v.width / v.height >= 1.775f; }

@@ -163,6 +163,12 @@ TEST_P(TableLayout, HumanHandAndDrawnTileStayOnScreen) {
         // Lifted by 10 points, the hand still stays clear of the wall's lowest edge on most of its length.
         EXPECT_LE(Th("x_1.png"), wallBottom + 10);
     }
+    // The large display of the human's own discard on offer stays above the lifted hand.
+    const std::string offer = Frame(28);
+    Box shown = At(offer, layout::LargeDiscard(0, kView), "tile on offer");
+    Box lifted = hand;
+    lifted.y1 += 10;
+    EXPECT_FALSE(Overlap(shown, lifted)) << offer;
 }
 
 TEST_P(TableLayout, MeldRowsLeaveRoomForTheHand) {
