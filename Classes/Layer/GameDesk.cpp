@@ -165,6 +165,12 @@ void GameDesk::onResume() {
     bar_->onResume();
 }
 
+void GameDesk::ApplyTileLook() {
+    table_->ApplyTileLook();
+    hand_->ApplyTileLook();
+    ting_->ApplyTileLook();
+}
+
 void GameDesk::UpdateCoinLabel() {
     coins_ = Store().GetInt(keys::kCoin, 0);
     coinLabel_->SetString("剩余币:" + std::to_string(coins_));

@@ -79,6 +79,7 @@ public:
     void onResume() override;
     void UpdateCoinLabel() override;
     void BuyCard() override;
+    void ApplyTileLook() override;
 
     // Called by the action bar.
     void ActionX() override;

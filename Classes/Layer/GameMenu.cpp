@@ -60,6 +60,9 @@ bool GameMenu::initWithGameType(int gameType) {
     result_ = AddChild(GameResult::create(this, gameType), 4);
     gameSet_ = AddChild(GameSet::create(gameType), 5);
     gameSet_->SetReturnToGame([this] { onResume(); });
+    gameSet_->SetTileLookChanged([this] {
+        if (table_) table_->ApplyTileLook();
+    });
     message_ = AddChild(GameMessage::create(this), 6);
 
     auto start = engine::Menu::Create();

@@ -18,4 +18,7 @@ public:
     // The good-cards start button of the menu: the table decides between the
     // "card in use" message and the good-cards dialog.
     virtual void BuyCard() = 0;
+    // The tile look (clear or large tiles) changed in the settings: the table
+    // draws every tile again in it, at once.
+    virtual void ApplyTileLook() {}
 };

@@ -38,7 +38,7 @@ namespace tabletest {
 inline int TileOfFrame(const engine::Sprite* sprite) {
     if (!sprite->DisplayFrame()) return -1;
     const std::string& name = sprite->DisplayFrame()->name;
-    for (const char* back : {"bh.png", "bs.png", "bsx.png", "bxx.png", "by.png", "bz.png"}) {
+    for (const char* back : {"bh.png", "bs.png", "bsx.png", "bxx.png", "by.png", "bz.png", "large_bs.png"}) {
         if (name == back) return 255;
     }
     const auto underscore = name.rfind('_');
