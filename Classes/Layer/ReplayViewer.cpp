@@ -1,0 +1,309 @@
+#include "Classes/Layer/ReplayViewer.h"
+
+#include <algorithm>
+
+#include "Classes/Data/CommonFunction.h"
+#include "Classes/Layer/DeskCardsBatch.h"
+#include "Classes/Layer/MarkBatch.h"
+#include "Classes/Layer/Timer.h"
+#include "Classes/Layer/TouchBands.h"
+#include "engine/base/Log.h"
+
+using engine::Director;
+
+namespace {
+
+constexpr engine::Color3B kGold{255, 240, 0};
+constexpr engine::Color3B kCream{255, 244, 214};
+constexpr std::uint8_t kSpeedOff = 130;  // the opacity of the speeds not chosen
+constexpr int kSpeeds[3] = {1, 2, 4};
+
+std::string TileName(std::uint8_t tile) {
+    static const char* const kRanks[9] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+    static const char* const kSuits[3] = {"万", "条", "筒"};
+    if (tile > MAX_CARD_CODE) return "?";
+    return std::string(kRanks[tile % 9]) + kSuits[tile / 9];
+}
+
+const char* SuitName(std::uint8_t suit) { return suit == 0 ? "万" : suit == 1 ? "条" : suit == 2 ? "筒" : "?"; }
+
+}  // namespace
+
+std::unique_ptr<ReplayViewer> ReplayViewer::create() {
+    auto viewer = std::make_unique<ReplayViewer>();
+    viewer->Build();
+    return viewer;
+}
+
+ReplayViewer::ReplayViewer() : menu_ui::ModalLayer({0, 0, 0, 255}, touch_bands::kReplay) {}
+
+ReplayViewer::~ReplayViewer() {
+    if (hook_) Director::Instance().RemoveFrameHook(hook_);
+}
+
+void ReplayViewer::Build() {
+    const engine::Size win = Director::Instance().WinSize();
+    const float W = win.width, H = win.height;
+    menu_ui::EnsureFrames("replay_play.png", "Image/MJ_new/mjtt.plist");
+
+    // The table's cloth and its drawing parts, at the table's own depths.
+    auto cloth = engine::Sprite::Create(CommonFunction::isIpad() ? "Image/bg_new/bg_ipad.jpg" : "Image/bg_new/bg.jpg");
+    cloth->SetPosition(0.5f * W, 0.5f * H);
+    AddChild(std::move(cloth), 0);
+    table_ = AddChild(DeskCardsBatch::create(0), 2);
+    auto timer = Timer::timerWithFrameName("timer_bj.png");
+    timer->SetName("replay-turn");
+    timer_ = AddChild(std::move(timer), 3);
+    hand_ = AddChild(MyCardsBatch::create(this), 6);
+
+    auto title = menu_ui::MakeLabel("", "Verdana-Bold", menu_ui::ByDev(11), kGold);
+    title->SetAnchorPoint({0.0f, 0.5f});
+    title->SetPosition(16.0f, H - 24.0f);
+    title->SetName("replay-title");
+    title_ = AddChild(std::move(title), 7);
+    auto step = menu_ui::MakeLabel("", "Thonburi", menu_ui::ByDev(10), kCream);
+    step->SetAnchorPoint({0.0f, 0.5f});
+    step->SetPosition(16.0f, H - 58.0f);
+    step->SetName("replay-step");
+    stepLabel_ = AddChild(std::move(step), 7);
+
+    // The controls, in one row along the top edge between the title and the
+    // top seat's hand, right-aligned.
+    engine::Menu* controls = AddControls(8);
+    float x = W - 12.0f;
+    const float y = H - 32.0f;
+    auto add = [&](const std::string& stem, const char* name, void (ReplayViewer::*handler)()) {
+        auto item = engine::MenuItemSprite::CreateWithFrames(stem + ".png", stem + "_2.png", stem + "_3.png",
+                                                             [this, handler](engine::MenuItem*) { (this->*handler)(); });
+        item->SetAnchorPoint({1.0f, 0.5f});
+        item->SetPosition(x, y);
+        item->SetName(name);
+        x -= item->ContentSize().width + 8.0f;
+        return controls->AddItem(std::move(item));
+    };
+    add("replay_close", "replay-close", &ReplayViewer::Close);
+    x -= 14.0f;
+    for (int k = 2; k >= 0; --k) {
+        const int speed = kSpeeds[k];
+        auto item = engine::MenuItemSprite::CreateWithFrames(
+            "replay_x" + std::to_string(speed) + ".png", "replay_x" + std::to_string(speed) + "_2.png", "",
+            [this, speed](engine::MenuItem*) { SetSpeed(speed); });
+        item->SetAnchorPoint({1.0f, 0.5f});
+        item->SetPosition(x, y);
+        item->SetName("replay-speed-" + std::to_string(speed));
+        x -= item->ContentSize().width + 6.0f;
+        speeds_[k] = controls->AddItem(std::move(item));
+    }
+    x -= 14.0f;
+    forward_ = add("replay_forward", "replay-forward", &ReplayViewer::StepForward);
+    // Play and pause share a place: one of them shows.
+    const float playX = x;
+    play_ = add("replay_play", "replay-play", &ReplayViewer::TogglePlay);
+    x = playX;
+    stop_ = add("replay_stop", "replay-pause", &ReplayViewer::TogglePlay);
+    back_ = add("replay_back", "replay-back", &ReplayViewer::StepBack);
+    SetVisible(false);
+}
+
+void ReplayViewer::Open(HandRecord record, std::function<void()> onClose) {
+    replay_ = std::make_unique<HandReplay>(std::move(record));
+    onClose_ = std::move(onClose);
+    playing_ = false;
+    speed_ = 1;
+    elapsed_ = 0.0;
+    const HandRecord& hand = replay_->Record();
+    const std::array<PLAYER, OPPONENT_COUNT> opponents = CommonFunction::GetPlayersByGuan(hand.level);
+    names_[0] = "我";
+    for (int seat = 1; seat < GAME_PLAYER; ++seat) names_[seat] = opponents[seat - 1].szName;
+    std::string title = "回放";
+    if (hand.level > 0) title += "  第" + std::to_string(hand.level) + "关";
+    if (hand.hand > 0) title += " 第" + std::to_string(hand.hand) + "局";
+    title_->SetString(std::move(title));
+    table_->InitWall(hand.dealer);
+    RebuildMarks();
+    Redraw(false);
+    if (!hook_) hook_ = Director::Instance().AddFrameHook([this](double delta) { Advance(delta); });
+    SetVisible(true);
+}
+
+void ReplayViewer::Close() {
+    if (!IsOpen()) return;
+    SetVisible(false);
+    playing_ = false;
+    if (hook_) {
+        Director::Instance().RemoveFrameHook(hook_);
+        hook_ = 0;
+    }
+    replay_.reset();
+    // The callback may open something else: it is taken out first.
+    std::function<void()> onClose = std::move(onClose_);
+    onClose_ = nullptr;
+    if (onClose) onClose();
+}
+
+void ReplayViewer::StepBack() {
+    if (!IsOpen() || replay_->Step() == 0) return;
+    playing_ = false;
+    replay_->GoTo(replay_->Step() - 1);
+    // Marks only ever add up going forward: going back draws them afresh.
+    RebuildMarks();
+    Redraw(false);
+}
+
+void ReplayViewer::StepForward() {
+    if (!IsOpen() || replay_->AtEnd()) return;
+    replay_->GoTo(replay_->Step() + 1);
+    Redraw(true);
+}
+
+void ReplayViewer::TogglePlay() {
+    if (!IsOpen()) return;
+    if (!playing_ && replay_->AtEnd()) {
+        // Playing again from the end starts over.
+        replay_->GoTo(0);
+        RebuildMarks();
+        Redraw(false);
+    }
+    playing_ = !playing_;
+    elapsed_ = 0.0;
+    UpdateControls();
+}
+
+void ReplayViewer::SetSpeed(int speed) {
+    if (speed != 1 && speed != 2 && speed != 4) return;
+    speed_ = speed;
+    UpdateControls();
+}
+
+void ReplayViewer::Advance(double seconds) {
+    if (!IsOpen() || !playing_ || seconds <= 0.0) return;
+    elapsed_ += seconds * speed_;
+    while (elapsed_ + 1e-9 >= kSecondsPerStep && playing_) {
+        elapsed_ -= kSecondsPerStep;
+        StepForward();
+        if (replay_->AtEnd()) {
+            playing_ = false;
+            UpdateControls();
+        }
+    }
+}
+
+bool ReplayViewer::HandleKey(engine::KeyCode code) {
+    using engine::KeyCode;
+    switch (code) {
+        case KeyCode::Left: StepBack(); return true;
+        case KeyCode::Right: StepForward(); return true;
+        case KeyCode::Space: TogglePlay(); return true;
+        case KeyCode::Escape: return false;
+        default: return true;
+    }
+}
+
+const std::string& ReplayViewer::StepText() const { return stepLabel_->String(); }
+
+std::string ReplayViewer::SeatName(std::uint8_t seat) const {
+    return seat < GAME_PLAYER && !names_[seat].empty() ? names_[seat] : "座位" + std::to_string(seat);
+}
+
+std::string ReplayViewer::DescribeStep() const {
+    const HandRecord::Command* command = replay_->LastCommand();
+    std::string text = "第 " + std::to_string(replay_->Step()) + "/" + std::to_string(replay_->StepCount()) + " 步  ";
+    if (!command) return text + "发牌";
+    const CGameLogical& logic = replay_->Logic();
+    const std::string who = SeatName(command->seat);
+    switch (command->command) {
+        case CLIENT_OUTCARD: {
+            const OUTED_CARD offer = logic.m_OutCard;
+            text += who + " 打出" + (offer.nChair == command->seat ? " " + TileName(offer.nCard) : "");
+            break;
+        }
+        case CLIENT_PENG: text += who + " 碰"; break;
+        case CLIENT_MINGGANG_C: text += who + " 杠"; break;
+        case CLIENT_ANGANG: text += who + " 暗杠 " + TileName(command->byte0); break;
+        case CLIENT_MINGGANG_M: text += who + " 补杠 " + TileName(command->byte0); break;
+        case CLIENT_HU: text += who + " 胡"; break;
+        case CLIENT_CANCEL: text += who + " 过"; break;
+        case CLIENT_DINGQUE: text += who + " 定缺 " + SuitName(command->byte0); break;
+        default: text += who; break;
+    }
+    if (logic.sysPhase == PhaseSetOver) text += "  (终局)";
+    return text;
+}
+
+void ReplayViewer::RebuildMarks() {
+    if (marks_) {
+        RemoveChild(marks_);
+        marks_ = nullptr;
+    }
+    marks_ = AddChild(MarkBatch::create(0), 5);
+    const HandRecord& hand = replay_->Record();
+    const PLAYER user = CommonFunction::GetUser();
+    const std::array<PLAYER, OPPONENT_COUNT> opponents = CommonFunction::GetPlayersByGuan(hand.level);
+    marks_->SetMarkPerson(0, names_[0], 0, user.szIco, user.nVoice);
+    for (std::uint8_t seat = 1; seat < GAME_PLAYER; ++seat) {
+        const PLAYER& player = opponents[seat - 1];
+        marks_->SetMarkPerson(seat, names_[seat], 0, player.szIco, player.nVoice);
+    }
+    marks_->SetMarkZhuang(hand.dealer);
+}
+
+void ReplayViewer::Redraw(bool calls) {
+    const CGameLogical& logic = replay_->Logic();
+    const std::array<PLAYER_DATA, GAME_PLAYER> players = replay_->DisplayedPlayers();
+
+    // The table as GameDesk draws it from the same records...
+    table_->SetWallTaken(logic.m_nCountAllot);
+    table_->SetCardStand(logic.GetStandCard());
+    for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat)
+        table_->SetCardTable(seat, logic.GetNumTableCards(seat), logic.GetTableCards(seat));
+    table_->SetCardHand(players.data());
+    for (std::uint8_t seat = 1; seat < GAME_PLAYER; ++seat) {
+        if (players[seat].nState != PLAYER_HU) continue;
+        table_->RedrawHand(seat, players[seat]);
+        table_->SetHU(seat, players[seat].nMoCard);
+    }
+    // ...with every concealed hand laid open, as at the end of a hand.
+    table_->SetLIANG(players.data());
+    if (replay_->OfferOnTable()) table_->ShowOutCard(logic.m_OutCard);
+    else table_->SetAllOutCardHide();
+
+    hand_->SetMyCard(players[0]);
+    if (players[0].nState == PLAYER_HU) hand_->SetHU(players[0].nMoCard);
+    if (logic.sysPhase == PhaseSetOver) hand_->SetLIANG();
+
+    // The pointer towards the seat to act; the countdown digits have no use here.
+    timer_->Digits()->SetVisible(false);
+    const bool turn = logic.m_nCurrentChair < GAME_PLAYER && logic.sysPhase != PhaseSetOver;
+    timer_->SetVisible(turn);
+    if (turn) timer_->SetChair(logic.m_nCurrentChair);
+
+    const DING_QUE* dingQue = logic.GetDingQue();
+    const HU_CURT* wins = logic.GetHuCurt();
+    for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
+        marks_->ScoreLabel(seat)->SetString(std::to_string(logic.GetScore()[seat].lScore));
+        if (logic.m_bDingQue && dingQue[seat].bDone) marks_->SetMarkDingQue(seat, dingQue[seat].nQueType);
+        const HU_CURT& win = wins[seat];
+        if (win.nState == HU_ZIMO || win.nState == HU_DIANPAO) {
+            const HuType kind = logic.GetNumFan()[seat] >= 4 ? HUTYPE_JIPIN
+                                : win.nState == HU_ZIMO        ? HUTYPE_ZIMO
+                                                               : HUTYPE_HU;
+            marks_->SetMarkHU(seat, kind);
+        }
+    }
+    if (calls) {
+        for (const HandReplay::Call& call : replay_->Calls()) marks_->SetMarkAction(call.seat, call.command);
+    }
+    stepLabel_->SetString(DescribeStep());
+    UpdateControls();
+}
+
+void ReplayViewer::UpdateControls() {
+    const bool open = IsOpen();
+    back_->SetEnabled(open && replay_->Step() > 0);
+    forward_->SetEnabled(open && !replay_->AtEnd());
+    play_->SetVisible(!playing_);
+    stop_->SetVisible(playing_);
+    for (int k = 0; k < 3; ++k) {
+        speeds_[k]->SetOpacity(kSpeeds[k] == speed_ ? 255 : kSpeedOff);
+    }
+}
