@@ -1,11 +1,11 @@
 #include "Classes/Layer/ReplayViewer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Classes/Data/CommonFunction.h"
 #include "Classes/Layer/DeskCardsBatch.h"
 #include "Classes/Layer/MarkBatch.h"
-#include "Classes/Layer/Timer.h"
 #include "Classes/Layer/TouchBands.h"
 #include "engine/base/Log.h"
 
@@ -51,57 +51,68 @@ void ReplayViewer::Build() {
     cloth->SetPosition(0.5f * W, 0.5f * H);
     AddChild(std::move(cloth), 0);
     table_ = AddChild(DeskCardsBatch::create(0), 2);
-    auto timer = Timer::timerWithFrameName("timer_bj.png");
-    timer->SetName("replay-turn");
-    timer_ = AddChild(std::move(timer), 3);
     hand_ = AddChild(MyCardsBatch::create(this), 6);
 
-    auto title = menu_ui::MakeLabel("", "Verdana-Bold", menu_ui::ByDev(11), kGold);
-    title->SetAnchorPoint({0.0f, 0.5f});
-    title->SetPosition(16.0f, H - 24.0f);
+    // The middle of the table, inside the four discard areas, holds the
+    // controls (two rows) and the captions; the turn timer's place.
+    auto title = menu_ui::MakeLabel("", "Verdana-Bold", menu_ui::ByDev(10), kGold);
+    title->SetPosition(0.5f * W, 0.469f * H);
     title->SetName("replay-title");
     title_ = AddChild(std::move(title), 7);
-    auto step = menu_ui::MakeLabel("", "Thonburi", menu_ui::ByDev(10), kCream);
-    step->SetAnchorPoint({0.0f, 0.5f});
-    step->SetPosition(16.0f, H - 58.0f);
+    auto step = menu_ui::MakeLabel("", "Thonburi", menu_ui::ByDev(9), kCream);
+    step->SetPosition(0.5f * W, 0.423f * H);
     step->SetName("replay-step");
     stepLabel_ = AddChild(std::move(step), 7);
 
-    // The controls, in one row along the top edge between the title and the
-    // top seat's hand, right-aligned.
     engine::Menu* controls = AddControls(8);
-    float x = W - 12.0f;
-    const float y = H - 32.0f;
-    auto add = [&](const std::string& stem, const char* name, void (ReplayViewer::*handler)()) {
-        auto item = engine::MenuItemSprite::CreateWithFrames(stem + ".png", stem + "_2.png", stem + "_3.png",
-                                                             [this, handler](engine::MenuItem*) { (this->*handler)(); });
-        item->SetAnchorPoint({1.0f, 0.5f});
-        item->SetPosition(x, y);
+    auto make = [this](const std::string& stem, const std::string& name, bool disabledLook,
+                       std::function<void()> action) {
+        auto item = engine::MenuItemSprite::CreateWithFrames(stem + ".png", stem + "_2.png",
+                                                             disabledLook ? stem + "_3.png" : "",
+                                                             [action](engine::MenuItem*) { action(); });
         item->SetName(name);
-        x -= item->ContentSize().width + 8.0f;
-        return controls->AddItem(std::move(item));
+        return item;
     };
-    add("replay_close", "replay-close", &ReplayViewer::Close);
-    x -= 14.0f;
-    for (int k = 2; k >= 0; --k) {
+    // Lays a row of items out centred at height y, `gap` apart (and `extra`
+    // more before the item of that index).
+    auto row = [&](std::vector<std::unique_ptr<engine::MenuItemSprite>> items, float y, float gap, int apart,
+                   float extra) {
+        float width = 0.0f;
+        for (auto& item : items) width += item->ContentSize().width;
+        width += gap * static_cast<float>(items.size() - 1) + (apart >= 0 ? extra : 0.0f);
+        float x = 0.5f * (W - width);
+        std::vector<engine::MenuItem*> added;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (static_cast<int>(i) == apart) x += extra;
+            const float w = items[i]->ContentSize().width;
+            items[i]->SetPosition(x + 0.5f * w, y);
+            x += w + gap;
+            added.push_back(controls->AddItem(std::move(items[i])));
+        }
+        return added;
+    };
+    std::vector<std::unique_ptr<engine::MenuItemSprite>> first;
+    first.push_back(make("replay_back", "replay-back", true, [this] { StepBack(); }));
+    first.push_back(make("replay_play", "replay-play", false, [this] { TogglePlay(); }));
+    first.push_back(make("replay_forward", "replay-forward", true, [this] { StepForward(); }));
+    auto pause = make("replay_stop", "replay-pause", false, [this] { TogglePlay(); });
+    const std::vector<engine::MenuItem*> top = row(std::move(first), 0.633f * H, 10.0f, -1, 0.0f);
+    back_ = top[0];
+    play_ = top[1];
+    forward_ = top[2];
+    // Pause takes play's place while playing.
+    pause->SetPosition(play_->Position().x, play_->Position().y);
+    stop_ = controls->AddItem(std::move(pause));
+
+    std::vector<std::unique_ptr<engine::MenuItemSprite>> second;
+    for (int k = 0; k < 3; ++k) {
         const int speed = kSpeeds[k];
-        auto item = engine::MenuItemSprite::CreateWithFrames(
-            "replay_x" + std::to_string(speed) + ".png", "replay_x" + std::to_string(speed) + "_2.png", "",
-            [this, speed](engine::MenuItem*) { SetSpeed(speed); });
-        item->SetAnchorPoint({1.0f, 0.5f});
-        item->SetPosition(x, y);
-        item->SetName("replay-speed-" + std::to_string(speed));
-        x -= item->ContentSize().width + 6.0f;
-        speeds_[k] = controls->AddItem(std::move(item));
+        second.push_back(make("replay_x" + std::to_string(speed), "replay-speed-" + std::to_string(speed), false,
+                              [this, speed] { SetSpeed(speed); }));
     }
-    x -= 14.0f;
-    forward_ = add("replay_forward", "replay-forward", &ReplayViewer::StepForward);
-    // Play and pause share a place: one of them shows.
-    const float playX = x;
-    play_ = add("replay_play", "replay-play", &ReplayViewer::TogglePlay);
-    x = playX;
-    stop_ = add("replay_stop", "replay-pause", &ReplayViewer::TogglePlay);
-    back_ = add("replay_back", "replay-back", &ReplayViewer::StepBack);
+    second.push_back(make("replay_close", "replay-close", false, [this] { Close(); }));
+    const std::vector<engine::MenuItem*> bottom = row(std::move(second), 0.547f * H, 8.0f, 3, 16.0f);
+    for (int k = 0; k < 3; ++k) speeds_[k] = bottom[k];
     SetVisible(false);
 }
 
@@ -270,12 +281,6 @@ void ReplayViewer::Redraw(bool calls) {
     hand_->SetMyCard(players[0]);
     if (players[0].nState == PLAYER_HU) hand_->SetHU(players[0].nMoCard);
     if (logic.sysPhase == PhaseSetOver) hand_->SetLIANG();
-
-    // The pointer towards the seat to act; the countdown digits have no use here.
-    timer_->Digits()->SetVisible(false);
-    const bool turn = logic.m_nCurrentChair < GAME_PLAYER && logic.sysPhase != PhaseSetOver;
-    timer_->SetVisible(turn);
-    if (turn) timer_->SetChair(logic.m_nCurrentChair);
 
     const DING_QUE* dingQue = logic.GetDingQue();
     const HU_CURT* wins = logic.GetHuCurt();

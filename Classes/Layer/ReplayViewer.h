@@ -5,7 +5,8 @@
 // MarkBatch) on the table's cloth, from the records of a HandReplay at the
 // current step, with every seat's concealed tiles laid open. Its controls:
 // back and forward one step, play and pause, the speed of play (1×, 2×,
-// 4×; one step a second at 1×) and close. The menu routes the keys to it
+// 4×; one step a second at 1×) and close, in the middle of the table where
+// the turn timer stands in play, with the captions of the hand and the step. The menu routes the keys to it
 // while it is open: left and right step, space plays or pauses; Escape, the
 // back key, closes it. Playing runs on the frame's time, handed in through a
 // frame hook (the viewer also plays over the paused pause menu); it stops at
@@ -25,7 +26,6 @@
 
 class DeskCardsBatch;
 class MarkBatch;
-class Timer;
 
 class ReplayViewer : public menu_ui::ModalLayer, public MyCardsTarget {
 public:
@@ -88,7 +88,6 @@ private:
     DeskCardsBatch* table_ = nullptr;  // children, owned by the scene graph
     MyCardsBatch* hand_ = nullptr;
     MarkBatch* marks_ = nullptr;
-    Timer* timer_ = nullptr;
     engine::Label* title_ = nullptr;
     engine::Label* stepLabel_ = nullptr;
     engine::MenuItem* back_ = nullptr;

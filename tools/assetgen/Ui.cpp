@@ -428,16 +428,17 @@ void AddReplayFrames(Sheet& sheet) {
         Theme theme;
     };
     static const Control kControls[] = {
-        {"replay_back", "上一步", 120, Theme::Blue}, {"replay_forward", "下一步", 120, Theme::Blue},
-        {"replay_play", "播放", 110, Theme::Green},   {"replay_stop", "暂停", 110, Theme::Gold},
-        {"replay_x1", "1×", 72, Theme::Teal},        {"replay_x2", "2×", 72, Theme::Teal},
-        {"replay_x4", "4×", 72, Theme::Teal},        {"replay_close", "关闭", 110, Theme::Red},
+        {"replay_back", "上一步", 112, Theme::Blue}, {"replay_forward", "下一步", 112, Theme::Blue},
+        {"replay_play", "播放", 96, Theme::Green},    {"replay_stop", "暂停", 96, Theme::Gold},
+        {"replay_x1", "1×", 64, Theme::Teal},        {"replay_x2", "2×", 64, Theme::Teal},
+        {"replay_x4", "4×", 64, Theme::Teal},        {"replay_close", "关闭", 96, Theme::Red},
     };
+    // Small enough for two rows in the middle of the table, inside the discards.
     for (const Control& control : kControls) {
         const std::string stem = control.stem;
-        sheet.Add(stem + ".png", Button(control.text, control.width, 52, control.theme, Look::Normal, 24));
-        sheet.Add(stem + "_2.png", Button(control.text, control.width, 52, control.theme, Look::Pressed, 24));
-        sheet.Add(stem + "_3.png", Button(control.text, control.width, 52, control.theme, Look::Disabled, 24));
+        sheet.Add(stem + ".png", Button(control.text, control.width, 44, control.theme, Look::Normal, 22));
+        sheet.Add(stem + "_2.png", Button(control.text, control.width, 44, control.theme, Look::Pressed, 22));
+        sheet.Add(stem + "_3.png", Button(control.text, control.width, 44, control.theme, Look::Disabled, 22));
     }
 }
 
