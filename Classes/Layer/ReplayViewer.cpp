@@ -126,10 +126,7 @@ void ReplayViewer::Open(HandRecord record, std::function<void()> onClose) {
     const std::array<PLAYER, OPPONENT_COUNT> opponents = CommonFunction::GetPlayersByGuan(hand.level);
     names_[0] = "我";
     for (int seat = 1; seat < GAME_PLAYER; ++seat) names_[seat] = opponents[seat - 1].szName;
-    std::string title = "回放";
-    if (hand.level > 0) title += "  第" + std::to_string(hand.level) + "关";
-    if (hand.hand > 0) title += " 第" + std::to_string(hand.hand) + "局";
-    title_->SetString(std::move(title));
+    title_->SetString(hand.level > 0 ? "回放  第" + std::to_string(hand.level) + "关" : "回放");
     table_->InitWall(hand.dealer);
     RebuildMarks();
     Redraw(false);
@@ -250,7 +247,8 @@ void ReplayViewer::RebuildMarks() {
     const HandRecord& hand = replay_->Record();
     const PLAYER user = CommonFunction::GetUser();
     const std::array<PLAYER, OPPONENT_COUNT> opponents = CommonFunction::GetPlayersByGuan(hand.level);
-    marks_->SetMarkPerson(0, names_[0], 0, user.szIco, user.nVoice);
+    // The marks name the seats as the table does; the captions say "我".
+    marks_->SetMarkPerson(0, user.szName, 0, user.szIco, user.nVoice);
     for (std::uint8_t seat = 1; seat < GAME_PLAYER; ++seat) {
         const PLAYER& player = opponents[seat - 1];
         marks_->SetMarkPerson(seat, names_[seat], 0, player.szIco, player.nVoice);
