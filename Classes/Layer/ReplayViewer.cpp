@@ -6,6 +6,7 @@
 #include "Classes/Data/CommonFunction.h"
 #include "Classes/Layer/DeskCardsBatch.h"
 #include "Classes/Layer/MarkBatch.h"
+#include "Classes/Layer/TableLayout.h"
 #include "Classes/Layer/TouchBands.h"
 #include "engine/base/Log.h"
 
@@ -298,6 +299,25 @@ void ReplayViewer::Redraw(bool calls) {
     }
     stepLabel_->SetString(DescribeStep());
     UpdateControls();
+}
+
+ReplayViewer::Shown ReplayViewer::CountShown() const {
+    Shown shown;
+    auto drawn = [](const engine::Node* node) { return node->IsVisibleOnScreen() ? 1 : 0; };
+    for (int side = 0; side < 4; ++side)
+        for (int i = 0; i < table_layout::kWallSprites; ++i) shown.wall += drawn(table_->WallSprite(side, i));
+    for (int p = 0; p < 4; ++p) {
+        for (int j = 0; j < table_layout::kMeldSprites; ++j) shown.melds[p] += drawn(table_->MeldSprite(p, j));
+        for (int q = 0; q < table_layout::kDiscardSlots; ++q) shown.discards[p] += drawn(table_->DiscardSlot(p, q));
+        shown.offer += drawn(table_->LargeDiscard(p));
+    }
+    for (int p = 1; p <= 3; ++p) {
+        for (int t = 0; t < table_layout::kHandSprites; ++t) shown.hands[p] += drawn(table_->HandSprite(p, t));
+        shown.hands[p] += drawn(table_->DrawnSlot(p));
+    }
+    for (int i = 0; i < MyCardsBatch::kHandSprites; ++i) shown.hands[0] += drawn(hand_->Tile(i));
+    shown.hands[0] += drawn(hand_->DrawnTile());
+    return shown;
 }
 
 void ReplayViewer::UpdateControls() {

@@ -59,6 +59,16 @@ public:
     const HandReplay* Replay() const { return replay_.get(); }
     // The caption of the step ("第 k/N 步 ...").
     const std::string& StepText() const;
+    // The tiles the viewer draws, counted from its sprites, by seat: the
+    // concealed hand with the drawn tile, the melds' tiles, the discards;
+    // the wall's tiles and the large display of the tile on offer (for the
+    // scene dump and the tests of what a step shows).
+    struct Shown {
+        std::array<int, GAME_PLAYER> hands{}, melds{}, discards{};
+        int wall = 0;
+        int offer = 0;
+    };
+    Shown CountShown() const;
     DeskCardsBatch* Table() const { return table_; }
     MyCardsBatch* Hand() const { return hand_; }
     MarkBatch* Marks() const { return marks_; }

@@ -113,6 +113,10 @@ bool DesktopApplication::ApplicationDidFinishLaunching() {
                                {"playing", replay->IsPlaying()},
                                {"speed", replay->Speed()},
                                {"caption", replay->StepText()}};
+            const ReplayViewer::Shown shown = replay->CountShown();
+            table["replay"]["shown"] = {{"hands", shown.hands},     {"melds", shown.melds},
+                                        {"discards", shown.discards}, {"wall", shown.wall},
+                                        {"offer", shown.offer}};
         }
         dump["table"] = table;
     });
