@@ -72,7 +72,7 @@ bool IsTemporaryName(const std::string& name) {
 
 // Writes the text to `path` and flushes it to the disk; false with the reason.
 bool WriteDurably(const fs::path& path, const std::string& text, std::string* why) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         *why = std::strerror(errno);
         return false;

@@ -60,7 +60,8 @@ protected:
             out << (card->DisplayFrame() ? card->DisplayFrame()->name : "-") << '@' << int(at.x) << ',' << int(at.y)
                 << ' ';
         }
-        for (int p = 0; p < 4; ++p) out << viewer->Marks()->HuMark(p)->IsVisible() << viewer->Marks()->DingQueMark(p)->IsVisible();
+        for (int p = 0; p < 4; ++p)
+            out << viewer->Marks()->HuMark(p)->IsVisible() << viewer->Marks()->DingQueMark(p)->IsVisible();
         return out.str();
     }
     void Shoot(const std::string& name) {

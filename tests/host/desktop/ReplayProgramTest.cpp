@@ -95,7 +95,8 @@ TEST(ReplayProgram, TheHandJustPlayedStepsForwardAndBackAsTheRulesEngineReplaysI
     ASSERT_TRUE(scenario) << error;
     CGameLogical logic;
     std::vector<nlohmann::json> steps;  // the counts after the deal and after each command
-    ASSERT_TRUE(replay::Play(*scenario, logic, [&](const replay::Json& line) { steps.push_back(Counts(line["state"])); }));
+    ASSERT_TRUE(replay::Play(*scenario, logic,
+                             [&](const replay::Json& line) { steps.push_back(Counts(line["state"])); }));
     const int last = static_cast<int>(steps.size()) - 1;
     ASSERT_GT(last, 10);
 
