@@ -102,6 +102,24 @@ bool WriteDurably(const fs::path& path, const std::string& text, std::string* wh
 
 }  // namespace
 
+bool WriteFileWhole(const fs::path& path, const std::string& text, std::string* why) {
+    const fs::path temporary = path.parent_path() / ("." + path.filename().string() + ".tmp");
+    if (!WriteDurably(temporary, text, why)) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return false;
+    }
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    if (error) {
+        *why = error.message();
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return false;
+    }
+    return true;
+}
+
 std::optional<HandRecord> ParseHandRecord(std::string_view text, std::string* error) {
     auto fail = [error](std::string why) -> std::optional<HandRecord> {
         *error = std::move(why);
@@ -189,13 +207,13 @@ fs::path HandHistory::PathOf(int number) const { return folder_ / ("hand-" + std
 std::vector<int> HandHistory::Numbers() const {
     std::vector<int> numbers;
     std::error_code error;
-    fs::directory_iterator it(folder_, error);
-    if (error) return numbers;
-    for (const fs::directory_entry& entry : it) {
-        const int number = NumberOfName(entry.path().filename().string());
+    // Stepped with an error code: a folder that changes or fails under the
+    // listing ends it, it never throws.
+    for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
+        const int number = NumberOfName(it->path().filename().string());
         // Only plain files of our own naming; a link or folder of that name is not a hand.
         std::error_code statusError;
-        if (number > 0 && fs::is_regular_file(entry.symlink_status(statusError))) numbers.push_back(number);
+        if (number > 0 && fs::is_regular_file(it->symlink_status(statusError))) numbers.push_back(number);
     }
     std::sort(numbers.begin(), numbers.end());
     return numbers;
@@ -223,20 +241,9 @@ int HandHistory::Add(const std::string& text) const {
     }
     const int number = before.empty() ? 1 : before.back() + 1;
     const fs::path path = PathOf(number);
-    const fs::path temporary = folder_ / (".hand-" + std::to_string(number) + ".json.tmp");
     std::string why;
-    if (!WriteDurably(temporary, text, &why)) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        engine::DebugLog("HandHistory: cannot write %s (%s); the hand is not kept", temporary.c_str(), why.c_str());
-        return 0;
-    }
-    fs::rename(temporary, path, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        engine::DebugLog("HandHistory: cannot move %s into place (%s); the hand is not kept", path.c_str(),
-                         error.message().c_str());
+    if (!WriteFileWhole(path, text, &why)) {
+        engine::DebugLog("HandHistory: cannot write %s (%s); the hand is not kept", path.c_str(), why.c_str());
         return 0;
     }
     const std::vector<int> all = Numbers();

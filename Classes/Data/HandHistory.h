@@ -44,6 +44,11 @@ struct HandRecord {
     bool finished = false;  // the hand reached its end (not left halfway)
 };
 
+// Writes `text` as the file `path` whole or not at all: to a temporary file
+// beside it (".NAME.tmp"), flushed to the disk, then renamed into place.
+// False with the reason when it cannot (nothing is left behind then).
+bool WriteFileWhole(const std::filesystem::path& path, const std::string& text, std::string* why);
+
 // Reads a replay file's text; nullopt with a one-line reason when it is not
 // a hand record (bad JSON, a wall that is not 108 tiles each four times, a
 // command out of range...).
