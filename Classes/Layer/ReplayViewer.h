@@ -59,6 +59,8 @@ public:
     const HandReplay* Replay() const { return replay_.get(); }
     // The caption of the step ("第 k/N 步 ...").
     const std::string& StepText() const;
+    engine::Label* TitleLabel() const { return title_; }
+    engine::Label* StepLabel() const { return stepLabel_; }
     // The tiles the viewer draws, counted from its sprites, by seat: the
     // concealed hand with the drawn tile, the melds' tiles, the discards;
     // the wall's tiles and the large display of the tile on offer (for the

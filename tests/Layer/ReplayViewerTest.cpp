@@ -257,4 +257,48 @@ TEST_F(ReplayViewerTest, TwoWinnersOnOneDiscardShowTheTileOnce) {
     EXPECT_EQ(showing, 1);
 }
 
+// The controls and captions stand in the middle of the table, clear of
+// every place a tile can be drawn in (each discard slot, meld, hand, wall and
+// large display), even with the longest caption a step can have.
+TEST_F(ReplayViewerTest, TheControlsStandClearOfEveryTilePlace) {
+    HandRecord record;
+    for (int i = 0; i < ALL_CARD_COUNT; ++i) record.wall[i] = static_cast<std::uint8_t>(i / 4);
+    auto scene = std::make_unique<engine::Scene>();
+    ReplayViewer* viewer = scene->AddChild(ReplayViewer::create());
+    Run(std::move(scene));
+    viewer->Open(record, nullptr);
+    auto box = [](const engine::Node* node) {
+        const engine::Size size = node->ContentSize();
+        return node->NodeToWorldTransform().ApplyRect({0, 0, size.width, size.height});
+    };
+    std::vector<engine::Rect> places;
+    const DeskCardsBatch* table = viewer->Table();
+    for (int p = 0; p < 4; ++p) {
+        for (int i = 0; i < table_layout::kWallSprites; ++i) places.push_back(box(table->WallSprite(p, i)));
+        for (int j = 0; j < table_layout::kMeldSprites; ++j) places.push_back(box(table->MeldSprite(p, j)));
+        for (int q = 0; q < table_layout::kDiscardSlots; ++q) places.push_back(box(table->DiscardSlot(p, q)));
+        places.push_back(box(table->LargeDiscard(p)));
+    }
+    for (int p = 1; p <= 3; ++p) {
+        for (int t = 0; t < table_layout::kHandSprites; ++t) places.push_back(box(table->HandSprite(p, t)));
+        places.push_back(box(table->DrawnSlot(p)));
+    }
+    for (MyCard* tile : screentest::FindAll<MyCard>(viewer->Hand(), true)) places.push_back(box(tile));
+    // The longest caption: the largest step numbers, a long name, a kong, the end.
+    engine::Label* caption = viewer->StepLabel();
+    caption->SetString("第 188/188 步  欧阳无敌大侠 补杠 九万  (终局)");
+    std::vector<const engine::Node*> controls;
+    for (auto* item : screentest::FindAll<engine::MenuItemSprite>(viewer)) controls.push_back(item);
+    controls.push_back(caption);
+    controls.push_back(viewer->TitleLabel());
+    ASSERT_EQ(controls.size(), 10u);  // eight buttons, two captions
+    for (const engine::Node* control : controls) {
+        const engine::Rect mine = box(control);
+        for (const engine::Rect& place : places)
+            EXPECT_FALSE(mine.Intersects(place))
+                << control->Name() << " at " << mine.MinX() << "," << mine.MinY() << " overlaps a tile place at "
+                << place.MinX() << "," << place.MinY();
+    }
+}
+
 }  // namespace
