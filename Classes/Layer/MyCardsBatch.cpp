@@ -98,14 +98,15 @@ void MyCardsBatch::SetMyCard(const PLAYER_DATA& player) {
     }
     // The drawn tile follows the record: shown while a tile is held apart.
     drawn_->SetColor(kEnabled);
-    const table_layout::Point at = table_layout::MyDrawnTile(SizeOf(drawn_), view);
-    drawn_->PlaceAt({at.x, at.y});
     if (player.nMoCard <= MAX_CARD_CODE) {
         drawn_->ShowTile(CARDTYPE_MO_0, player.nMoCard);
     } else {
         drawn_->SetVisible(false);
         drawn_->SetCardValue(INVALID_CARD);
     }
+    // Placed for the picture it shows now (a laid-open tile is of another size).
+    const table_layout::Point at = table_layout::MyDrawnTile(SizeOf(drawn_), view);
+    drawn_->PlaceAt({at.x, at.y});
 }
 
 void MyCardsBatch::ApplyTileLook() {
