@@ -65,7 +65,7 @@ constexpr double kDangerWeight = 0.3;
 // doubled for each kong the winner shows.
 constexpr double kDealInCost = 9.0;
 // The best few discards are looked at one step further, at this weight.
-constexpr int kLookAheadTop = 5;
+constexpr int kLookAheadTop = 4;
 constexpr double kLookAheadWeight = 0.6;
 // Weight of how dangerous a missing-suit tile will be once the others are ready.
 constexpr double kLaterDanger = 0.3;
