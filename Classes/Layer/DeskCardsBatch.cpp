@@ -6,10 +6,12 @@
 
 namespace {
 
-table_layout::View VisibleView() {
+// The visible area, in the large layout when large tiles are chosen and the
+// batch may grow.
+table_layout::View VisibleView(bool mayGrow) {
     engine::Director& director = engine::Director::Instance();
     return {director.VisibleOrigin().x, director.VisibleSize().width, director.VisibleSize().height,
-            CurrentTileLook().large};
+            mayGrow && CurrentTileLook().large};
 }
 
 table_layout::Size SizeOf(const engine::Node* node) { return {node->ContentSize().width, node->ContentSize().height}; }
@@ -44,8 +46,10 @@ T* DeskCardsBatch::Add(std::unique_ptr<T> card) {
     return raw;
 }
 
-std::unique_ptr<DeskCardsBatch> DeskCardsBatch::create(std::uint8_t viewSeat) {
+std::unique_ptr<DeskCardsBatch> DeskCardsBatch::create(std::uint8_t viewSeat, bool usualSizes) {
     auto desk = std::make_unique<DeskCardsBatch>();
+    desk->usualSizes_ = usualSizes;
+    const bool grow = !usualSizes;
     desk->viewSeat_ = viewSeat;
     desk->sheet_ = desk->AddChild(engine::SpriteBatchNode::Create("Image/MJ_new/mjtt.png"));
 
@@ -75,8 +79,8 @@ std::unique_ptr<DeskCardsBatch> DeskCardsBatch::create(std::uint8_t viewSeat) {
     // The bottom row grows with large tiles, as the hand does.
     for (int p = 0; p < 4; ++p) {
         auto make = [&](int j) {
-            auto card = Card::cardWithFrameName(Card::FrameFor(4 + p, 0, p == 0));
-            card->SetGrowsWithLargeTiles(p == 0);
+            auto card = Card::cardWithFrameName(Card::FrameFor(4 + p, 0, grow && p == 0));
+            card->SetGrowsWithLargeTiles(grow && p == 0);
             desk->melds_[p][j] = desk->Add(std::move(card));
         };
         if (p != 3) {
@@ -91,8 +95,8 @@ std::unique_ptr<DeskCardsBatch> DeskCardsBatch::create(std::uint8_t viewSeat) {
     // rows overlap farther ones.
     for (int p = 0; p < 4; ++p) {
         auto make = [&](int q) {
-            auto card = Card::cardWithFrameName(Card::FrameFor(12 + p, 0, true));
-            card->SetGrowsWithLargeTiles(true);
+            auto card = Card::cardWithFrameName(Card::FrameFor(12 + p, 0, grow));
+            card->SetGrowsWithLargeTiles(grow);
             desk->discards_[p][q] = desk->Add(std::move(card));
         };
         if (p <= 1) {
@@ -102,8 +106,8 @@ std::unique_ptr<DeskCardsBatch> DeskCardsBatch::create(std::uint8_t viewSeat) {
         }
     }
     for (int p = 0; p < 4; ++p) {
-        auto out = OutCard::outCardWithFrameName(Card::FrameFor(CARDTYPE_OUT, 0, true));
-        out->SetGrowsWithLargeTiles(true);
+        auto out = OutCard::outCardWithFrameName(Card::FrameFor(CARDTYPE_OUT, 0, grow));
+        out->SetGrowsWithLargeTiles(grow);
         desk->outCards_[p] = desk->Add(std::move(out));
     }
     desk->PlaceAll();
@@ -111,7 +115,7 @@ std::unique_ptr<DeskCardsBatch> DeskCardsBatch::create(std::uint8_t viewSeat) {
 }
 
 void DeskCardsBatch::PlaceAll() {
-    const table_layout::View view = VisibleView();
+    const table_layout::View view = VisibleView(!usualSizes_);
     for (int side = 0; side < 4; ++side) {
         for (int i = 0; i < table_layout::kWallSprites; ++i) {
             Card* card = walls_[side][i];

@@ -20,7 +20,9 @@
 class DeskCardsBatch : public engine::Node {
 public:
     std::string_view ClassName() const override { return "DeskCardsBatch"; }
-    static std::unique_ptr<DeskCardsBatch> create(std::uint8_t viewSeat = 0);
+    // usualSizes: drawn in the usual layout and sizes whatever the stored
+    // look (the replay viewer, whose controls need the middle of the table).
+    static std::unique_ptr<DeskCardsBatch> create(std::uint8_t viewSeat = 0, bool usualSizes = false);
 
     // Walls.
     void InitWall(std::uint8_t dealer);
@@ -67,6 +69,7 @@ public:
     std::uint8_t WallOwner() const { return wallOwner_; }
 
 private:
+    bool usualSizes_ = false;
     // Places every sprite by the layout rules for its current picture.
     void PlaceAll();
     template <class T>

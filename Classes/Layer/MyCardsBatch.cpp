@@ -8,24 +8,28 @@
 
 namespace {
 
-table_layout::View VisibleView() {
+// The visible area, in the large layout when large tiles are chosen and the
+// batch may grow.
+table_layout::View VisibleView(bool mayGrow) {
     engine::Director& director = engine::Director::Instance();
     return {director.VisibleOrigin().x, director.VisibleSize().width, director.VisibleSize().height,
-            CurrentTileLook().large};
+            mayGrow && CurrentTileLook().large};
 }
 
 table_layout::Size SizeOf(const engine::Node* node) { return {node->ContentSize().width, node->ContentSize().height}; }
 
 }  // namespace
 
-std::unique_ptr<MyCardsBatch> MyCardsBatch::create(MyCardsTarget* target) {
+std::unique_ptr<MyCardsBatch> MyCardsBatch::create(MyCardsTarget* target, bool usualSizes) {
     auto hand = std::make_unique<MyCardsBatch>();
+    hand->usualSizes_ = usualSizes;
+    const bool grow = !usualSizes;
     hand->target_ = target;
-    const table_layout::View view = VisibleView();
-    const std::string face = Card::FrameFor(CARDTYPE_HAND_0, 1, true);
+    const table_layout::View view = VisibleView(grow);
+    const std::string face = Card::FrameFor(CARDTYPE_HAND_0, 1, grow);
     for (int i = 0; i < kHandSprites; ++i) {
         auto card = MyCard::MyCardWithFrameName(face);
-        card->SetGrowsWithLargeTiles(true);
+        card->SetGrowsWithLargeTiles(grow);
         const table_layout::Point at = table_layout::MyHandTile(i, SizeOf(card.get()), view);
         card->PlaceAt({at.x, at.y});
         card->SetPosIndex(static_cast<std::uint8_t>(12 - i));
@@ -33,16 +37,16 @@ std::unique_ptr<MyCardsBatch> MyCardsBatch::create(MyCardsTarget* target) {
         hand->tiles_[i] = hand->AddChild(std::move(card));
     }
     // The drawn tile is born hidden: nothing has been drawn yet.
-    auto drawn = MyCard::MyCardWithFrameName(Card::FrameFor(CARDTYPE_MO_0, 0, true));
-    drawn->SetGrowsWithLargeTiles(true);
+    auto drawn = MyCard::MyCardWithFrameName(Card::FrameFor(CARDTYPE_MO_0, 0, grow));
+    drawn->SetGrowsWithLargeTiles(grow);
     const table_layout::Point at = table_layout::MyDrawnTile(SizeOf(drawn.get()), view);
     drawn->PlaceAt({at.x, at.y});
     drawn->SetPosIndex(kDrawnIndex);
     drawn->SetVisible(false);
     hand->drawn_ = hand->tiles_[15] = hand->AddChild(std::move(drawn));
 
-    auto drag = MyCard::MyCardWithFrameName(Card::FrameFor(CARDTYPE_MO_0, 0, true));
-    drag->SetGrowsWithLargeTiles(true);
+    auto drag = MyCard::MyCardWithFrameName(Card::FrameFor(CARDTYPE_MO_0, 0, grow));
+    drag->SetGrowsWithLargeTiles(grow);
     drag->SetAnchorPoint({0.5f, 0.0f});
     drag->SetName("drag");
     drag->SetVisible(false);
@@ -71,7 +75,7 @@ void MyCardsBatch::SetMyCard(const PLAYER_DATA& player) {
     ClearSelection();
     mode_ = 0;
     enabled_.clear();
-    const table_layout::View view = VisibleView();
+    const table_layout::View view = VisibleView(!usualSizes_);
     int i = 0;
     for (int suit = PLAYING_SUIT_COUNT - 1; suit >= 0; --suit) {
         const std::uint8_t* list = player.ShouCard[suit];
@@ -110,24 +114,24 @@ void MyCardsBatch::SetMyCard(const PLAYER_DATA& player) {
 }
 
 void MyCardsBatch::ApplyTileLook() {
-    const table_layout::View view = VisibleView();
+    const table_layout::View view = VisibleView(!usualSizes_);
     for (int i = 0; i < kHandSprites; ++i) {
         MyCard* card = tiles_[i];
         if (card->GetCardValue() <= MAX_CARD_CODE) card->RefreshLook();
-        else card->Sprite::SetDisplayFrameName(Card::FrameFor(CARDTYPE_HAND_0, 1, true));
+        else card->Sprite::SetDisplayFrameName(Card::FrameFor(CARDTYPE_HAND_0, 1, !usualSizes_));
         const bool lifted = card->IsLifted();
         const table_layout::Point at = table_layout::MyHandTile(i, SizeOf(card), view);
         card->PlaceAt({at.x, at.y});
         if (lifted) card->onTouchIn();
     }
     if (drawn_->GetCardValue() <= MAX_CARD_CODE) drawn_->RefreshLook();
-    else drawn_->Sprite::SetDisplayFrameName(Card::FrameFor(CARDTYPE_MO_0, 0, true));
+    else drawn_->Sprite::SetDisplayFrameName(Card::FrameFor(CARDTYPE_MO_0, 0, !usualSizes_));
     const bool lifted = drawn_->IsLifted();
     const table_layout::Point at = table_layout::MyDrawnTile(SizeOf(drawn_), view);
     drawn_->PlaceAt({at.x, at.y});
     if (lifted) drawn_->onTouchIn();
     if (drag_->GetCardValue() <= MAX_CARD_CODE)
-        drag_->Sprite::SetDisplayFrameName(Card::FrameFor(CARDTYPE_HAND_0, drag_->GetCardValue(), true));
+        drag_->Sprite::SetDisplayFrameName(Card::FrameFor(CARDTYPE_HAND_0, drag_->GetCardValue(), !usualSizes_));
 }
 
 void MyCardsBatch::setMoCard(std::uint8_t tile) {
@@ -259,7 +263,7 @@ void MyCardsBatch::touchMoved(engine::Touch& touch) {
     if (selected_) {
         if (drag_->GetCardValue() != selected_->GetCardValue()) {
             drag_->SetCardValue(selected_->GetCardValue());
-            drag_->Sprite::SetDisplayFrameName(Card::FrameFor(CARDTYPE_HAND_0, selected_->GetCardValue(), true));
+            drag_->Sprite::SetDisplayFrameName(Card::FrameFor(CARDTYPE_HAND_0, selected_->GetCardValue(), !usualSizes_));
         }
         drag_->SetOpacity(150);
         drag_->SetPosition(point);

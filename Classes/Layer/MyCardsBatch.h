@@ -34,7 +34,8 @@ public:
     static constexpr engine::Color3B kEnabled{255, 255, 255};
     static constexpr engine::Color3B kTinted{80, 80, 80};
 
-    static std::unique_ptr<MyCardsBatch> create(MyCardsTarget* target);
+    // usualSizes: the usual layout and sizes whatever the stored look.
+    static std::unique_ptr<MyCardsBatch> create(MyCardsTarget* target, bool usualSizes = false);
 
     // Redraws the hand from seat 0's record: tiles by code from the left,
     // characters, bamboos, dots; the drawn tile shows the tile held apart.
@@ -86,6 +87,7 @@ public:
     MyCard* TileAtIndex(std::uint8_t index) const;
 
 private:
+    bool usualSizes_ = false;
     void ClearSelection();
     void ClearKeyCursor();
     // The tiles that may be chosen now, left to right.

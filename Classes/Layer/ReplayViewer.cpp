@@ -51,8 +51,10 @@ void ReplayViewer::Build() {
     auto cloth = engine::Sprite::Create(CommonFunction::isIpad() ? "Image/bg_new/bg_ipad.jpg" : "Image/bg_new/bg.jpg");
     cloth->SetPosition(0.5f * W, 0.5f * H);
     AddChild(std::move(cloth), 0);
-    table_ = AddChild(DeskCardsBatch::create(0), 2);
-    hand_ = AddChild(MyCardsBatch::create(this), 6);
+    // The usual layout whatever the stored look: the large layout's discard
+    // blocks leave no room in the middle for the controls. Clear faces apply.
+    table_ = AddChild(DeskCardsBatch::create(0, true), 2);
+    hand_ = AddChild(MyCardsBatch::create(this, true), 6);
 
     // The middle of the table, inside the four discard areas, holds the
     // controls (two rows) and the captions; the turn timer's place.

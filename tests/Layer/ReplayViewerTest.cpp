@@ -261,6 +261,9 @@ TEST_F(ReplayViewerTest, TwoWinnersOnOneDiscardShowTheTileOnce) {
 // every place a tile can be drawn in (each discard slot, meld, hand, wall and
 // large display), even with the longest caption a step can have.
 TEST_F(ReplayViewerTest, TheControlsStandClearOfEveryTilePlace) {
+  for (const bool large : {false, true}) {
+    SCOPED_TRACE(large ? "large tiles" : "usual tiles");
+    Store().SetBool(settings_keys::kLargeTiles, large);
     HandRecord record;
     for (int i = 0; i < ALL_CARD_COUNT; ++i) record.wall[i] = static_cast<std::uint8_t>(i / 4);
     auto scene = std::make_unique<engine::Scene>();
@@ -299,6 +302,7 @@ TEST_F(ReplayViewerTest, TheControlsStandClearOfEveryTilePlace) {
                 << control->Name() << " at " << mine.MinX() << "," << mine.MinY() << " overlaps a tile place at "
                 << place.MinX() << "," << place.MinY();
     }
+  }
 }
 
 }  // namespace
