@@ -224,7 +224,7 @@ int CGameLogical::JudgeHuaZhu(std::uint8_t seat) const {
 int CGameLogical::JudgeDajiao(std::uint8_t seat) {
     const PLAYER_DATA& player = m_PlayerData[seat];
     hand_shapes::Hand hand;
-    if (!hand_shapes::ReadHand(player, m_StandCard[seat], &hand)) return JudgeDajiaoSearch(seat);
+    if (!ReadSeatHand(seat, &hand)) return JudgeDajiaoSearch(seat);
     const std::uint8_t drawn = player.nMoCard;
     // An invalid drawn tile is logged and answered by the literal way.
     if (drawn != INVALID_CARD && (drawn > MAX_CARD_CODE || !hand_shapes::Change(&hand, drawn / 9, drawn % 9, +1)))

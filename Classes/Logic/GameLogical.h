@@ -55,6 +55,10 @@ struct SCENE {
     DING_QUE dingQue[GAME_PLAYER];
 };
 
+namespace hand_shapes {
+struct Hand;
+}
+
 class CGameLogical {
 public:
     CGameLogical();
@@ -388,6 +392,24 @@ protected:
     WaitsMemo m_WaitsMemo[GAME_PLAYER];
     bool WaitsMemoHolds(std::uint8_t seat) const;
     void KeepWaitsMemo(std::uint8_t seat);
+    // The table shape of each suit list of a seat as last read, with the
+    // list's bytes then: a list byte for byte as it was keeps its key and
+    // shape without a new read (the win test of an unchanged hand, the suits
+    // a move left alone).
+    struct ShapeMemo {
+        std::uint8_t list[16];  // the list's 15 bytes and one of padding
+        std::uint32_t key;
+        std::uint32_t index;
+        std::uint8_t first;
+        bool valid;
+    };
+    ShapeMemo m_ShapeMemo[GAME_PLAYER][PLAYING_SUIT_COUNT] = {};
+    // suit_shapes::ShapeOfList of the seat's three suit lists, through their
+    // memos, into the hand's keys, shapes and counts; false when a list lies
+    // outside the tables.
+    bool ReadSuits(std::uint8_t seat, hand_shapes::Hand* hand);
+    // hand_shapes::ReadHand of the seat, through the memos.
+    bool ReadSeatHand(std::uint8_t seat, hand_shapes::Hand* hand);
     std::int64_t m_llHuDelta[GAME_PLAYER];
     std::int64_t m_llGangDelta[GAME_PLAYER];
     std::uint8_t m_nTACardBuf[13];

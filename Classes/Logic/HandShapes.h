@@ -126,14 +126,15 @@ inline Win Classify(const Hand& hand) {
     const suit_shapes::Shape* s = hand.shape;
     Win win;
     win.roots = Roots(s[0]) + Roots(s[1]) + Roots(s[2]);
+    // Told without branches: on random hands each test is a coin toss.
     const int r0 = Normal(s[0]), r1 = Normal(s[1]), r2 = Normal(s[2]);
-    const bool standard = r0 && r1 && r2 && r0 + r1 + r2 == 4;
+    const bool standard = (r0 != 0) & (r1 != 0) & (r2 != 0) & (r0 + r1 + r2 == 4);
+    const bool sevenPairs = (hand.melds.count == 0) & Dui(s[0]) & Dui(s[1]) & Dui(s[2]);
+    if (!(standard | sevenPairs)) return win;
     if (standard) {
         const int withPair = r0 == 2 ? 0 : r1 == 2 ? 1 : 2;
         win.pair = static_cast<std::uint8_t>(withPair * 9 + PairRank(s[withPair]));
     }
-    const bool sevenPairs = hand.melds.count == 0 && Dui(s[0]) && Dui(s[1]) && Dui(s[2]);
-    if (!standard && !sevenPairs) return win;
 
     int suitsHeld = 0;
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) suitsHeld += hand.n[suit] != 0;
@@ -220,7 +221,9 @@ std::uint32_t Waits(const Hand& hand, const Context& context, bool withFan, Held
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
         if (hand.n[suit] != 0) used |= 1u << suit;
     }
-    const bool needFan = withFan || bestFan;
+    // Every kind of win is worth at least one fan, so a minimum of one asks
+    // nothing of the kind.
+    const bool needFan = (withFan && context.minFan > 1) || bestFan;
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
         // A tile of this suit would make the hand hua zhu.
         if ((used | 1u << suit) == 7u) continue;

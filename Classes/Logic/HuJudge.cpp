@@ -57,17 +57,72 @@ int CGameLogical::JudgeHu(std::uint8_t seat) {
     const std::uint8_t missing = m_DingQue[seat].nQueType;
     if (m_bDingQue && missing < SUIT_LIST_COUNT && player.ShouCard[missing][0] != 0) return 0;
     if (player.ShouCard[3][0] != 0 || player.ShouCard[4][0] != 0) return RecordWinSearch(seat);
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        if (!suit_shapes::ShapeOfList(player.ShouCard[suit], suit, &hand.key[suit], &hand.shape[suit]))
-            return RecordWinSearch(seat);
-        hand.n[suit] = player.ShouCard[suit][0];
-    }
+    if (!ReadSuits(seat, &hand)) return RecordWinSearch(seat);
     const hand_shapes::Win win = hand_shapes::Classify(hand);
     m_nGenCount[seat] = static_cast<std::uint8_t>(win.roots);
     m_nPairCard[seat] = win.pair;
     if (win.kind == 0) return 0;
     hand_shapes::FillRecord(m_HuCurt[seat], win, hand_shapes::ContextOf(*this, seat), hand.melds.kongs);
     return 1;
+}
+
+namespace {
+
+std::uint64_t Word(const std::uint8_t* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
+}  // namespace
+
+bool CGameLogical::ReadSuits(std::uint8_t seat, hand_shapes::Hand* hand) {
+    const PLAYER_DATA& player = m_PlayerData[seat];
+    ShapeMemo* memos = m_ShapeMemo[seat];
+    // Each list's 15 bytes as two overlapping words, against the kept ones.
+    std::uint64_t differ = 0;
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        const std::uint8_t* list = player.ShouCard[suit];
+        const ShapeMemo& memo = memos[suit];
+        differ |= (Word(list) ^ Word(memo.list)) | (Word(list + CARD_LIST_SIZE - 8) ^ Word(memo.list + CARD_LIST_SIZE - 8)) |
+                  static_cast<std::uint64_t>(!memo.valid);
+    }
+    if (differ == 0) {
+        for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+            hand->key[suit] = memos[suit].key;
+            hand->shape[suit] = {memos[suit].index, memos[suit].first};
+            hand->n[suit] = player.ShouCard[suit][0];
+        }
+        return true;
+    }
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        const std::uint8_t* list = player.ShouCard[suit];
+        ShapeMemo& memo = memos[suit];
+        hand->n[suit] = list[0];
+        if (memo.valid && Word(list) == Word(memo.list) &&
+            Word(list + CARD_LIST_SIZE - 8) == Word(memo.list + CARD_LIST_SIZE - 8)) {
+            hand->key[suit] = memo.key;
+            hand->shape[suit] = {memo.index, memo.first};
+            continue;
+        }
+        if (!suit_shapes::ShapeOfList(list, suit, &hand->key[suit], &hand->shape[suit])) {
+            memo.valid = false;
+            return false;
+        }
+        std::memcpy(memo.list, list, CARD_LIST_SIZE);
+        memo.key = hand->key[suit];
+        memo.index = hand->shape[suit].index;
+        memo.first = hand->shape[suit].first;
+        memo.valid = true;
+    }
+    return true;
+}
+
+bool CGameLogical::ReadSeatHand(std::uint8_t seat, hand_shapes::Hand* hand) {
+    const PLAYER_DATA& player = m_PlayerData[seat];
+    if (player.ShouCard[3][0] != 0 || player.ShouCard[4][0] != 0) return false;
+    if (!ReadSuits(seat, hand)) return false;
+    return hand_shapes::ReadMelds(m_StandCard[seat], &hand->melds);
 }
 
 int CGameLogical::JudgeHuSearch(std::uint8_t seat) {
@@ -113,7 +168,7 @@ int CGameLogical::HeldCount(std::uint8_t seat, std::uint8_t tile) const {
 
 bool CGameLogical::BuildWaits(std::uint8_t seat, bool withFan) {
     hand_shapes::Hand hand;
-    if (!hand_shapes::ReadHand(m_PlayerData[seat], m_StandCard[seat], &hand)) return false;
+    if (!ReadSeatHand(seat, &hand)) return false;
     const std::uint32_t found =
         hand_shapes::Waits(hand, hand_shapes::ContextOf(*this, seat), withFan,
                            [&](std::uint8_t tile) { return HeldCount(seat, tile); });

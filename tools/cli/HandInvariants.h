@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -50,36 +51,22 @@ public:
 
         // Counted by code, every byte above 26 in one extra slot: sound when
         // the codes hold four each and that slot is empty. The undrawn wall,
-        // unchanged since the deal, is counted from its counts, and each
-        // discard list from the counts of what it held at the last check,
-        // when that is still there unchanged, and the discards since.
-        // (A step counts fewer than 700 tiles, so 16 bits hold every count.)
+        // unchanged since the deal, is counted as the whole wall less what
+        // has been drawn of it, and each discard list and each seat from the
+        // counts of the last check while it is unchanged since (with the
+        // discards since added). (A step counts fewer than 700 tiles, so 16
+        // bits hold every count.)
         Counts copies{};
         const bool wallKept = WallKept(logic);
         if (wallKept) {
-            const auto& tail = wallCounts_[logic.m_nCountAllot];
-            for (int code = 0; code < kSlots; ++code) copies[static_cast<size_t>(code)] = tail[static_cast<size_t>(code)];
+            for (int code = 0; code < kSlots; ++code)
+                copies[static_cast<size_t>(code)] = static_cast<std::uint16_t>(wallCounts_[static_cast<size_t>(code)] - drawnCounts_[static_cast<size_t>(code)]);
         }
         for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
-            const std::uint8_t* discards = logic.GetTableCards(seat);
-            const int thrown = std::min<int>(logic.GetNumTableCards(seat), TABLE_CARD_SIZE);
-            int& seen = discardsSeen_[seat];
-            auto& counts = discardCounts_[seat];
-            if (thrown < seen || !SameBytes<TABLE_CARD_SIZE>(discards, discardCopy_[seat].data(), 0, seen)) {
-                seen = 0;
-                counts.fill(0);
-            }
-            for (; seen < thrown; ++seen) {
-                discardCopy_[seat][static_cast<size_t>(seen)] = discards[seen];
-                ++counts[discards[seen] < CARD_KINDS ? discards[seen] : CARD_KINDS];
-            }
-            for (int code = 0; code < kSlots; ++code) copies[static_cast<size_t>(code)] = static_cast<std::uint16_t>(copies[static_cast<size_t>(code)] + counts[static_cast<size_t>(code)]);
-        }
-        // Each seat's hand, melds and drawn tile from the counts of the last
-        // check when its records are unchanged since.
-        for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
-            const auto& counts = SeatCounts(logic, seat);
-            for (int code = 0; code < kSlots; ++code) copies[static_cast<size_t>(code)] = static_cast<std::uint16_t>(copies[static_cast<size_t>(code)] + counts[static_cast<size_t>(code)]);
+            const auto& discards = DiscardCounts(logic, seat);
+            const auto& held = SeatCounts(logic, seat);
+            for (int code = 0; code < kSlots; ++code)
+                copies[static_cast<size_t>(code)] = static_cast<std::uint16_t>(copies[static_cast<size_t>(code)] + discards[static_cast<size_t>(code)] + held[static_cast<size_t>(code)]);
         }
         Count(logic, !wallKept, false, false, [&](std::uint8_t tile, const char*) {
             ++copies[tile < CARD_KINDS ? tile : CARD_KINDS];
@@ -139,45 +126,62 @@ private:
         if (offer != INVALID_CARD && !(offer == lastStepWonTile_ && logic.sysPhase == PhaseSetOver)) add(offer, "offer");
     }
 
-    // Whether bytes [from, to) of a and b, buffers of `Size` bytes, are
-    // equal: read in whole 8-byte words and masked, no library call and no
-    // branch per byte.
+    // Whether the first `Size` bytes of a and b are equal (Size 8 or more):
+    // read in whole 8-byte words, the last one overlapping the one before,
+    // no library call and no branch per byte.
     template <int Size>
-    static bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, int from, int to) {
+    static bool Same(const std::uint8_t* a, const std::uint8_t* b) {
+        static_assert(Size >= 8);
         std::uint64_t differ = 0;
-        for (int w = 0; w < Size / 8; ++w) {
-            std::uint64_t x, y;
-            std::memcpy(&x, a + 8 * w, 8);
-            std::memcpy(&y, b + 8 * w, 8);
-            const int lo = std::clamp(from - 8 * w, 0, 8);
-            const int hi = std::clamp(to - 8 * w, 0, 8);
-            // Bytes lo..hi-1 of the word (byte k is bits 8k..8k+7 as loaded).
-            const std::uint64_t upTo = hi == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * hi)) - 1;
-            const std::uint64_t below = lo == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * lo)) - 1;
-            differ |= (x ^ y) & upTo & ~below;
-        }
-        for (int i = Size / 8 * 8; i < Size; ++i) differ |= static_cast<std::uint64_t>(a[i] ^ b[i]) & (0u - static_cast<unsigned>(i >= from && i < to));
+        for (int at = 0; at + 8 <= Size; at += 8) differ |= Word(a + at) ^ Word(b + at);
+        if (Size % 8) differ |= Word(a + Size - 8) ^ Word(b + Size - 8);
         return differ == 0;
     }
+    static std::uint64_t Word(const std::uint8_t* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    }
 
-    // What CountSeat reads of a seat.
+    // The counts of a seat's discards: those of the last check while the
+    // list then seen is still there, and the discards since.
+    const Counts& DiscardCounts(const CGameLogical& logic, std::uint8_t seat) {
+        const std::uint8_t* discards = logic.GetTableCards(seat);
+        const int thrown = std::min<int>(logic.GetNumTableCards(seat), TABLE_CARD_SIZE);
+        int& seen = discardsSeen_[seat];
+        auto& counts = discardCounts_[seat];
+        auto& copy = discardCopy_[seat];
+        if (thrown == seen && Same<TABLE_CARD_SIZE>(discards, copy.data())) return counts;
+        if (thrown < seen || std::memcmp(discards, copy.data(), static_cast<size_t>(seen)) != 0) {
+            seen = 0;
+            counts.fill(0);
+        }
+        for (; seen < thrown; ++seen) ++counts[discards[seen] < CARD_KINDS ? discards[seen] : CARD_KINDS];
+        std::memcpy(copy.data(), discards, TABLE_CARD_SIZE);
+        return counts;
+    }
+
+    // What CountSeat reads of a seat: its drawn tile and suit lists (bytes
+    // 2 to 77 of its record), whether it has won, and its melds.
+    static constexpr size_t kTilesAt = offsetof(PLAYER_DATA, nMoCard);
+    static constexpr int kTilesSize = static_cast<int>(offsetof(PLAYER_DATA, bCanChoose) - kTilesAt);
+    static_assert(offsetof(PLAYER_DATA, ShouCard) == kTilesAt + 1);
     struct SeatRecords {
-        std::uint8_t lists[SUIT_LIST_COUNT][CARD_LIST_SIZE];
-        std::uint8_t drawn;
-        std::uint8_t won;
+        std::uint8_t tiles[kTilesSize];
+        bool won;
         STAND_CARD stand;
+        static const std::uint8_t* Tiles(const CGameLogical& logic, std::uint8_t seat) {
+            return reinterpret_cast<const std::uint8_t*>(&logic.GetPlayerData()[seat]) + kTilesAt;
+        }
         bool Matches(const CGameLogical& logic, std::uint8_t seat) const {
-            const PLAYER_DATA& player = logic.GetPlayerData()[seat];
-            return drawn == player.nMoCard && won == (logic.m_bHu[seat] != 0) &&
-                   SameBytes<sizeof lists>(&lists[0][0], &player.ShouCard[0][0], 0, sizeof lists) &&
-                   std::memcmp(&stand, &logic.GetStandCard()[seat], sizeof stand) == 0;
+            return won == (logic.m_bHu[seat] != 0) && Same<kTilesSize>(tiles, Tiles(logic, seat)) &&
+                   Same<sizeof(STAND_CARD)>(reinterpret_cast<const std::uint8_t*>(&stand),
+                                            reinterpret_cast<const std::uint8_t*>(&logic.GetStandCard()[seat]));
         }
         void Take(const CGameLogical& logic, std::uint8_t seat) {
-            const PLAYER_DATA& player = logic.GetPlayerData()[seat];
-            std::memcpy(lists, player.ShouCard, sizeof lists);
-            drawn = player.nMoCard;
-            won = logic.m_bHu[seat] != 0;
+            std::memcpy(tiles, Tiles(logic, seat), sizeof tiles);
             std::memcpy(&stand, &logic.GetStandCard()[seat], sizeof stand);
+            won = logic.m_bHu[seat] != 0;
         }
     };
 
@@ -194,24 +198,26 @@ private:
     }
 
     // Whether the undrawn part of the wall is as it was at the first check;
-    // the first check keeps the wall and the counts of each of its tails.
+    // the first check keeps the wall and its counts, and every check brings
+    // the counts of the part drawn since up to date.
     bool WallKept(const CGameLogical& logic) {
         const std::uint8_t* wall = logic.GetCardBuf();
         const int at = logic.m_nCountAllot;
-        if (at > ALL_CARD_COUNT) return false;
+        if (at < 0 || at > ALL_CARD_COUNT) return false;
         if (!wallTaken_) {
             for (int i = 0; i < ALL_CARD_COUNT; ++i) {
                 if (wall[i] > MAX_CARD_CODE) return false;
             }
             std::memcpy(wall_.data(), wall, ALL_CARD_COUNT);
-            wallCounts_[ALL_CARD_COUNT].fill(0);
-            for (int i = ALL_CARD_COUNT - 1; i >= 0; --i) {
-                wallCounts_[static_cast<size_t>(i)] = wallCounts_[static_cast<size_t>(i) + 1];
-                ++wallCounts_[static_cast<size_t>(i)][wall_[static_cast<size_t>(i)]];
-            }
+            for (std::uint8_t tile : wall_) ++wallCounts_[tile];
             wallTaken_ = true;
         }
-        return SameBytes<ALL_CARD_COUNT>(wall, wall_.data(), at, ALL_CARD_COUNT);
+        if (at < drawnTo_) {
+            drawnTo_ = 0;
+            drawnCounts_.fill(0);
+        }
+        for (; drawnTo_ < at; ++drawnTo_) ++drawnCounts_[wall_[static_cast<size_t>(drawnTo_)]];
+        return std::memcmp(wall + at, wall_.data() + at, static_cast<size_t>(ALL_CARD_COUNT - at)) == 0;
     }
 
     std::array<SeatRecords, GAME_PLAYER> seatRecords_{};
@@ -222,7 +228,9 @@ private:
     std::array<Counts, GAME_PLAYER> discardCounts_{};
     bool wallTaken_ = false;
     std::array<std::uint8_t, ALL_CARD_COUNT> wall_{};
-    std::array<Counts, ALL_CARD_COUNT + 1> wallCounts_{};
+    Counts wallCounts_{};
+    Counts drawnCounts_{};
+    int drawnTo_ = 0;
     std::array<std::uint8_t, GAME_PLAYER> wonBefore_{};
     std::vector<std::uint8_t> wonTiles_;
     std::uint8_t lastStepWonTile_ = INVALID_CARD;
