@@ -403,13 +403,15 @@ protected:
         std::uint8_t first;
         bool valid;
     };
-    ShapeMemo m_ShapeMemo[GAME_PLAYER][PLAYING_SUIT_COUNT] = {};
+    // Kept also by const readers (like m_llGangScoreDiagonal): a memo only,
+    // it never changes an answer.
+    mutable ShapeMemo m_ShapeMemo[GAME_PLAYER][PLAYING_SUIT_COUNT] = {};
     // suit_shapes::ShapeOfList of the seat's three suit lists, through their
     // memos, into the hand's keys, shapes and counts; false when a list lies
     // outside the tables.
-    bool ReadSuits(std::uint8_t seat, hand_shapes::Hand* hand);
+    bool ReadSuits(std::uint8_t seat, hand_shapes::Hand* hand) const;
     // hand_shapes::ReadHand of the seat, through the memos.
-    bool ReadSeatHand(std::uint8_t seat, hand_shapes::Hand* hand);
+    bool ReadSeatHand(std::uint8_t seat, hand_shapes::Hand* hand) const;
     std::int64_t m_llHuDelta[GAME_PLAYER];
     std::int64_t m_llGangDelta[GAME_PLAYER];
     std::uint8_t m_nTACardBuf[13];

@@ -286,6 +286,13 @@ public:
             for (int code = 0; code < CARD_KINDS; ++code) odd_ += held[code] & 1;
         }
     }
+    // With the ranks held an odd number of times, a bit each, per suit (concealed tiles only).
+    DiscardFilter(const Hand& hand, const Context& context, const std::uint8_t* held, const unsigned* oddRanks)
+        : hand_(hand), context_(context), held_(held) {
+        for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) outOfSets_[suit] = suit_shapes::Normal(hand.shape[suit]) == 0;
+        if (hand.melds.count == 0)
+            odd_ = __builtin_popcount(oddRanks[0]) + __builtin_popcount(oddRanks[1]) + __builtin_popcount(oddRanks[2]);
+    }
 
     bool MayWait(int suit, std::uint8_t tile) const {
         unsigned used = hand_.melds.suits;
@@ -310,6 +317,96 @@ private:
     const std::uint8_t* held_;
     bool outOfSets_[PLAYING_SUIT_COUNT] = {};
     int odd_ = -1;  // odd counts among the concealed tiles; -1 with melds
+};
+
+// Whether some discard from the hand leaves it holding fewer than three
+// suits and, under the missing-suit rule, no concealed tile of its missing
+// suit: DiscardFilter::MayWait's first two tests, for every tile at once.
+inline bool AnyDiscardLeavesTwoSuits(const Hand& hand, const Context& context) {
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        if (hand.n[suit] == 0) continue;
+        unsigned used = hand.melds.suits;
+        for (int other = 0; other < PLAYING_SUIT_COUNT; ++other) {
+            if (hand.n[other] - (other == suit) > 0) used |= 1u << other;
+        }
+        if (used == 7u) continue;
+        if (context.missingRule && context.missing < PLAYING_SUIT_COUNT &&
+            hand.n[context.missing] - (context.missing == suit) > 0)
+            continue;
+        return true;
+    }
+    return false;
+}
+
+// Waits of the hand with one tile out, under a fan minimum of one (which
+// every kind of win meets, so the kind is never asked): what Waits(hand
+// without the tile, context, true, held less that tile) answers, with what
+// does not depend on the tile read once for the hand. `held` counts as for
+// DiscardFilter, `four` has a bit for each code held four times or more,
+// `oddRanks` the concealed ranks held an odd number of times, per suit.
+class DiscardWaits {
+public:
+    DiscardWaits(const Hand& hand, const Context& context, const std::uint8_t* held, std::uint32_t four,
+                 const unsigned* oddRanks)
+        : hand_(hand), context_(context), held_(held), four_(four), odd_{oddRanks[0], oddRanks[1], oddRanks[2]} {
+        for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+            normal_[suit] = suit_shapes::Normal(hand.shape[suit]);
+            dui_[suit] = suit_shapes::Dui(hand.shape[suit]);
+        }
+    }
+
+    std::uint32_t Without(int suit, int rank) const {
+        using namespace suit_shapes;
+        const int tile = suit * 9 + rank;
+        const int index = Index(hand_.key[suit] - kRankKey[static_cast<size_t>(rank)], hand_.n[suit] - 1);
+        if (index < 0) return 0;  // not a tile of the list
+        const Shape shape = ShapeAt(index);
+        int normal[PLAYING_SUIT_COUNT] = {normal_[0], normal_[1], normal_[2]};
+        bool dui[PLAYING_SUIT_COUNT] = {dui_[0], dui_[1], dui_[2]};
+        int n[PLAYING_SUIT_COUNT] = {hand_.n[0], hand_.n[1], hand_.n[2]};
+        normal[suit] = Normal(shape);
+        dui[suit] = Dui(shape);
+        --n[suit];
+        // Tiles held four times once this one is out.
+        const std::uint32_t four = held_[tile] - 1 >= 4 ? four_ : four_ & ~(1u << tile);
+
+        const int outOfSets = (normal[0] == 0) + (normal[1] == 0) + (normal[2] == 0);
+        if (outOfSets >= 2 && hand_.melds.count != 0) return 0;
+        unsigned used = hand_.melds.suits;
+        for (int s = 0; s < PLAYING_SUIT_COUNT; ++s) {
+            if (n[s] != 0) used |= 1u << s;
+        }
+        std::uint32_t waits = 0;
+        for (int s = 0; s < PLAYING_SUIT_COUNT; ++s) {
+            if ((used | 1u << s) == 7u) continue;
+            if (context_.missingRule && context_.missing < PLAYING_SUIT_COUNT &&
+                (context_.missing == s || n[context_.missing] != 0))
+                continue;
+            const int a = (s + 1) % 3;
+            const int b = (s + 2) % 3;
+            unsigned ranks = 0;
+            const int grown = (n[s] + 1) % 3;
+            const int afterTile = grown == 0 ? 1 : grown == 2 ? 2 : 0;
+            if (normal[a] && normal[b] && afterTile && normal[a] + normal[b] + afterTile == 4)
+                ranks |= s == suit ? Completions(shape) : Completions(hand_.shape[s]);
+            if (hand_.melds.count == 0 && n[s] % 2 == 1 && dui[a] && dui[b]) {
+                // Without melds `held` counts the concealed tiles only.
+                const unsigned odd = s == suit ? odd_[s] ^ (1u << rank) : odd_[s];
+                if ((odd & (odd - 1)) == 0) ranks |= odd;
+            }
+            waits |= static_cast<std::uint32_t>(ranks) << (s * 9);
+        }
+        return waits & ~four;
+    }
+
+private:
+    const Hand& hand_;
+    const Context& context_;
+    const std::uint8_t* held_;
+    int normal_[PLAYING_SUIT_COUNT] = {};
+    bool dui_[PLAYING_SUIT_COUNT] = {};
+    std::uint32_t four_ = 0;
+    unsigned odd_[PLAYING_SUIT_COUNT] = {};
 };
 
 }  // namespace hand_shapes

@@ -15,6 +15,15 @@
 
 namespace invariants {
 
+// Row k: a 1 in byte k of the 32, the count of one tile of code k.
+struct OneHotRows {
+    alignas(16) std::uint8_t rows[32][32];
+    constexpr OneHotRows() : rows{} {
+        for (int k = 0; k < 32; ++k) rows[k][k] = 1;
+    }
+};
+inline constexpr OneHotRows kOneHot{};
+
 // Every physical tile in exactly one place. Winners of one step share the
 // won tile (each holds it as its drawn tile, and the tile on offer may show
 // it when the win ended the hand); it is counted once.
@@ -30,6 +39,7 @@ public:
     }
     // Returns an empty string when every code is there exactly four times.
     std::string AfterStep(const CGameLogical& logic) {
+        bool wallCounted = false;
         int newWinners = 0;
         std::uint8_t wonTile = INVALID_CARD;
         bool wonOnOffer = false;
@@ -56,23 +66,26 @@ public:
         // counts of the last check while it is unchanged since (with the
         // discards since added). (A step counts fewer than 700 tiles, so 16
         // bits hold every count.)
-        Counts copies{};
-        const bool wallKept = WallKept(logic);
-        if (wallKept) {
-            for (int code = 0; code < kSlots; ++code)
-                copies[static_cast<size_t>(code)] = static_cast<std::uint16_t>(wallCounts_[static_cast<size_t>(code)] - drawnCounts_[static_cast<size_t>(code)]);
-        }
+        // The counts of every discard list and seat are kept summed, and a
+        // list or seat that changed takes its old counts out of the sum and
+        // its new ones in (16-bit sums wrap alike both ways).
         for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
-            const auto& discards = DiscardCounts(logic, seat);
-            const auto& held = SeatCounts(logic, seat);
-            for (int code = 0; code < kSlots; ++code)
-                copies[static_cast<size_t>(code)] = static_cast<std::uint16_t>(copies[static_cast<size_t>(code)] + discards[static_cast<size_t>(code)] + held[static_cast<size_t>(code)]);
+            RefreshDiscards(logic, seat);
+            RefreshSeat(logic, seat);
         }
-        Count(logic, !wallKept, false, false, [&](std::uint8_t tile, const char*) {
+        Counts copies = sum_;
+        if (WallKept(logic)) {
+            for (int code = 0; code < kSlots; ++code)
+                copies[static_cast<size_t>(code)] = static_cast<std::uint16_t>(copies[static_cast<size_t>(code)] + undrawn_[static_cast<size_t>(code)]);
+        } else {
+            wallCounted = true;
+        }
+        Count(logic, wallCounted, false, false, [&](std::uint8_t tile, const char*) {
             ++copies[tile < CARD_KINDS ? tile : CARD_KINDS];
         });
-        int off = copies[CARD_KINDS];
-        for (int code = 0; code < CARD_KINDS; ++code) off |= copies[static_cast<size_t>(code)] ^ 4;
+        // Four of every code, none in the other slots.
+        unsigned off = 0;
+        for (int code = 0; code < kSlots; ++code) off |= copies[static_cast<size_t>(code)] ^ (code < CARD_KINDS ? 4u : 0u);
         if (off == 0) return {};
 
         // Only a broken ledger is described.
@@ -143,22 +156,32 @@ private:
         return w;
     }
 
+    // Adds `sign` times `counts` to the kept sum.
+    void AddToSum(const Counts& counts, int sign) {
+        for (int code = 0; code < kSlots; ++code)
+            sum_[static_cast<size_t>(code)] = static_cast<std::uint16_t>(sum_[static_cast<size_t>(code)] + sign * counts[static_cast<size_t>(code)]);
+    }
+
     // The counts of a seat's discards: those of the last check while the
     // list then seen is still there, and the discards since.
-    const Counts& DiscardCounts(const CGameLogical& logic, std::uint8_t seat) {
+    void RefreshDiscards(const CGameLogical& logic, std::uint8_t seat) {
         const std::uint8_t* discards = logic.GetTableCards(seat);
         const int thrown = std::min<int>(logic.GetNumTableCards(seat), TABLE_CARD_SIZE);
         int& seen = discardsSeen_[seat];
         auto& counts = discardCounts_[seat];
         auto& copy = discardCopy_[seat];
-        if (thrown == seen && Same<TABLE_CARD_SIZE>(discards, copy.data())) return counts;
+        if (thrown == seen && Same<TABLE_CARD_SIZE>(discards, copy.data())) return;
         if (thrown < seen || std::memcmp(discards, copy.data(), static_cast<size_t>(seen)) != 0) {
+            AddToSum(counts, -1);
             seen = 0;
             counts.fill(0);
         }
-        for (; seen < thrown; ++seen) ++counts[discards[seen] < CARD_KINDS ? discards[seen] : CARD_KINDS];
+        for (; seen < thrown; ++seen) {
+            const int slot = discards[seen] < CARD_KINDS ? discards[seen] : CARD_KINDS;
+            ++counts[static_cast<size_t>(slot)];
+            ++sum_[static_cast<size_t>(slot)];
+        }
         std::memcpy(copy.data(), discards, TABLE_CARD_SIZE);
-        return counts;
     }
 
     // What CountSeat reads of a seat: its drawn tile and suit lists (bytes
@@ -186,16 +209,35 @@ private:
     };
 
     // The counts of a seat's tiles, kept from the last check while its records are unchanged.
-    const Counts& SeatCounts(const CGameLogical& logic, std::uint8_t seat) {
+    void RefreshSeat(const CGameLogical& logic, std::uint8_t seat) {
         auto& counts = seatCounts_[seat];
         SeatRecords& kept = seatRecords_[seat];
-        if (seatKept_[seat] && kept.Matches(logic, seat)) return counts;
-        counts.fill(0);
-        CountSeat(logic, seat, [&](std::uint8_t tile, const char*) { ++counts[tile < CARD_KINDS ? tile : CARD_KINDS]; });
+        if (seatKept_[seat] && kept.Matches(logic, seat)) return;
+        AddToSum(counts, -1);
+        // A seat holds fewer than 100 tiles, so 8-bit counts, added a tile's
+        // one-hot row at a time in two 16-lane vectors: no count waits on
+        // the one before, as it would in memory (a sorted list repeats codes).
+        Lanes low{}, high{};
+        CountSeat(logic, seat, [&](std::uint8_t tile, const char*) {
+            const std::uint8_t* row = kOneHot.rows[tile < CARD_KINDS ? tile : CARD_KINDS];
+            Lanes a, b;
+            std::memcpy(&a, row, 16);
+            std::memcpy(&b, row + 16, 16);
+            low += a;
+            high += b;
+        });
+        std::uint8_t bytes[kSlots];
+        std::memcpy(bytes, &low, 16);
+        std::memcpy(bytes + 16, &high, 16);
+        for (int code = 0; code < kSlots; ++code) counts[static_cast<size_t>(code)] = bytes[code];
+        AddToSum(counts, +1);
         kept.Take(logic, seat);
         seatKept_[seat] = true;
-        return counts;
     }
+
+    // Sixteen 8-bit lanes (a vector of the compiler's, in registers).
+    typedef std::uint8_t Lanes __attribute__((vector_size(16)));
+
 
     // Whether the undrawn part of the wall is as it was at the first check;
     // the first check keeps the wall and its counts, and every check brings
@@ -211,12 +253,13 @@ private:
             std::memcpy(wall_.data(), wall, ALL_CARD_COUNT);
             for (std::uint8_t tile : wall_) ++wallCounts_[tile];
             wallTaken_ = true;
+            undrawn_ = wallCounts_;
         }
         if (at < drawnTo_) {
             drawnTo_ = 0;
-            drawnCounts_.fill(0);
+            undrawn_ = wallCounts_;
         }
-        for (; drawnTo_ < at; ++drawnTo_) ++drawnCounts_[wall_[static_cast<size_t>(drawnTo_)]];
+        for (; drawnTo_ < at; ++drawnTo_) --undrawn_[wall_[static_cast<size_t>(drawnTo_)]];
         return std::memcmp(wall + at, wall_.data() + at, static_cast<size_t>(ALL_CARD_COUNT - at)) == 0;
     }
 
@@ -229,7 +272,8 @@ private:
     bool wallTaken_ = false;
     std::array<std::uint8_t, ALL_CARD_COUNT> wall_{};
     Counts wallCounts_{};
-    Counts drawnCounts_{};
+    Counts undrawn_{};  // counts of the kept wall's undrawn part
+    Counts sum_{};      // the sum of discardCounts_ and seatCounts_
     int drawnTo_ = 0;
     std::array<std::uint8_t, GAME_PLAYER> wonBefore_{};
     std::vector<std::uint8_t> wonTiles_;
