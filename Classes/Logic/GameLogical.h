@@ -410,6 +410,8 @@ protected:
     // memos, into the hand's keys, shapes and counts; false when a list lies
     // outside the tables.
     bool ReadSuits(std::uint8_t seat, hand_shapes::Hand* hand) const;
+    // ReadSuits when some list is not as its memo has it.
+    bool ReadSuitsAfresh(std::uint8_t seat, hand_shapes::Hand* hand) const;
     // hand_shapes::ReadHand of the seat, through the memos.
     bool ReadSeatHand(std::uint8_t seat, hand_shapes::Hand* hand) const;
     std::int64_t m_llHuDelta[GAME_PLAYER];

@@ -209,8 +209,12 @@ inline int WinFan(const Win& win, const Context& context, int kongs) {
 // a fan of at least the minimum when `withFan`; `held(tile)` is HeldCount of
 // the hand (a tile held four times is no wait). When `bestFan` is given it
 // receives the highest fan among the waits.
+// A hand grown by a tile already known (`known`, with the fan `knownFan` it
+// gives) is not classified again: the ready test tries every discard from a
+// 14-tile hand, and the discarded tile coming back is that hand each time.
 template <typename Held>
-std::uint32_t Waits(const Hand& hand, const Context& context, bool withFan, Held held, int* bestFan = nullptr) {
+std::uint32_t Waits(const Hand& hand, const Context& context, bool withFan, Held held, int* bestFan = nullptr,
+                    int known = -1, int knownFan = 0) {
     using namespace suit_shapes;
     std::uint32_t waits = 0;
     // A standard hand takes its tile in one suit, so every other suit is in
@@ -254,10 +258,12 @@ std::uint32_t Waits(const Hand& hand, const Context& context, bool withFan, Held
             const std::uint8_t tile = static_cast<std::uint8_t>(suit * 9 + rank);
             if (held(tile) >= 4) continue;
             if (needFan) {
-                Hand grownHand = hand;
-                if (!Change(&grownHand, suit, rank, +1)) continue;
-                const Win win = Classify(grownHand);
-                const int fan = WinFan(win, context, hand.melds.kongs);
+                int fan = knownFan;
+                if (tile != known) {
+                    Hand grownHand = hand;
+                    if (!Change(&grownHand, suit, rank, +1)) continue;
+                    fan = WinFan(Classify(grownHand), context, hand.melds.kongs);
+                }
                 if (withFan && fan < context.minFan) continue;
                 if (bestFan && fan > *bestFan) *bestFan = fan;
             }
@@ -266,6 +272,15 @@ std::uint32_t Waits(const Hand& hand, const Context& context, bool withFan, Held
     }
     return waits;
 }
+
+// The bits set in x, in a few instructions on any processor (the compiler's
+// builtin is a library call where the processor's instruction is not assumed).
+constexpr int CountBits(unsigned x) {
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    return static_cast<int>((((x + (x >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+static_assert(CountBits(0) == 0 && CountBits(0x1ffu) == 9 && CountBits(0x80000001u) == 2);
 
 // Which discards from a hand can leave it waiting at all, told without a
 // look at the tables. A standard hand takes its tile in one suit, every other
@@ -291,7 +306,7 @@ public:
         : hand_(hand), context_(context), held_(held) {
         for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) outOfSets_[suit] = suit_shapes::Normal(hand.shape[suit]) == 0;
         if (hand.melds.count == 0)
-            odd_ = __builtin_popcount(oddRanks[0]) + __builtin_popcount(oddRanks[1]) + __builtin_popcount(oddRanks[2]);
+            odd_ = CountBits(oddRanks[0]) + CountBits(oddRanks[1]) + CountBits(oddRanks[2]);
     }
 
     bool MayWait(int suit, std::uint8_t tile) const {

@@ -76,7 +76,7 @@ std::uint64_t Word(const std::uint8_t* bytes) {
 
 }  // namespace
 
-bool CGameLogical::ReadSuits(std::uint8_t seat, hand_shapes::Hand* hand) const {
+inline bool CGameLogical::ReadSuits(std::uint8_t seat, hand_shapes::Hand* hand) const {
     const PLAYER_DATA& player = m_PlayerData[seat];
     ShapeMemo* memos = m_ShapeMemo[seat];
     // Each list's 15 bytes as two overlapping words, against the kept ones.
@@ -87,14 +87,19 @@ bool CGameLogical::ReadSuits(std::uint8_t seat, hand_shapes::Hand* hand) const {
         differ |= (Word(list) ^ Word(memo.list)) | (Word(list + CARD_LIST_SIZE - 8) ^ Word(memo.list + CARD_LIST_SIZE - 8)) |
                   static_cast<std::uint64_t>(!memo.valid);
     }
-    if (differ == 0) {
-        for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-            hand->key[suit] = memos[suit].key;
-            hand->shape[suit] = {memos[suit].index, memos[suit].first};
-            hand->n[suit] = player.ShouCard[suit][0];
-        }
-        return true;
+    if (differ != 0) [[unlikely]]
+        return ReadSuitsAfresh(seat, hand);
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        hand->key[suit] = memos[suit].key;
+        hand->shape[suit] = {memos[suit].index, memos[suit].first};
+        hand->n[suit] = player.ShouCard[suit][0];
     }
+    return true;
+}
+
+bool CGameLogical::ReadSuitsAfresh(std::uint8_t seat, hand_shapes::Hand* hand) const {
+    const PLAYER_DATA& player = m_PlayerData[seat];
+    ShapeMemo* memos = m_ShapeMemo[seat];
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
         const std::uint8_t* list = player.ShouCard[suit];
         ShapeMemo& memo = memos[suit];
