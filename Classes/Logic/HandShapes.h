@@ -129,7 +129,7 @@ inline Win Classify(const Hand& hand) {
     // Told without branches: on random hands each test is a coin toss.
     const int r0 = Normal(s[0]), r1 = Normal(s[1]), r2 = Normal(s[2]);
     const bool standard = (r0 != 0) & (r1 != 0) & (r2 != 0) & (r0 + r1 + r2 == 4);
-    const bool sevenPairs = (hand.melds.count == 0) & Dui(s[0]) & Dui(s[1]) & Dui(s[2]);
+    const bool sevenPairs = (hand.melds.count == 0) & ((s[0].first & s[1].first & s[2].first) >> 2 & 1);  // Dui of each
     if (!(standard | sevenPairs)) return win;
     if (standard) {
         const int withPair = r0 == 2 ? 0 : r1 == 2 ? 1 : 2;
