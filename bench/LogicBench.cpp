@@ -154,6 +154,10 @@ std::vector<std::uint8_t> RandomHand(std::mt19937& random, Kind kind) {
 // that SetHuList searches again rather than giving an unchanged hand its list.
 struct BenchLogic : CGameLogical {
     void ForgetWaits(std::uint8_t seat) { m_WaitsMemo[seat].valid = false; }
+    // The suit shapes are read again, as of a hand that has just changed in every suit.
+    void ForgetShapes(std::uint8_t seat) {
+        for (ShapeMemo& memo : m_ShapeMemo[seat]) memo.valid = false;
+    }
 };
 
 // 256 random hands, four to a rules engine; with `drawn` the last tile of
@@ -179,7 +183,9 @@ struct Pool {
     std::vector<BenchLogic> logics;
 };
 
-void BM_JudgeHuRandom(benchmark::State& state, Kind kind) {
+// JudgeHu of hands it has read before (each suit list as it was), unless
+// `changed`: then every suit is read afresh, as after a move in each.
+void BM_JudgeHuRandom(benchmark::State& state, Kind kind, bool changed = false) {
     static const std::uint32_t seeds[] = {11, 12, 13};
     auto pool = std::make_unique<Pool>(kind, seeds[static_cast<int>(kind)]);
     int expected = kind == Kind::Win ? 1 : 0;
@@ -188,13 +194,18 @@ void BM_JudgeHuRandom(benchmark::State& state, Kind kind) {
     }
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(pool->Logic(i).JudgeHu(Pool::Seat(i)));
+        BenchLogic& logic = pool->Logic(i);
+        if (changed) logic.ForgetShapes(Pool::Seat(i));
+        benchmark::DoNotOptimize(logic.JudgeHu(Pool::Seat(i)));
         ++i;
     }
 }
+void BM_JudgeHuRandomChanged(benchmark::State& state, Kind kind) { BM_JudgeHuRandom(state, kind, true); }
 BENCHMARK_CAPTURE(BM_JudgeHuRandom, win_two_suits, Kind::Win);
 BENCHMARK_CAPTURE(BM_JudgeHuRandom, no_win_two_suits, Kind::NoWin);
 BENCHMARK_CAPTURE(BM_JudgeHuRandom, no_win_three_suits, Kind::ThreeSuits);
+BENCHMARK_CAPTURE(BM_JudgeHuRandomChanged, win_two_suits, Kind::Win);
+BENCHMARK_CAPTURE(BM_JudgeHuRandomChanged, no_win_two_suits, Kind::NoWin);
 
 // SetHuList of a hand it has not seen, unless `unchanged`.
 template <bool kInit>

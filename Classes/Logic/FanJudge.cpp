@@ -224,7 +224,7 @@ int CGameLogical::JudgeHuaZhu(std::uint8_t seat) const {
 int CGameLogical::JudgeDajiao(std::uint8_t seat) {
     const PLAYER_DATA& player = m_PlayerData[seat];
     hand_shapes::Hand hand;
-    if (!hand_shapes::ReadHand(player, m_StandCard[seat], &hand)) return JudgeDajiaoSearch(seat);
+    if (!ReadSeatHand(seat, &hand)) return JudgeDajiaoSearch(seat);
     const std::uint8_t drawn = player.nMoCard;
     // An invalid drawn tile is logged and answered by the literal way.
     if (drawn != INVALID_CARD && (drawn > MAX_CARD_CODE || !hand_shapes::Change(&hand, drawn / 9, drawn % 9, +1)))
@@ -233,12 +233,18 @@ int CGameLogical::JudgeDajiao(std::uint8_t seat) {
 
     // Copies of each tile held (the drawn tile among them), as HeldCount counts them.
     std::uint8_t held[CARD_KINDS] = {};
+    // The concealed codes, a bit each, and the ranks held an odd number of times.
+    std::uint32_t concealed = 0;
+    unsigned oddRanks[PLAYING_SUIT_COUNT] = {};
+    auto hold = [&](std::uint8_t tile) {
+        ++held[tile];
+        concealed |= 1u << tile;
+        oddRanks[tile / 9] ^= 1u << (tile % 9);
+    };
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        for (int i = 1; i <= player.ShouCard[suit][0]; ++i) ++held[player.ShouCard[suit][i]];
+        for (int i = 1; i <= player.ShouCard[suit][0]; ++i) hold(player.ShouCard[suit][i]);
     }
-    if (drawn != INVALID_CARD) ++held[drawn];
-    std::uint8_t concealed[CARD_KINDS];
-    std::memcpy(concealed, held, sizeof concealed);
+    if (drawn != INVALID_CARD) hold(drawn);
     const STAND_CARD& stand = m_StandCard[seat];
     for (int i = 0; i < stand.nStandCount && i < MAX_STAND; ++i)
         held[stand.nStandCard[i]] = static_cast<std::uint8_t>(held[stand.nStandCard[i]] + (stand.nStandType[i] == STAND_PENG ? 3 : 4));
@@ -252,15 +258,18 @@ int CGameLogical::JudgeDajiao(std::uint8_t seat) {
     } else {
         // Every distinct concealed tile, once each, as the discard to try;
         // the last one tried leaves its waiting list behind.
-        const hand_shapes::DiscardFilter filter(hand, context, held);
-        for (int tile = 0; tile < CARD_KINDS; ++tile) {
-            if (concealed[tile] == 0) continue;
+        const hand_shapes::DiscardFilter filter(hand, context, held, oddRanks);
+        // The fan of the 14 tiles themselves, which each discard that waits
+        // on its own tile gets back (a grown hand that waits is a win).
+        const int wholeFan = hand_shapes::WinFan(hand_shapes::Classify(hand), context, hand.melds.kongs);
+        for (std::uint32_t left = concealed; left; left &= left - 1) {
+            const int tile = __builtin_ctz(left);
             lastWaits = 0;
             if (!filter.MayWait(tile / 9, static_cast<std::uint8_t>(tile))) continue;
             hand_shapes::Hand without = hand;
             hand_shapes::Change(&without, tile / 9, tile % 9, -1);
             --held[tile];
-            lastWaits = hand_shapes::Waits(without, context, false, heldCount, &best);
+            lastWaits = hand_shapes::Waits(without, context, false, heldCount, &best, tile, wholeFan);
             ++held[tile];
         }
     }

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "Classes/Logic/LogicHost.h"
@@ -54,6 +55,10 @@ struct SCENE {
     std::uint8_t tableCards[GAME_PLAYER][TABLE_CARD_SIZE];
     DING_QUE dingQue[GAME_PLAYER];
 };
+
+namespace hand_shapes {
+struct Hand;
+}
 
 class CGameLogical {
 public:
@@ -180,9 +185,28 @@ public:
     static int ListInsert(std::uint8_t* list, std::uint8_t tile);
     static void ListDelete(std::uint8_t* list, std::uint8_t tile);
     static int ListFind(const std::uint8_t* list, std::uint8_t tile) {  // inline for the inner loops
-        int found = 0;
-        for (int i = 1; i <= list[0]; ++i) found += list[i] == tile;
-        return found;
+        const int n = list[0];
+        if (n > MAX_LIST_CARDS) {
+            int found = 0;
+            for (int i = 1; i <= n; ++i) found += list[i] == tile;
+            return found;
+        }
+        // Entries 1 to 8 and 9 to 14 (read as 7 to 14) in two words, each
+        // equal byte marked by its top bit, the marks past the count masked.
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
+        auto equal = [&](const std::uint8_t* at) {
+            std::uint64_t word;
+            std::memcpy(&word, at, 8);
+            const std::uint64_t x = word ^ (kOnes * tile);
+            return ~(((x & kLow7) + kLow7) | x | kLow7);
+        };
+        const std::uint64_t first = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+        const std::uint64_t second =
+            n <= 8 ? 0
+                   : (n >= 14 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (n - 6))) - 1) & ~std::uint64_t{0xffff};
+        const std::uint64_t marks = ((equal(list + 1) & first) >> 7) + ((equal(list + 7) & second) >> 7);
+        return static_cast<int>((marks * kOnes) >> 56);
     }
     static void ListSort(std::uint8_t* array, int length);
 
@@ -388,6 +412,28 @@ protected:
     WaitsMemo m_WaitsMemo[GAME_PLAYER];
     bool WaitsMemoHolds(std::uint8_t seat) const;
     void KeepWaitsMemo(std::uint8_t seat);
+    // The table shape of each suit list of a seat as last read, with the
+    // list's bytes then: a list byte for byte as it was keeps its key and
+    // shape without a new read (the win test of an unchanged hand, the suits
+    // a move left alone).
+    struct ShapeMemo {
+        std::uint8_t list[16];  // the list's 15 bytes and one of padding
+        std::uint32_t key;
+        std::uint32_t index;
+        std::uint8_t first;
+        bool valid;
+    };
+    // Kept also by const readers (like m_llGangScoreDiagonal): a memo only,
+    // it never changes an answer.
+    mutable ShapeMemo m_ShapeMemo[GAME_PLAYER][PLAYING_SUIT_COUNT] = {};
+    // suit_shapes::ShapeOfList of the seat's three suit lists, through their
+    // memos, into the hand's keys, shapes and counts; false when a list lies
+    // outside the tables.
+    bool ReadSuits(std::uint8_t seat, hand_shapes::Hand* hand) const;
+    // ReadSuits when some list is not as its memo has it.
+    bool ReadSuitsAfresh(std::uint8_t seat, hand_shapes::Hand* hand) const;
+    // hand_shapes::ReadHand of the seat, through the memos.
+    bool ReadSeatHand(std::uint8_t seat, hand_shapes::Hand* hand) const;
     std::int64_t m_llHuDelta[GAME_PLAYER];
     std::int64_t m_llGangDelta[GAME_PLAYER];
     std::uint8_t m_nTACardBuf[13];

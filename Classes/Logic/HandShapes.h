@@ -126,14 +126,15 @@ inline Win Classify(const Hand& hand) {
     const suit_shapes::Shape* s = hand.shape;
     Win win;
     win.roots = Roots(s[0]) + Roots(s[1]) + Roots(s[2]);
+    // Told without branches: on random hands each test is a coin toss.
     const int r0 = Normal(s[0]), r1 = Normal(s[1]), r2 = Normal(s[2]);
-    const bool standard = r0 && r1 && r2 && r0 + r1 + r2 == 4;
+    const bool standard = (r0 != 0) & (r1 != 0) & (r2 != 0) & (r0 + r1 + r2 == 4);
+    const bool sevenPairs = (hand.melds.count == 0) & ((s[0].first & s[1].first & s[2].first) >> 2 & 1);  // Dui of each
+    if (!(standard | sevenPairs)) return win;
     if (standard) {
         const int withPair = r0 == 2 ? 0 : r1 == 2 ? 1 : 2;
         win.pair = static_cast<std::uint8_t>(withPair * 9 + PairRank(s[withPair]));
     }
-    const bool sevenPairs = hand.melds.count == 0 && Dui(s[0]) && Dui(s[1]) && Dui(s[2]);
-    if (!standard && !sevenPairs) return win;
 
     int suitsHeld = 0;
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) suitsHeld += hand.n[suit] != 0;
@@ -208,8 +209,12 @@ inline int WinFan(const Win& win, const Context& context, int kongs) {
 // a fan of at least the minimum when `withFan`; `held(tile)` is HeldCount of
 // the hand (a tile held four times is no wait). When `bestFan` is given it
 // receives the highest fan among the waits.
+// A hand grown by a tile already known (`known`, with the fan `knownFan` it
+// gives) is not classified again: the ready test tries every discard from a
+// 14-tile hand, and the discarded tile coming back is that hand each time.
 template <typename Held>
-std::uint32_t Waits(const Hand& hand, const Context& context, bool withFan, Held held, int* bestFan = nullptr) {
+std::uint32_t Waits(const Hand& hand, const Context& context, bool withFan, Held held, int* bestFan = nullptr,
+                    int known = -1, int knownFan = 0) {
     using namespace suit_shapes;
     std::uint32_t waits = 0;
     // A standard hand takes its tile in one suit, so every other suit is in
@@ -220,7 +225,9 @@ std::uint32_t Waits(const Hand& hand, const Context& context, bool withFan, Held
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
         if (hand.n[suit] != 0) used |= 1u << suit;
     }
-    const bool needFan = withFan || bestFan;
+    // Every kind of win is worth at least one fan, so a minimum of one asks
+    // nothing of the kind.
+    const bool needFan = (withFan && context.minFan > 1) || bestFan;
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
         // A tile of this suit would make the hand hua zhu.
         if ((used | 1u << suit) == 7u) continue;
@@ -251,10 +258,12 @@ std::uint32_t Waits(const Hand& hand, const Context& context, bool withFan, Held
             const std::uint8_t tile = static_cast<std::uint8_t>(suit * 9 + rank);
             if (held(tile) >= 4) continue;
             if (needFan) {
-                Hand grownHand = hand;
-                if (!Change(&grownHand, suit, rank, +1)) continue;
-                const Win win = Classify(grownHand);
-                const int fan = WinFan(win, context, hand.melds.kongs);
+                int fan = knownFan;
+                if (tile != known) {
+                    Hand grownHand = hand;
+                    if (!Change(&grownHand, suit, rank, +1)) continue;
+                    fan = WinFan(Classify(grownHand), context, hand.melds.kongs);
+                }
                 if (withFan && fan < context.minFan) continue;
                 if (bestFan && fan > *bestFan) *bestFan = fan;
             }
@@ -263,6 +272,15 @@ std::uint32_t Waits(const Hand& hand, const Context& context, bool withFan, Held
     }
     return waits;
 }
+
+// The bits set in x, in a few instructions on any processor (the compiler's
+// builtin is a library call where the processor's instruction is not assumed).
+constexpr int CountBits(unsigned x) {
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    return static_cast<int>((((x + (x >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+static_assert(CountBits(0) == 0 && CountBits(0x1ffu) == 9 && CountBits(0x80000001u) == 2);
 
 // Which discards from a hand can leave it waiting at all, told without a
 // look at the tables. A standard hand takes its tile in one suit, every other
@@ -282,6 +300,13 @@ public:
             odd_ = 0;
             for (int code = 0; code < CARD_KINDS; ++code) odd_ += held[code] & 1;
         }
+    }
+    // With the ranks held an odd number of times, a bit each, per suit (concealed tiles only).
+    DiscardFilter(const Hand& hand, const Context& context, const std::uint8_t* held, const unsigned* oddRanks)
+        : hand_(hand), context_(context), held_(held) {
+        for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) outOfSets_[suit] = suit_shapes::Normal(hand.shape[suit]) == 0;
+        if (hand.melds.count == 0)
+            odd_ = CountBits(oddRanks[0]) + CountBits(oddRanks[1]) + CountBits(oddRanks[2]);
     }
 
     bool MayWait(int suit, std::uint8_t tile) const {
@@ -307,6 +332,96 @@ private:
     const std::uint8_t* held_;
     bool outOfSets_[PLAYING_SUIT_COUNT] = {};
     int odd_ = -1;  // odd counts among the concealed tiles; -1 with melds
+};
+
+// Whether some discard from the hand leaves it holding fewer than three
+// suits and, under the missing-suit rule, no concealed tile of its missing
+// suit: DiscardFilter::MayWait's first two tests, for every tile at once.
+inline bool AnyDiscardLeavesTwoSuits(const Hand& hand, const Context& context) {
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        if (hand.n[suit] == 0) continue;
+        unsigned used = hand.melds.suits;
+        for (int other = 0; other < PLAYING_SUIT_COUNT; ++other) {
+            if (hand.n[other] - (other == suit) > 0) used |= 1u << other;
+        }
+        if (used == 7u) continue;
+        if (context.missingRule && context.missing < PLAYING_SUIT_COUNT &&
+            hand.n[context.missing] - (context.missing == suit) > 0)
+            continue;
+        return true;
+    }
+    return false;
+}
+
+// Waits of the hand with one tile out, under a fan minimum of one (which
+// every kind of win meets, so the kind is never asked): what Waits(hand
+// without the tile, context, true, held less that tile) answers, with what
+// does not depend on the tile read once for the hand. `held` counts as for
+// DiscardFilter, `four` has a bit for each code held four times or more,
+// `oddRanks` the concealed ranks held an odd number of times, per suit.
+class DiscardWaits {
+public:
+    DiscardWaits(const Hand& hand, const Context& context, const std::uint8_t* held, std::uint32_t four,
+                 const unsigned* oddRanks)
+        : hand_(hand), context_(context), held_(held), four_(four), odd_{oddRanks[0], oddRanks[1], oddRanks[2]} {
+        for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+            normal_[suit] = suit_shapes::Normal(hand.shape[suit]);
+            dui_[suit] = suit_shapes::Dui(hand.shape[suit]);
+        }
+    }
+
+    std::uint32_t Without(int suit, int rank) const {
+        using namespace suit_shapes;
+        const int tile = suit * 9 + rank;
+        const int index = Index(hand_.key[suit] - kRankKey[static_cast<size_t>(rank)], hand_.n[suit] - 1);
+        if (index < 0) return 0;  // not a tile of the list
+        const Shape shape = ShapeAt(index);
+        int normal[PLAYING_SUIT_COUNT] = {normal_[0], normal_[1], normal_[2]};
+        bool dui[PLAYING_SUIT_COUNT] = {dui_[0], dui_[1], dui_[2]};
+        int n[PLAYING_SUIT_COUNT] = {hand_.n[0], hand_.n[1], hand_.n[2]};
+        normal[suit] = Normal(shape);
+        dui[suit] = Dui(shape);
+        --n[suit];
+        // Tiles held four times once this one is out.
+        const std::uint32_t four = held_[tile] - 1 >= 4 ? four_ : four_ & ~(1u << tile);
+
+        const int outOfSets = (normal[0] == 0) + (normal[1] == 0) + (normal[2] == 0);
+        if (outOfSets >= 2 && hand_.melds.count != 0) return 0;
+        unsigned used = hand_.melds.suits;
+        for (int s = 0; s < PLAYING_SUIT_COUNT; ++s) {
+            if (n[s] != 0) used |= 1u << s;
+        }
+        std::uint32_t waits = 0;
+        for (int s = 0; s < PLAYING_SUIT_COUNT; ++s) {
+            if ((used | 1u << s) == 7u) continue;
+            if (context_.missingRule && context_.missing < PLAYING_SUIT_COUNT &&
+                (context_.missing == s || n[context_.missing] != 0))
+                continue;
+            const int a = (s + 1) % 3;
+            const int b = (s + 2) % 3;
+            unsigned ranks = 0;
+            const int grown = (n[s] + 1) % 3;
+            const int afterTile = grown == 0 ? 1 : grown == 2 ? 2 : 0;
+            if (normal[a] && normal[b] && afterTile && normal[a] + normal[b] + afterTile == 4)
+                ranks |= s == suit ? Completions(shape) : Completions(hand_.shape[s]);
+            if (hand_.melds.count == 0 && n[s] % 2 == 1 && dui[a] && dui[b]) {
+                // Without melds `held` counts the concealed tiles only.
+                const unsigned odd = s == suit ? odd_[s] ^ (1u << rank) : odd_[s];
+                if ((odd & (odd - 1)) == 0) ranks |= odd;
+            }
+            waits |= static_cast<std::uint32_t>(ranks) << (s * 9);
+        }
+        return waits & ~four;
+    }
+
+private:
+    const Hand& hand_;
+    const Context& context_;
+    const std::uint8_t* held_;
+    int normal_[PLAYING_SUIT_COUNT] = {};
+    bool dui_[PLAYING_SUIT_COUNT] = {};
+    std::uint32_t four_ = 0;
+    unsigned odd_[PLAYING_SUIT_COUNT] = {};
 };
 
 }  // namespace hand_shapes

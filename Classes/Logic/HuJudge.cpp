@@ -57,17 +57,77 @@ int CGameLogical::JudgeHu(std::uint8_t seat) {
     const std::uint8_t missing = m_DingQue[seat].nQueType;
     if (m_bDingQue && missing < SUIT_LIST_COUNT && player.ShouCard[missing][0] != 0) return 0;
     if (player.ShouCard[3][0] != 0 || player.ShouCard[4][0] != 0) return RecordWinSearch(seat);
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        if (!suit_shapes::ShapeOfList(player.ShouCard[suit], suit, &hand.key[suit], &hand.shape[suit]))
-            return RecordWinSearch(seat);
-        hand.n[suit] = player.ShouCard[suit][0];
-    }
+    if (!ReadSuits(seat, &hand)) return RecordWinSearch(seat);
     const hand_shapes::Win win = hand_shapes::Classify(hand);
     m_nGenCount[seat] = static_cast<std::uint8_t>(win.roots);
     m_nPairCard[seat] = win.pair;
     if (win.kind == 0) return 0;
     hand_shapes::FillRecord(m_HuCurt[seat], win, hand_shapes::ContextOf(*this, seat), hand.melds.kongs);
     return 1;
+}
+
+namespace {
+
+std::uint64_t Word(const std::uint8_t* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
+}  // namespace
+
+inline bool CGameLogical::ReadSuits(std::uint8_t seat, hand_shapes::Hand* hand) const {
+    const PLAYER_DATA& player = m_PlayerData[seat];
+    ShapeMemo* memos = m_ShapeMemo[seat];
+    // Each list's 15 bytes as two overlapping words, against the kept ones.
+    std::uint64_t differ = 0;
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        const std::uint8_t* list = player.ShouCard[suit];
+        const ShapeMemo& memo = memos[suit];
+        differ |= (Word(list) ^ Word(memo.list)) | (Word(list + CARD_LIST_SIZE - 8) ^ Word(memo.list + CARD_LIST_SIZE - 8)) |
+                  static_cast<std::uint64_t>(!memo.valid);
+    }
+    if (differ != 0) [[unlikely]]
+        return ReadSuitsAfresh(seat, hand);
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        hand->key[suit] = memos[suit].key;
+        hand->shape[suit] = {memos[suit].index, memos[suit].first};
+        hand->n[suit] = player.ShouCard[suit][0];
+    }
+    return true;
+}
+
+bool CGameLogical::ReadSuitsAfresh(std::uint8_t seat, hand_shapes::Hand* hand) const {
+    const PLAYER_DATA& player = m_PlayerData[seat];
+    ShapeMemo* memos = m_ShapeMemo[seat];
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        const std::uint8_t* list = player.ShouCard[suit];
+        ShapeMemo& memo = memos[suit];
+        hand->n[suit] = list[0];
+        if (memo.valid && Word(list) == Word(memo.list) &&
+            Word(list + CARD_LIST_SIZE - 8) == Word(memo.list + CARD_LIST_SIZE - 8)) {
+            hand->key[suit] = memo.key;
+            hand->shape[suit] = {memo.index, memo.first};
+            continue;
+        }
+        if (!suit_shapes::ShapeOfList(list, suit, &hand->key[suit], &hand->shape[suit])) {
+            memo.valid = false;
+            return false;
+        }
+        std::memcpy(memo.list, list, CARD_LIST_SIZE);
+        memo.key = hand->key[suit];
+        memo.index = hand->shape[suit].index;
+        memo.first = hand->shape[suit].first;
+        memo.valid = true;
+    }
+    return true;
+}
+
+bool CGameLogical::ReadSeatHand(std::uint8_t seat, hand_shapes::Hand* hand) const {
+    const PLAYER_DATA& player = m_PlayerData[seat];
+    if (player.ShouCard[3][0] != 0 || player.ShouCard[4][0] != 0) return false;
+    if (!ReadSuits(seat, hand)) return false;
+    return hand_shapes::ReadMelds(m_StandCard[seat], &hand->melds);
 }
 
 int CGameLogical::JudgeHuSearch(std::uint8_t seat) {
@@ -113,7 +173,7 @@ int CGameLogical::HeldCount(std::uint8_t seat, std::uint8_t tile) const {
 
 bool CGameLogical::BuildWaits(std::uint8_t seat, bool withFan) {
     hand_shapes::Hand hand;
-    if (!hand_shapes::ReadHand(m_PlayerData[seat], m_StandCard[seat], &hand)) return false;
+    if (!ReadSeatHand(seat, &hand)) return false;
     const std::uint32_t found =
         hand_shapes::Waits(hand, hand_shapes::ContextOf(*this, seat), withFan,
                            [&](std::uint8_t tile) { return HeldCount(seat, tile); });
@@ -183,7 +243,7 @@ void CGameLogical::SetHuList(std::uint8_t seat) {
 int CGameLogical::WaitsAfterDiscards(std::uint8_t seat, std::uint32_t waits[MAX_LIST_CARDS]) const {
     const PLAYER_DATA& player = m_PlayerData[seat];
     hand_shapes::Hand hand;
-    if (!hand_shapes::ReadHand(player, m_StandCard[seat], &hand)) {
+    if (!ReadSeatHand(seat, &hand)) {
         // The literal way, on a copy: each tile out, the list rebuilt, the tile back.
         CGameLogical copy = *this;
         copy.SetHost(nullptr);
@@ -205,40 +265,70 @@ int CGameLogical::WaitsAfterDiscards(std::uint8_t seat, std::uint32_t waits[MAX_
         return count;
     }
     const hand_shapes::Context context = hand_shapes::ContextOf(*this, seat);
-    // Copies of each tile held: concealed, and in melds as HeldCount counts them.
+    auto eachTile = [&](auto waitsOf) {
+        int count = 0;
+        for (int suit = 0; suit < PLAYING_SUIT_COUNT && count < MAX_LIST_CARDS; ++suit) {
+            const std::uint8_t* list = player.ShouCard[suit];
+            for (int i = 1; i <= list[0] && count < MAX_LIST_CARDS; ++i) waits[count++] = waitsOf(suit, list[i]);
+        }
+        return count;
+    };
+    // No discard leaves fewer than three suits, or none of the missing suit:
+    // nothing waits (DiscardFilter::MayWait is false for every tile).
+    if (!hand_shapes::AnyDiscardLeavesTwoSuits(hand, context))
+        return eachTile([](int, std::uint8_t) { return std::uint32_t{0}; });
+    // Copies of each tile held: concealed, and in melds as HeldCount counts
+    // them; the concealed ranks held an odd number of times; the codes held
+    // four times or more.
     std::uint8_t held[CARD_KINDS] = {};
+    unsigned oddRanks[PLAYING_SUIT_COUNT] = {};
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        for (int i = 1; i <= player.ShouCard[suit][0]; ++i) ++held[player.ShouCard[suit][i]];
+        for (int i = 1; i <= player.ShouCard[suit][0]; ++i) {
+            ++held[player.ShouCard[suit][i]];
+            oddRanks[suit] ^= 1u << (player.ShouCard[suit][i] % 9);
+        }
     }
     const STAND_CARD& stand = m_StandCard[seat];
     for (int i = 0; i < stand.nStandCount && i < MAX_STAND; ++i)
         held[stand.nStandCard[i]] = static_cast<std::uint8_t>(held[stand.nStandCard[i]] + (stand.nStandType[i] == STAND_PENG ? 3 : 4));
-
-    const hand_shapes::DiscardFilter filter(hand, context, held);
-    int count = 0;
-    std::uint8_t previous = INVALID_CARD;
-    std::uint32_t previousWaits = 0;
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT && count < MAX_LIST_CARDS; ++suit) {
-        const std::uint8_t* list = player.ShouCard[suit];
-        for (int i = 1; i <= list[0] && count < MAX_LIST_CARDS; ++i) {
-            const std::uint8_t tile = list[i];
-            // Two copies of one tile leave the same hand.
-            if (tile != previous) {
-                previous = tile;
-                previousWaits = 0;
-                if (filter.MayWait(suit, tile)) {
-                    hand_shapes::Hand without = hand;
-                    hand_shapes::Change(&without, suit, tile % 9, -1);
-                    --held[tile];
-                    previousWaits =
-                        hand_shapes::Waits(without, context, true, [&](std::uint8_t t) { return held[t]; });
-                    ++held[tile];
-                }
-            }
-            waits[count++] = previousWaits;
+    std::uint32_t four = 0;
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        for (int i = 1; i <= player.ShouCard[suit][0]; ++i) {
+            const std::uint8_t tile = player.ShouCard[suit][i];
+            four |= static_cast<std::uint32_t>(held[tile] >= 4) << tile;
         }
     }
-    return count;
+    for (int i = 0; i < stand.nStandCount && i < MAX_STAND; ++i)
+        four |= static_cast<std::uint32_t>(held[stand.nStandCard[i]] >= 4) << stand.nStandCard[i];
+
+    const hand_shapes::DiscardFilter filter(hand, context, held, oddRanks);
+    std::uint8_t previous = INVALID_CARD;
+    std::uint32_t previousWaits = 0;
+    // Two copies of one tile leave the same hand.
+    if (context.minFan <= 1) {
+        const hand_shapes::DiscardWaits after(hand, context, held, four, oddRanks);
+        return eachTile([&](int suit, std::uint8_t tile) {
+            if (tile != previous) {
+                previous = tile;
+                previousWaits = filter.MayWait(suit, tile) ? after.Without(suit, tile % 9) : 0;
+            }
+            return previousWaits;
+        });
+    }
+    return eachTile([&](int suit, std::uint8_t tile) {
+        if (tile != previous) {
+            previous = tile;
+            previousWaits = 0;
+            if (filter.MayWait(suit, tile)) {
+                hand_shapes::Hand without = hand;
+                hand_shapes::Change(&without, suit, tile % 9, -1);
+                --held[tile];
+                previousWaits = hand_shapes::Waits(without, context, true, [&](std::uint8_t t) { return held[t]; });
+                ++held[tile];
+            }
+        }
+        return previousWaits;
+    });
 }
 
 void CGameLogical::InitHuListSearch(std::uint8_t seat) {

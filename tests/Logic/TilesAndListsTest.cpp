@@ -93,6 +93,18 @@ TEST(CardList, FindCountsCopiesWithinTheCount) {
     EXPECT_EQ(CGameLogical::ListFind(list.data(), 9), 1);
     list[0] = 4;  // slots past the count do not count
     EXPECT_EQ(CGameLogical::ListFind(list.data(), 9), 0);
+
+    // Every count 0 to 14 (and one past), on lists of few codes, whatever lies past the count.
+    std::mt19937 random(91);
+    for (int round = 0; round < 20000; ++round) {
+        std::uint8_t bytes[2 * CARD_LIST_SIZE];
+        for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random() % 4);
+        bytes[0] = static_cast<std::uint8_t>(round % 16);
+        const auto tile = static_cast<std::uint8_t>(random() % 4);
+        int expected = 0;
+        for (int i = 1; i <= bytes[0]; ++i) expected += bytes[i] == tile;
+        ASSERT_EQ(CGameLogical::ListFind(bytes, tile), expected) << "count " << int{bytes[0]};
+    }
 }
 
 TEST(CardList, SortMatchesStandardSort) {

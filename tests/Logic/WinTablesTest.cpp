@@ -223,19 +223,23 @@ TEST(WinTables, WaitingListsAnswerAsTheSearch) {
     EXPECT_GT(filtered, 100);  // the fan minimum did take waits away
 }
 
-// SetHuList gives an unchanged hand its last list again: one rules engine
-// through a long run of small changes (a tile in or out, the missing suit,
-// a meld), with and without a change between two calls.
-TEST(WinTables, SetHuListNoticesEveryChange) {
+// SetHuList gives an unchanged hand its last list again, and the win test
+// and the waiting lists an unchanged suit list its last shape: one rules
+// engine through a long run of small changes (a tile in or out, a tile
+// rewritten in place, the missing suit, a meld), with and without a change
+// between two calls, each time with SetHuList and with JudgeHu of a
+// fourteenth tile (often a waiting one).
+TEST(WinTables, KeptAnswersNoticeEveryChange) {
     std::mt19937 random(1705);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     Seat s;
     RandomSeat(random, s, Fourteenth::Apart);
     int kept = 0;
+    int wins = 0;
     for (int round = 0; round < 40000; ++round) {
         CGameLogical& logic = s.logic;
         PLAYER_DATA& player = logic.GetPlayerData()[s.seat];
-        switch (pick(8)) {
+        switch (pick(9)) {
         case 0:
             RandomSeat(random, s, Fourteenth::Apart);
             break;
@@ -258,6 +262,16 @@ TEST(WinTables, SetHuListNoticesEveryChange) {
             if (stand.nStandCount > 0) stand.nStandType[0] = STAND_WAN_GANG;
             break;
         }
+        case 5: {  // a tile rewritten in place as another of its suit, the list sorted again
+            const int suit = pick(3);
+            std::uint8_t* list = player.ShouCard[suit];
+            if (list[0] == 0) break;
+            const std::uint8_t tile = static_cast<std::uint8_t>(suit * 9 + pick(9));
+            if (logic.HeldCount(s.seat, tile) >= 4) break;
+            list[1 + pick(list[0])] = tile;
+            CGameLogical::ListSort(list + 1, list[0]);
+            break;
+        }
         default:  // nothing changes
             ++kept;
             break;
@@ -268,8 +282,22 @@ TEST(WinTables, SetHuListNoticesEveryChange) {
         logic.SetHuList(s.seat);
         literal.SetHuListSearch(s.seat);
         ASSERT_EQ(Records(logic, s.seat), Records(literal, s.seat)) << "round " << round << " " << Describe(literal, s.seat);
+
+        const std::uint8_t* waits = literal.GetHuList(s.seat);
+        const std::uint8_t tile = waits[0] > 0 && pick(2) ? waits[1 + pick(waits[0])] : static_cast<std::uint8_t>(pick(CARD_KINDS));
+        if (logic.HeldCount(s.seat, tile) >= 4) continue;
+        for (CGameLogical* one : {&logic, &literal}) CGameLogical::ListInsert(one->GetPlayerData()[s.seat].ShouCard[tile / 9], tile);
+        const int win = logic.JudgeHu(s.seat);
+        ASSERT_EQ(win, literal.JudgeHuSearch(s.seat)) << "round " << round << " " << Describe(literal, s.seat);
+        ASSERT_EQ(Records(logic, s.seat), Records(literal, s.seat)) << "round " << round << " " << Describe(literal, s.seat);
+        wins += win;
+        for (CGameLogical* one : {&logic, &literal}) {
+            CGameLogical::ListDelete(one->GetPlayerData()[s.seat].ShouCard[tile / 9], tile);
+            one->ClearHuCurt(s.seat);
+        }
     }
     EXPECT_GT(kept, 10000);
+    EXPECT_GT(wins, 3000);
 }
 
 TEST(WinTables, ReadyTestAnswersAsTheSearch) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -13,6 +14,15 @@
 #include "Classes/Logic/GameLogical.h"
 
 namespace invariants {
+
+// Row k: a 1 in byte k of the 32, the count of one tile of code k.
+struct OneHotRows {
+    alignas(16) std::uint8_t rows[32][32];
+    constexpr OneHotRows() : rows{} {
+        for (int k = 0; k < 32; ++k) rows[k][k] = 1;
+    }
+};
+inline constexpr OneHotRows kOneHot{};
 
 // Every physical tile in exactly one place. Winners of one step share the
 // won tile (each holds it as its drawn tile, and the tile on offer may show
@@ -29,6 +39,7 @@ public:
     }
     // Returns an empty string when every code is there exactly four times.
     std::string AfterStep(const CGameLogical& logic) {
+        bool wallCounted = false;
         int newWinners = 0;
         std::uint8_t wonTile = INVALID_CARD;
         bool wonOnOffer = false;
@@ -50,42 +61,31 @@ public:
 
         // Counted by code, every byte above 26 in one extra slot: sound when
         // the codes hold four each and that slot is empty. The undrawn wall,
-        // unchanged since the deal, is counted from its counts, and each
-        // discard list from the counts of what it held at the last check,
-        // when that is still there unchanged, and the discards since.
-        // (A step counts fewer than 700 tiles, so 16 bits hold every count.)
-        Counts copies{};
-        const bool wallKept = WallKept(logic);
-        if (wallKept) {
-            const auto& tail = wallCounts_[logic.m_nCountAllot];
-            for (int code = 0; code < kSlots; ++code) copies[static_cast<size_t>(code)] = tail[static_cast<size_t>(code)];
-        }
+        // unchanged since the deal, is counted as the whole wall less what
+        // has been drawn of it, and each discard list and each seat from the
+        // counts of the last check while it is unchanged since (with the
+        // discards since added). (A step counts fewer than 700 tiles, so 16
+        // bits hold every count.)
+        // The counts of every discard list and seat are kept summed, and a
+        // list or seat that changed takes its old counts out of the sum and
+        // its new ones in (16-bit sums wrap alike both ways).
         for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
-            const std::uint8_t* discards = logic.GetTableCards(seat);
-            const int thrown = std::min<int>(logic.GetNumTableCards(seat), TABLE_CARD_SIZE);
-            int& seen = discardsSeen_[seat];
-            auto& counts = discardCounts_[seat];
-            if (thrown < seen || !SameBytes<TABLE_CARD_SIZE>(discards, discardCopy_[seat].data(), 0, seen)) {
-                seen = 0;
-                counts.fill(0);
-            }
-            for (; seen < thrown; ++seen) {
-                discardCopy_[seat][static_cast<size_t>(seen)] = discards[seen];
-                ++counts[discards[seen] < CARD_KINDS ? discards[seen] : CARD_KINDS];
-            }
-            for (int code = 0; code < kSlots; ++code) copies[static_cast<size_t>(code)] = static_cast<std::uint16_t>(copies[static_cast<size_t>(code)] + counts[static_cast<size_t>(code)]);
+            RefreshDiscards(logic, seat);
+            RefreshSeat(logic, seat);
         }
-        // Each seat's hand, melds and drawn tile from the counts of the last
-        // check when its records are unchanged since.
-        for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
-            const auto& counts = SeatCounts(logic, seat);
-            for (int code = 0; code < kSlots; ++code) copies[static_cast<size_t>(code)] = static_cast<std::uint16_t>(copies[static_cast<size_t>(code)] + counts[static_cast<size_t>(code)]);
+        Counts copies = sum_;
+        if (WallKept(logic)) {
+            for (int code = 0; code < kSlots; ++code)
+                copies[static_cast<size_t>(code)] = static_cast<std::uint16_t>(copies[static_cast<size_t>(code)] + undrawn_[static_cast<size_t>(code)]);
+        } else {
+            wallCounted = true;
         }
-        Count(logic, !wallKept, false, false, [&](std::uint8_t tile, const char*) {
+        Count(logic, wallCounted, false, false, [&](std::uint8_t tile, const char*) {
             ++copies[tile < CARD_KINDS ? tile : CARD_KINDS];
         });
-        int off = copies[CARD_KINDS];
-        for (int code = 0; code < CARD_KINDS; ++code) off |= copies[static_cast<size_t>(code)] ^ 4;
+        // Four of every code, none in the other slots.
+        unsigned off = 0;
+        for (int code = 0; code < kSlots; ++code) off |= copies[static_cast<size_t>(code)] ^ (code < CARD_KINDS ? 4u : 0u);
         if (off == 0) return {};
 
         // Only a broken ledger is described.
@@ -139,79 +139,128 @@ private:
         if (offer != INVALID_CARD && !(offer == lastStepWonTile_ && logic.sysPhase == PhaseSetOver)) add(offer, "offer");
     }
 
-    // Whether bytes [from, to) of a and b, buffers of `Size` bytes, are
-    // equal: read in whole 8-byte words and masked, no library call and no
-    // branch per byte.
+    // Whether the first `Size` bytes of a and b are equal (Size 8 or more):
+    // read in whole 8-byte words, the last one overlapping the one before,
+    // no library call and no branch per byte.
     template <int Size>
-    static bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, int from, int to) {
+    static bool Same(const std::uint8_t* a, const std::uint8_t* b) {
+        static_assert(Size >= 8);
         std::uint64_t differ = 0;
-        for (int w = 0; w < Size / 8; ++w) {
-            std::uint64_t x, y;
-            std::memcpy(&x, a + 8 * w, 8);
-            std::memcpy(&y, b + 8 * w, 8);
-            const int lo = std::clamp(from - 8 * w, 0, 8);
-            const int hi = std::clamp(to - 8 * w, 0, 8);
-            // Bytes lo..hi-1 of the word (byte k is bits 8k..8k+7 as loaded).
-            const std::uint64_t upTo = hi == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * hi)) - 1;
-            const std::uint64_t below = lo == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * lo)) - 1;
-            differ |= (x ^ y) & upTo & ~below;
-        }
-        for (int i = Size / 8 * 8; i < Size; ++i) differ |= static_cast<std::uint64_t>(a[i] ^ b[i]) & (0u - static_cast<unsigned>(i >= from && i < to));
+        for (int at = 0; at + 8 <= Size; at += 8) differ |= Word(a + at) ^ Word(b + at);
+        if (Size % 8) differ |= Word(a + Size - 8) ^ Word(b + Size - 8);
         return differ == 0;
     }
+    static std::uint64_t Word(const std::uint8_t* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    }
 
-    // What CountSeat reads of a seat.
+    // Adds `sign` times `counts` to the kept sum.
+    void AddToSum(const Counts& counts, int sign) {
+        for (int code = 0; code < kSlots; ++code)
+            sum_[static_cast<size_t>(code)] = static_cast<std::uint16_t>(sum_[static_cast<size_t>(code)] + sign * counts[static_cast<size_t>(code)]);
+    }
+
+    // The counts of a seat's discards: those of the last check while the
+    // list then seen is still there, and the discards since.
+    void RefreshDiscards(const CGameLogical& logic, std::uint8_t seat) {
+        const std::uint8_t* discards = logic.GetTableCards(seat);
+        const int thrown = std::min<int>(logic.GetNumTableCards(seat), TABLE_CARD_SIZE);
+        int& seen = discardsSeen_[seat];
+        auto& counts = discardCounts_[seat];
+        auto& copy = discardCopy_[seat];
+        if (thrown == seen && Same<TABLE_CARD_SIZE>(discards, copy.data())) return;
+        if (thrown < seen || std::memcmp(discards, copy.data(), static_cast<size_t>(seen)) != 0) {
+            AddToSum(counts, -1);
+            seen = 0;
+            counts.fill(0);
+        }
+        for (; seen < thrown; ++seen) {
+            const int slot = discards[seen] < CARD_KINDS ? discards[seen] : CARD_KINDS;
+            ++counts[static_cast<size_t>(slot)];
+            ++sum_[static_cast<size_t>(slot)];
+        }
+        std::memcpy(copy.data(), discards, TABLE_CARD_SIZE);
+    }
+
+    // What CountSeat reads of a seat: its drawn tile and suit lists (bytes
+    // 2 to 77 of its record), whether it has won, and its melds.
+    static constexpr size_t kTilesAt = offsetof(PLAYER_DATA, nMoCard);
+    static constexpr int kTilesSize = static_cast<int>(offsetof(PLAYER_DATA, bCanChoose) - kTilesAt);
+    static_assert(offsetof(PLAYER_DATA, ShouCard) == kTilesAt + 1);
     struct SeatRecords {
-        std::uint8_t lists[SUIT_LIST_COUNT][CARD_LIST_SIZE];
-        std::uint8_t drawn;
-        std::uint8_t won;
+        std::uint8_t tiles[kTilesSize];
+        bool won;
         STAND_CARD stand;
+        static const std::uint8_t* Tiles(const CGameLogical& logic, std::uint8_t seat) {
+            return reinterpret_cast<const std::uint8_t*>(&logic.GetPlayerData()[seat]) + kTilesAt;
+        }
         bool Matches(const CGameLogical& logic, std::uint8_t seat) const {
-            const PLAYER_DATA& player = logic.GetPlayerData()[seat];
-            return drawn == player.nMoCard && won == (logic.m_bHu[seat] != 0) &&
-                   SameBytes<sizeof lists>(&lists[0][0], &player.ShouCard[0][0], 0, sizeof lists) &&
-                   std::memcmp(&stand, &logic.GetStandCard()[seat], sizeof stand) == 0;
+            return won == (logic.m_bHu[seat] != 0) && Same<kTilesSize>(tiles, Tiles(logic, seat)) &&
+                   Same<sizeof(STAND_CARD)>(reinterpret_cast<const std::uint8_t*>(&stand),
+                                            reinterpret_cast<const std::uint8_t*>(&logic.GetStandCard()[seat]));
         }
         void Take(const CGameLogical& logic, std::uint8_t seat) {
-            const PLAYER_DATA& player = logic.GetPlayerData()[seat];
-            std::memcpy(lists, player.ShouCard, sizeof lists);
-            drawn = player.nMoCard;
-            won = logic.m_bHu[seat] != 0;
+            std::memcpy(tiles, Tiles(logic, seat), sizeof tiles);
             std::memcpy(&stand, &logic.GetStandCard()[seat], sizeof stand);
+            won = logic.m_bHu[seat] != 0;
         }
     };
 
     // The counts of a seat's tiles, kept from the last check while its records are unchanged.
-    const Counts& SeatCounts(const CGameLogical& logic, std::uint8_t seat) {
+    void RefreshSeat(const CGameLogical& logic, std::uint8_t seat) {
         auto& counts = seatCounts_[seat];
         SeatRecords& kept = seatRecords_[seat];
-        if (seatKept_[seat] && kept.Matches(logic, seat)) return counts;
-        counts.fill(0);
-        CountSeat(logic, seat, [&](std::uint8_t tile, const char*) { ++counts[tile < CARD_KINDS ? tile : CARD_KINDS]; });
+        if (seatKept_[seat] && kept.Matches(logic, seat)) return;
+        AddToSum(counts, -1);
+        // A seat holds fewer than 100 tiles, so 8-bit counts, added a tile's
+        // one-hot row at a time in two 16-lane vectors: no count waits on
+        // the one before, as it would in memory (a sorted list repeats codes).
+        Lanes low{}, high{};
+        CountSeat(logic, seat, [&](std::uint8_t tile, const char*) {
+            const std::uint8_t* row = kOneHot.rows[tile < CARD_KINDS ? tile : CARD_KINDS];
+            Lanes a, b;
+            std::memcpy(&a, row, 16);
+            std::memcpy(&b, row + 16, 16);
+            low += a;
+            high += b;
+        });
+        std::uint8_t bytes[kSlots];
+        std::memcpy(bytes, &low, 16);
+        std::memcpy(bytes + 16, &high, 16);
+        for (int code = 0; code < kSlots; ++code) counts[static_cast<size_t>(code)] = bytes[code];
+        AddToSum(counts, +1);
         kept.Take(logic, seat);
         seatKept_[seat] = true;
-        return counts;
     }
 
+    // Sixteen 8-bit lanes (a vector of the compiler's, in registers).
+    typedef std::uint8_t Lanes __attribute__((vector_size(16)));
+
+
     // Whether the undrawn part of the wall is as it was at the first check;
-    // the first check keeps the wall and the counts of each of its tails.
+    // the first check keeps the wall and its counts, and every check brings
+    // the counts of the part drawn since up to date.
     bool WallKept(const CGameLogical& logic) {
         const std::uint8_t* wall = logic.GetCardBuf();
         const int at = logic.m_nCountAllot;
-        if (at > ALL_CARD_COUNT) return false;
+        if (at < 0 || at > ALL_CARD_COUNT) return false;
         if (!wallTaken_) {
             for (int i = 0; i < ALL_CARD_COUNT; ++i) {
                 if (wall[i] > MAX_CARD_CODE) return false;
             }
             std::memcpy(wall_.data(), wall, ALL_CARD_COUNT);
-            wallCounts_[ALL_CARD_COUNT].fill(0);
-            for (int i = ALL_CARD_COUNT - 1; i >= 0; --i) {
-                wallCounts_[static_cast<size_t>(i)] = wallCounts_[static_cast<size_t>(i) + 1];
-                ++wallCounts_[static_cast<size_t>(i)][wall_[static_cast<size_t>(i)]];
-            }
+            for (std::uint8_t tile : wall_) ++wallCounts_[tile];
             wallTaken_ = true;
+            undrawn_ = wallCounts_;
         }
-        return SameBytes<ALL_CARD_COUNT>(wall, wall_.data(), at, ALL_CARD_COUNT);
+        if (at < drawnTo_) {
+            drawnTo_ = 0;
+            undrawn_ = wallCounts_;
+        }
+        for (; drawnTo_ < at; ++drawnTo_) --undrawn_[wall_[static_cast<size_t>(drawnTo_)]];
+        return std::memcmp(wall + at, wall_.data() + at, static_cast<size_t>(ALL_CARD_COUNT - at)) == 0;
     }
 
     std::array<SeatRecords, GAME_PLAYER> seatRecords_{};
@@ -222,7 +271,10 @@ private:
     std::array<Counts, GAME_PLAYER> discardCounts_{};
     bool wallTaken_ = false;
     std::array<std::uint8_t, ALL_CARD_COUNT> wall_{};
-    std::array<Counts, ALL_CARD_COUNT + 1> wallCounts_{};
+    Counts wallCounts_{};
+    Counts undrawn_{};  // counts of the kept wall's undrawn part
+    Counts sum_{};      // the sum of discardCounts_ and seatCounts_
+    int drawnTo_ = 0;
     std::array<std::uint8_t, GAME_PLAYER> wonBefore_{};
     std::vector<std::uint8_t> wonTiles_;
     std::uint8_t lastStepWonTile_ = INVALID_CARD;

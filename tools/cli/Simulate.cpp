@@ -16,6 +16,14 @@
 #include "tools/cli/HandInvariants.h"
 #include "tools/cli/Replay.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <x86intrin.h>
+#define XUEZHAN_TSC 1
+#else
+#define XUEZHAN_TSC 0
+#endif
+
 namespace simulate {
 namespace {
 
@@ -35,6 +43,53 @@ engine::SettingsStore* ThreadStore() {
     thread_local std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::OpenInMemory();
     return store.get();
 }
+
+// The clock of the decision times. Where the processor's time-stamp counter
+// runs at one rate whatever the core's speed or sleep, it is read directly
+// (a few cycles, where a call for the system's steady clock costs more than
+// many a decision) and scaled to nanoseconds by a rate measured once against
+// the steady clock; elsewhere the steady clock is read.
+class DecisionClock {
+public:
+    static const DecisionClock& Get() {
+        static const DecisionClock clock;
+        return clock;
+    }
+    std::uint64_t Now() const {
+#if XUEZHAN_TSC
+        if (tsc_) return __rdtsc();
+#endif
+        return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    std::int64_t Nanos(std::uint64_t from, std::uint64_t to) const {
+        const double ticks = static_cast<double>(to - from);
+        return static_cast<std::int64_t>(ticks * nanosPerTick_);
+    }
+
+private:
+    DecisionClock() {
+        using Steady = std::chrono::steady_clock;
+        nanosPerTick_ = static_cast<double>(Steady::period::num) * 1e9 / static_cast<double>(Steady::period::den);
+#if XUEZHAN_TSC
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        // CPUID leaf 0x80000007, EDX bit 8: the counter is invariant.
+        if (!__get_cpuid(0x80000007u, &a, &b, &c, &d) || !(d & (1u << 8))) return;
+        const auto start = Steady::now();
+        const std::uint64_t first = __rdtsc();
+        Steady::time_point end;
+        do {
+            end = Steady::now();
+        } while (end - start < std::chrono::milliseconds(2));
+        const std::uint64_t last = __rdtsc();
+        if (last <= first) return;
+        nanosPerTick_ = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()) /
+                        static_cast<double>(last - first);
+        tsc_ = true;
+#endif
+    }
+    double nanosPerTick_ = 1;
+    bool tsc_ = false;
+};
 
 struct Violation {
     std::string what;
@@ -134,6 +189,7 @@ bool PlayOne(const Options& options, std::uint64_t hand, Tally& tally, std::vect
     for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) relay.SetRobot(seat, options.ai[seat]);
 
     invariants::TileLedger ledger;
+    const DecisionClock& clock = DecisionClock::Get();
     std::vector<Violation> violations;
     auto violate = [&](std::string what, std::vector<std::string> log = {}) {
         violations.push_back({std::move(what), std::move(log)});
@@ -145,10 +201,9 @@ bool PlayOne(const Options& options, std::uint64_t hand, Tally& tally, std::vect
             break;
         }
         ledger.BeforeStep(logic);
-        const auto start = std::chrono::steady_clock::now();
+        const std::uint64_t start = clock.Now();
         const std::optional<RelayMove> move = relay.Decide();
-        const auto nanos =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+        const std::int64_t nanos = clock.Nanos(start, clock.Now());
         tally.maxDecisionNanos = std::max<std::int64_t>(tally.maxDecisionNanos, nanos);
         ++tally.decisionMicros[std::min<size_t>(static_cast<size_t>(nanos / 1000), Tally::kDecisionBuckets - 1)];
         if (!move) {
