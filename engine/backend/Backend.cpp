@@ -1,5 +1,6 @@
 #include "engine/backend/Backend.h"
 
+#include "engine/backend/SceneDump.h"
 #include "engine/backend/ScriptRunner.h"
 
 #include <SDL_image.h>
@@ -15,6 +16,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
 
 #include "engine/assets/Font.h"
 #include "engine/assets/Texture.h"
@@ -27,6 +33,33 @@ namespace engine {
 namespace {
 constexpr Color4B kClearColor{0, 0, 0, 255};
 }  // namespace
+
+double MillisecondsSinceProcessStart() {
+#ifdef __linux__
+    // The process's start in clock ticks since boot is field 22 of /proc/self/stat,
+    // counted after the command name's closing parenthesis (the name may hold spaces).
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    timespec now{};
+    if (close != std::string::npos && clock_gettime(CLOCK_BOOTTIME, &now) == 0) {
+        std::istringstream fields(text.substr(close + 1));
+        std::string field;
+        unsigned long long startTicks = 0;
+        for (int index = 3; index <= 22 && (fields >> field); ++index) {
+            if (index == 22) startTicks = std::strtoull(field.c_str(), nullptr, 10);
+        }
+        const long hertz = sysconf(_SC_CLK_TCK);
+        if (startTicks > 0 && hertz > 0) {
+            const double nowMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+            return nowMs - static_cast<double>(startTicks) * 1000.0 / static_cast<double>(hertz);
+        }
+    }
+#endif
+    static const Uint64 first = SDL_GetPerformanceCounter();
+    return static_cast<double>(SDL_GetPerformanceCounter() - first) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
 bool IsSoftwareGl(std::string_view glRenderer) {
     for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR", "lavapipe"}) {
@@ -327,6 +360,7 @@ private:
                 app_.BeginFrame(delta);
                 director.Tick(delta);
                 presented = DrawFrame();
+                if (presented) NoteFirstFrameOfScene();
                 if (options_.frames > 0 && ++frame >= options_.frames) break;
             }
             // Without a present to wait on (no vsync, or nothing changed), sleep out the frame.
@@ -363,6 +397,16 @@ private:
         software_->MarkDrawn();
         SDL_UpdateWindowSurface(window_);
         return true;
+    }
+
+    // One log line the first time a frame of each screen is shown, with the
+    // time since the process started: how long the start takes to the first
+    // picture and to the first usable screen (bench/figures.sh reads them).
+    void NoteFirstFrameOfScene() {
+        std::string scene = RunningSceneClass();
+        if (scene.empty() || !scenesShown_.insert(scene).second) return;
+        DebugLog("SDL backend: first frame of %s shown %.1f ms after the process started", scene.c_str(),
+                 MillisecondsSinceProcessStart());
     }
 
     // The window's contents were lost or resized: the next frame is drawn whatever changed.
@@ -434,6 +478,7 @@ private:
     std::unique_ptr<SurfaceRenderer> software_;  // or software on the window's surface
     bool vsync_ = false;
     std::uint64_t presentedRevision_ = 0;  // the scene revision the window shows (hardware)
+    std::set<std::string> scenesShown_;     // screens whose first frame was logged
     SdlEventTranslator events_{app_};
 };
 
