@@ -18,7 +18,7 @@
 #   warm-up, with the resident memory.
 # - memory: one process playing by autoplay for S seconds of wall time
 #   (default 120; 3600 for the hour), level 1 again and again from the level
-#   map, on the script runner's manual clock (xuezhan --script: no window, the
+#   map (optional script steps, engine/backend/ScriptRunner.h), on the script runner's manual clock (xuezhan --script: no window, the
 #   same surface renderer, many times faster than real time, so an hour of wall
 #   time is many hours of play). The resident memory is sampled at the start of
 #   every hand: first, last, peak, and the slope over the hands after the
@@ -159,15 +159,16 @@ if want memory; then
   [[ -x $cli ]] || { echo "bench/figures.sh: no $cli (build first)" >&2; exit 2; }
   data=$work/memory
   mkdir -p "$data"
-  "$cli" save --data-dir "$data" --set coin=99999 >/dev/null
-  # Level 1 from the level map, then whenever play comes back to the map (the
-  # level passed) level 1 again; a level not passed plays on hand after hand.
+  "$cli" save --data-dir "$data" --set isFirstRun=false --set single_game_coin=99999 >/dev/null
+  # Level 1 from the level map; every 600 s of game time, if play came back to
+  # the map (the level passed), level 1 again. A level not passed plays on,
+  # hand after hand, and the steps that find no map are skipped.
   {
-    echo '[{"until": {"class": "MenuScene"}}, {"frames": 2}, {"tap": {"frame": "confirm.png"}}, {"frames": 2},'
-    echo ' {"tap": {"frame": "djcg1_x.png"}}, {"autoplay": 4}'
-    for _ in $(seq 2000); do
-      echo ',{"until": {"scene": "GuanKaScene"}, "timeout": 1000000}, {"frames": 2},'
-      echo ' {"tap": {"class": "GuanKaSprite", "index": 0}}, {"until": {"frame": "pause.png"}}'
+    echo '[{"until": {"class": "MenuScene"}}, {"frames": 2}, {"tap": {"frame": "confirm.png"}, "optional": true},'
+    echo ' {"frames": 2}, {"tap": {"frame": "djcg1_x.png"}}, {"autoplay": 4}'
+    for _ in $(seq 3000); do
+      echo ',{"until": {"scene": "GuanKaScene"}, "timeout": 600, "optional": true}, {"frames": 2},'
+      echo ' {"tap": {"class": "GuanKaSprite", "index": 0}, "optional": true}, {"frames": 2}'
     done
     echo ']'
   } >"$work/memory.json"
@@ -179,7 +180,7 @@ if want memory; then
   began=$(date +%s)
   t0=$(ticks "$game_pid")
   while kill -0 "$game_pid" 2>/dev/null && (($(date +%s) - began < memory)); do
-    count=$(find "$data/hands" -name 'hand-*.json' 2>/dev/null | wc -l)
+    count=$( (find "$data/hands" -name 'hand-*.json' 2>/dev/null || true) | wc -l)
     if ((count != hands)); then
       hands=$count
       echo "$count $(rss_kb "$game_pid" 2>/dev/null || echo 0)" >>"$work/rss.txt"
@@ -196,17 +197,17 @@ if want memory; then
     final=0
     peak=0
     echo "bench/figures.sh: the memory run ended early:" >&2
-    tail -n 5 "$data/out.log" >&2
+    tail -n 5 "$data/out.log" "$data/xuezhan.log" >&2
   fi
   stop_game
-  awk -v seconds=$((ended - began)) -v alive="$alive" -v final="$final" -v peak="$peak" '
+  awk -v seconds=$((ended - began)) -v alive="$alive" -v endRss="$final" -v peak="$peak" '
     $2 > 0 { n++; hand[n] = $1; rss[n] = $2 }
     END {
       # Least squares of resident memory against the hand number, after the first ten hands.
       for (i = 1; i <= n; i++) if (hand[i] > 10) { m++; sx += hand[i]; sy += rss[i]; sxx += hand[i] * hand[i]; sxy += hand[i] * rss[i] }
       slope = (m > 1 && m * sxx - sx * sx != 0) ? (m * sxy - sx * sy) / (m * sxx - sx * sx) : 0
       printf "{\"figure\": \"memory\", \"seconds\": %d, \"still_playing\": %s, \"hands\": %d, \"rss_mb_first_hand\": %.1f, \"rss_mb_hand_10\": %.1f, \"rss_mb_last_hand\": %.1f, \"rss_mb_end\": %.1f, \"peak_rss_mb\": %.1f, \"slope_kb_per_hand_after_10\": %.2f}\n",
-             seconds, alive, n ? hand[n] : 0, n ? rss[1] / 1024 : 0, n >= 11 ? rss[11] / 1024 : 0, n ? rss[n] / 1024 : 0, final / 1024, peak / 1024, slope
+             seconds, alive, (n ? hand[n] : 0), (n ? rss[1] / 1024 : 0), (n >= 11 ? rss[11] / 1024 : 0), (n ? rss[n] / 1024 : 0), endRss / 1024, peak / 1024, slope
     }' "$work/rss.txt"
   if [[ -n ${XUEZHAN_FIGURES_KEEP:-} ]]; then cp "$work/rss.txt" "$XUEZHAN_FIGURES_KEEP"; fi
 fi

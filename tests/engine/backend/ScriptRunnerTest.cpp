@@ -211,7 +211,15 @@ TEST_F(ScriptRunnerTest, WaitsEndAtTheMatchOrFailAtTheTimeout) {
     };
     for (const auto& c : failures) EXPECT_EQ(Run(c.script), c.failure) << c.script;
 
+    // An optional step that fails is skipped with a log line; the script goes on.
+    const double before = runner.Now();
+    EXPECT_EQ(Run(R"([{"tap": {"text": "胡"}, "optional": true},
+                      {"until": {"class": "MyCard", "index": 9}, "timeout": 0.5, "optional": true},
+                      {"frames": 3}])"), "");
+    EXPECT_NEAR(runner.Now() - before, 0.5 + 3 / 60.0, 0.02);
+
     Director::Instance().End();
+    EXPECT_EQ(Run(R"([{"frames": 1, "optional": true}])"), "step 0 (frames): the application has ended");
     EXPECT_EQ(Run(R"([{"frames": 1}])"), "step 0 (frames): the application has ended");
 }
 
@@ -341,6 +349,7 @@ TEST(ScriptParse, BadScriptsSayWhichStepAndWhy) {
         {"[{\"until\": {\"text\": \"a\"}, \"timeout\": \"long\"}]", "step 0: \"timeout\" wants seconds"},
         {"[{\"dump\": \"\"}]", "step 0: \"dump\" wants a file name"},
         {"[{\"autoplay\": \"on\"}]", "step 0: \"autoplay\" wants a robot level"},
+        {"[{\"frames\": 1, \"optional\": 1}]", "step 0: \"optional\" wants true or false"},
     };
     for (const auto& c : cases) {
         std::string error;
