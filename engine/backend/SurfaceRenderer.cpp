@@ -16,7 +16,12 @@ namespace {
 
 // Prepared rectangles of one texture may take this many bytes; a texture drawn
 // at ever new sizes (an animated scale) starts its cache afresh when full.
-constexpr std::size_t kPreparedBytesLimit = 32u << 20;
+// The busiest table keeps about 4 MB of its tiles' copies.
+constexpr std::size_t kPreparedBytesLimit = 12u << 20;
+// Faded copies have a budget of their own: they are mostly the frames of an
+// animation that scales and fades at once (a new size every frame, never drawn
+// again), which would otherwise fill the cache above with dead copies.
+constexpr std::size_t kFadedBytesLimit = 3u << 20;
 
 SDL_Surface* NewArgbSurface(int width, int height) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -76,6 +81,21 @@ public:
         plain = nullptr;
         scaled.clear();
         scaledBytes = 0;
+        fadedBytes = 0;
+    }
+
+    // Drops the prepared copies, the faded ones only or all.
+    void DropPrepared(bool fadedOnly) {
+        for (auto it = scaled.begin(); it != scaled.end();) {
+            if (fadedOnly && !std::get<9>(it->first)) {
+                ++it;
+                continue;
+            }
+            SDL_FreeSurface(it->second);
+            it = scaled.erase(it);
+        }
+        scaledBytes = fadedOnly ? scaledBytes - fadedBytes : 0;
+        fadedBytes = 0;
     }
 
     // Whole-texture copies: run-length encoded for plain drawing, raw for tinted drawing.
@@ -102,12 +122,10 @@ public:
         const Key key{source.x, source.y, source.w, source.h, width, height, flipX, flipY, rgb, faded};
         if (auto found = scaled.find(key); found != scaled.end()) return found->second;
         const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
-        if (scaledBytes + bytes > kPreparedBytesLimit) {
-            for (auto& [oldKey, surface] : scaled) SDL_FreeSurface(surface);
-            scaled.clear();
-            scaledBytes = 0;
-        }
+        if (faded && fadedBytes + bytes > kFadedBytesLimit) DropPrepared(true);
+        if (scaledBytes + bytes > kPreparedBytesLimit) DropPrepared(false);
         scaledBytes += bytes;
+        if (faded) fadedBytes += bytes;
         SDL_Surface* surface = ScaledCopy(texture, source, width, height, flipX, flipY, tint);
         if (!surface) return nullptr;
         SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
@@ -120,7 +138,8 @@ public:
     std::uint64_t version = 0;
     SDL_Surface* plain = nullptr;
     std::map<Key, SDL_Surface*> scaled;
-    std::size_t scaledBytes = 0;
+    std::size_t scaledBytes = 0;  // all prepared copies
+    std::size_t fadedBytes = 0;   // the faded ones among them
     bool opaque = false;  // every pixel's alpha is 255
 };
 
