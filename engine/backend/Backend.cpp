@@ -155,54 +155,81 @@ namespace {
 
 // The GL_RENDERER text of the system's OpenGL, asked in a child process so
 // that this one loads no driver it may not use; empty when there is no OpenGL.
-std::string ProbeOpenGlRenderer() {
+// Started before SDL's video and read once the window is open, so that the
+// child's start of OpenGL (a tenth of a second with Mesa) and this process's
+// own start of video and its window overlap.
+class OpenGlProbe {
+public:
+    OpenGlProbe() = default;
+    OpenGlProbe(const OpenGlProbe&) = delete;
+    OpenGlProbe& operator=(const OpenGlProbe&) = delete;
+    ~OpenGlProbe() { Result(); }
+
+    void Start() {
 #ifdef __linux__
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    const pid_t child = fork();
-    if (child < 0) {
-        close(fds[0]);
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const pid_t child = fork();
+        if (child < 0) {
+            close(fds[0]);
+            close(fds[1]);
+            return;
+        }
+        if (child == 0) {
+            close(fds[0]);
+            std::string name;
+            if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+                SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+                SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+                using GetString = const unsigned char* (*)(unsigned int);
+                auto getString = context ? reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")) : nullptr;
+                constexpr unsigned int kGlRenderer = 0x1F01;
+                if (const unsigned char* text = getString ? getString(kGlRenderer) : nullptr)
+                    name = reinterpret_cast<const char*>(text);
+            }
+            const ssize_t written = write(fds[1], name.data(), name.size());
+            _exit(written == static_cast<ssize_t>(name.size()) ? 0 : 1);  // no atexit handlers, no stdio flush
+        }
         close(fds[1]);
-        return {};
-    }
-    if (child == 0) {
-        close(fds[0]);
-        std::string name;
-        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-            SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-            SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-            using GetString = const unsigned char* (*)(unsigned int);
-            auto getString = context ? reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")) : nullptr;
-            constexpr unsigned int kGlRenderer = 0x1F01;
-            if (const unsigned char* text = getString ? getString(kGlRenderer) : nullptr)
-                name = reinterpret_cast<const char*>(text);
-        }
-        const ssize_t written = write(fds[1], name.data(), name.size());
-        _exit(written == static_cast<ssize_t>(name.size()) ? 0 : 1);  // no atexit handlers, no stdio flush
-    }
-    close(fds[1]);
-    std::string name;
-    pollfd wait{fds[0], POLLIN, 0};
-    const Uint64 deadline = SDL_GetTicks64() + 5000;
-    char buffer[256];
-    for (;;) {
-        const Sint64 left = static_cast<Sint64>(deadline) - static_cast<Sint64>(SDL_GetTicks64());
-        if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) <= 0) {
-            kill(child, SIGKILL);
-            break;
-        }
-        const ssize_t got = read(fds[0], buffer, sizeof buffer);
-        if (got <= 0) break;
-        name.append(buffer, static_cast<size_t>(got));
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return name;
-#else
-    return {};
+        child_ = child;
+        fd_ = fds[0];
+        deadline_ = SDL_GetTicks64() + 5000;
 #endif
-}
+    }
+
+    // Waits for the child's answer (5 s at most from the start); "" without one.
+    std::string Result() {
+#ifdef __linux__
+        if (child_ <= 0) return name_;
+        pollfd wait{fd_, POLLIN, 0};
+        char buffer[256];
+        for (;;) {
+            const Sint64 left = static_cast<Sint64>(deadline_) - static_cast<Sint64>(SDL_GetTicks64());
+            if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) <= 0) {
+                kill(child_, SIGKILL);
+                break;
+            }
+            const ssize_t got = read(fd_, buffer, sizeof buffer);
+            if (got <= 0) break;
+            name_.append(buffer, static_cast<size_t>(got));
+        }
+        close(fd_);
+        int status = 0;
+        waitpid(child_, &status, 0);
+        child_ = -1;
+        fd_ = -1;
+#endif
+        return name_;
+    }
+
+private:
+#ifdef __linux__
+    pid_t child_ = -1;
+    int fd_ = -1;
+    Uint64 deadline_ = 0;
+#endif
+    std::string name_;
+};
 
 // $XUEZHAN_RENDERER=gpu: SDL's accelerated renderer whatever it runs on (for comparisons).
 bool GpuChosen() {
@@ -210,16 +237,21 @@ bool GpuChosen() {
     return chosen && std::string_view(chosen) == "gpu";
 }
 
-// Why the window should draw with our surface renderer; empty to try SDL's
-// accelerated one. $XUEZHAN_RENDERER chooses by hand: "surface" or "gpu".
-std::string SurfaceRendererReason() {
+// Why the window should draw with our surface renderer when that is chosen
+// by hand ($XUEZHAN_RENDERER=surface, SDL_RENDER_DRIVER=software); empty otherwise.
+std::string SurfaceRendererChosen() {
     const char* chosen = std::getenv("XUEZHAN_RENDERER");
     if (chosen && std::string_view(chosen) == "surface") return "XUEZHAN_RENDERER=surface";
     if (GpuChosen()) return {};
     if (const char* driver = std::getenv("SDL_RENDER_DRIVER"); driver && std::string_view(driver) == "software") {
         return "SDL_RENDER_DRIVER=software";
     }
-    const std::string gl = ProbeOpenGlRenderer();
+    return {};
+}
+
+// Why the window should draw with our surface renderer, given the probe's
+// answer; empty to try SDL's accelerated one.
+std::string SurfaceRendererReason(const std::string& gl) {
     if (gl.empty()) return "no OpenGL";
     if (IsSoftwareGl(gl)) return "the OpenGL renderer '" + gl + "' draws on the processor";
     return {};
@@ -286,10 +318,18 @@ private:
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse is handled as the mouse
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-        // Decided before SDL's video starts: probing OpenGL in this process
-        // would load the driver (about 70 MB with Mesa's llvmpipe) for good.
-        std::string why = SurfaceRendererReason();
-        if (!why.empty()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // The window's own surface is never drawn through SDL's renderers:
+        // when the surface renderer draws, it draws there; otherwise SDL's
+        // accelerated renderer draws and the window's surface is never asked
+        // for. (SDL reads this hint when its video starts.)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // OpenGL is probed in a child process: probing it in this one would
+        // load the driver (about 70 MB with Mesa's llvmpipe) for good. Its
+        // answer is needed only once the window is open, so that the probe
+        // and this process's start of video overlap.
+        std::string why = SurfaceRendererChosen();
+        OpenGlProbe probe;
+        if (why.empty() && !GpuChosen()) probe.Start();
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             ReportProblem("xuezhan: cannot start video: %s (without a display, run with --headless)", SDL_GetError());
             return 1;
@@ -301,6 +341,7 @@ private:
             SDL_Quit();
             return 1;
         }
+        if (why.empty() && !GpuChosen()) why = SurfaceRendererReason(probe.Result());
         SDL_RendererInfo info{};
         if (why.empty()) {
             sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
