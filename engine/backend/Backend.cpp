@@ -32,6 +32,8 @@ namespace engine {
 
 namespace {
 constexpr Color4B kClearColor{0, 0, 0, 255};
+// Sound events a script's recording engine keeps (a dump lists those since the last one).
+constexpr std::size_t kScriptAudioEvents = 4096;
 }  // namespace
 
 double MillisecondsSinceProcessStart() {
@@ -301,7 +303,9 @@ private:
         }
         HeadlessRunner runner(options_.width, options_.height);
         if (!runner.IsReady()) return 1;
-        AudioEngine::Install(std::make_unique<RecordingAudio>());
+        auto audio = std::make_unique<RecordingAudio>();
+        audio->SetLimit(kScriptAudioEvents);
+        AudioEngine::Install(std::move(audio));
         if (!app_.ApplicationDidFinishLaunching()) return Finish(1);
         ScriptRunner steps(runner, &app_);
         steps.Frame();
