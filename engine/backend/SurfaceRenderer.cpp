@@ -14,15 +14,6 @@ namespace engine {
 
 namespace {
 
-// Prepared rectangles of one texture may take this many bytes; a texture drawn
-// at ever new sizes (an animated scale) starts its cache afresh when full.
-// The busiest table keeps about 4 MB of its tiles' copies.
-constexpr std::size_t kPreparedBytesLimit = 12u << 20;
-// Faded copies have a budget of their own: they are mostly the frames of an
-// animation that scales and fades at once (a new size every frame, never drawn
-// again), which would otherwise fill the cache above with dead copies.
-constexpr std::size_t kFadedBytesLimit = 3u << 20;
-
 SDL_Surface* NewArgbSurface(int width, int height) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) DebugLog("SurfaceRenderer: cannot create a %dx%d surface: %s", width, height, SDL_GetError());
@@ -144,6 +135,12 @@ public:
 };
 
 SurfaceRenderer::SurfaceRenderer(SDL_Surface* target) : target_(target) {}
+
+std::size_t SurfaceRenderer::PreparedBytes() const {
+    std::size_t bytes = 0;
+    for (const Binding* binding : bindings_) bytes += binding->scaledBytes;
+    return bytes;
+}
 
 SurfaceRenderer::~SurfaceRenderer() {
     // Textures outlive renderers; their copies go now, the bindings stay empty.
