@@ -30,6 +30,8 @@ constexpr std::array kKeys{
     KeyInfo{kThreeFan, KeyType::Bool, "minimum three fan to win"},
     KeyInfo{kZiMoJiaDi, KeyType::Bool, "self-drawn win adds the base"},
     KeyInfo{kTingHint, KeyType::Bool, "the waits panel is shown when ready (on by default)"},
+    KeyInfo{kClearTiles, KeyType::Bool, "clear tile faces: a shape and colour per suit, large numerals (off by default)"},
+    KeyInfo{kLargeTiles, KeyType::Bool, "the human's hand and the discards drawn larger (off by default)"},
     KeyInfo{kMusicVolume, KeyType::Int, "music volume in percent"},
     KeyInfo{kEffectVolume, KeyType::Int, "sound-effect volume in percent"},
     KeyInfo{kContinueSet, KeyType::Bool, "the next deal may be a feature deal"},

@@ -52,6 +52,8 @@ inline constexpr const char* kThreeFan = "sfqh_value";
 inline constexpr const char* kZiMoJiaDi = "zmjd_value";
 // Table aids.
 inline constexpr const char* kTingHint = "tpts_value";
+inline constexpr const char* kClearTiles = "qxpm_value";
+inline constexpr const char* kLargeTiles = "dhpm_value";
 // Sound.
 inline constexpr const char* kMusicVolume = "music_value";
 inline constexpr const char* kEffectVolume = "effect_value";

@@ -8,7 +8,8 @@ namespace {
 
 table_layout::View VisibleView() {
     engine::Director& director = engine::Director::Instance();
-    return {director.VisibleOrigin().x, director.VisibleSize().width, director.VisibleSize().height};
+    return {director.VisibleOrigin().x, director.VisibleSize().width, director.VisibleSize().height,
+            CurrentTileLook().large};
 }
 
 table_layout::Size SizeOf(const engine::Node* node) { return {node->ContentSize().width, node->ContentSize().height}; }
@@ -47,7 +48,6 @@ std::unique_ptr<DeskCardsBatch> DeskCardsBatch::create(std::uint8_t viewSeat) {
     auto desk = std::make_unique<DeskCardsBatch>();
     desk->viewSeat_ = viewSeat;
     desk->sheet_ = desk->AddChild(engine::SpriteBatchNode::Create("Image/MJ_new/mjtt.png"));
-    const table_layout::View view = VisibleView();
 
     // Walls: visible, tile code 1, in index order.
     for (int side = 0; side < 4; ++side) {
@@ -55,7 +55,6 @@ std::unique_ptr<DeskCardsBatch> DeskCardsBatch::create(std::uint8_t viewSeat) {
             auto card = Card::cardWithFrameName(CommonFunction::GetImageByByte(20 + side, 1));
             card->SetCardValue(1);
             card->SetVisible(true);
-            Place(card.get(), table_layout::WallSprite(side, i, SizeOf(card.get()), view));
             desk->walls_[side][i] = desk->Add(std::move(card));
         }
     }
@@ -63,24 +62,21 @@ std::unique_ptr<DeskCardsBatch> DeskCardsBatch::create(std::uint8_t viewSeat) {
     // slot; the left hand from index 12 down so that lower tiles overlap it.
     for (int p = 1; p <= 3; ++p) {
         auto make = [&](int t) {
-            auto card = Card::cardWithFrameName(CommonFunction::GetImageByByte(p, 0));
-            Place(card.get(), table_layout::HandSprite(p, t, SizeOf(card.get()), view));
-            desk->hands_[p - 1][t] = desk->Add(std::move(card));
+            desk->hands_[p - 1][t] = desk->Add(Card::cardWithFrameName(CommonFunction::GetImageByByte(p, 0)));
         };
         if (p == 1) {
             for (int t = table_layout::kHandSprites - 1; t >= 0; --t) make(t);
         } else {
             for (int t = 0; t < table_layout::kHandSprites; ++t) make(t);
         }
-        auto drawn = Card::cardWithFrameName(CommonFunction::GetImageByByte(16 + p, 0));
-        Place(drawn.get(), table_layout::DrawnSlot(p, SizeOf(drawn.get()), view));
-        desk->drawn_[p - 1] = desk->Add(std::move(drawn));
+        desk->drawn_[p - 1] = desk->Add(Card::cardWithFrameName(CommonFunction::GetImageByByte(16 + p, 0)));
     }
     // Meld rows; the right row meld by meld from the last, each as k = 2, 1, 0, 3.
+    // The bottom row grows with large tiles, as the hand does.
     for (int p = 0; p < 4; ++p) {
         auto make = [&](int j) {
-            auto card = Card::cardWithFrameName(CommonFunction::GetImageByByte(4 + p, 0));
-            Place(card.get(), table_layout::MeldSprite(p, j, SizeOf(card.get()), view));
+            auto card = Card::cardWithFrameName(Card::FrameFor(4 + p, 0, p == 0));
+            card->SetGrowsWithLargeTiles(p == 0);
             desk->melds_[p][j] = desk->Add(std::move(card));
         };
         if (p != 3) {
@@ -95,8 +91,8 @@ std::unique_ptr<DeskCardsBatch> DeskCardsBatch::create(std::uint8_t viewSeat) {
     // rows overlap farther ones.
     for (int p = 0; p < 4; ++p) {
         auto make = [&](int q) {
-            auto card = Card::cardWithFrameName(CommonFunction::GetImageByByte(12 + p, 0));
-            Place(card.get(), table_layout::DiscardSlot(p, q, SizeOf(card.get()), view));
+            auto card = Card::cardWithFrameName(Card::FrameFor(12 + p, 0, true));
+            card->SetGrowsWithLargeTiles(true);
             desk->discards_[p][q] = desk->Add(std::move(card));
         };
         if (p <= 1) {
@@ -106,11 +102,63 @@ std::unique_ptr<DeskCardsBatch> DeskCardsBatch::create(std::uint8_t viewSeat) {
         }
     }
     for (int p = 0; p < 4; ++p) {
-        auto out = OutCard::outCardWithFrameName(CommonFunction::GetImageByByte(CARDTYPE_OUT, 0));
-        Place(out.get(), table_layout::LargeDiscard(p, view));
+        auto out = OutCard::outCardWithFrameName(Card::FrameFor(CARDTYPE_OUT, 0, true));
+        out->SetGrowsWithLargeTiles(true);
         desk->outCards_[p] = desk->Add(std::move(out));
     }
+    desk->PlaceAll();
     return desk;
+}
+
+void DeskCardsBatch::PlaceAll() {
+    const table_layout::View view = VisibleView();
+    for (int side = 0; side < 4; ++side) {
+        for (int i = 0; i < table_layout::kWallSprites; ++i) {
+            Card* card = walls_[side][i];
+            Place(card, table_layout::WallSprite(side, i, SizeOf(card), view));
+        }
+    }
+    for (int p = 1; p <= 3; ++p) {
+        for (int t = 0; t < table_layout::kHandSprites; ++t) {
+            Card* card = hands_[p - 1][t];
+            Place(card, table_layout::HandSprite(p, t, SizeOf(card), view));
+        }
+        Place(drawn_[p - 1], table_layout::DrawnSlot(p, SizeOf(drawn_[p - 1]), view));
+    }
+    for (int p = 0; p < 4; ++p) {
+        for (int j = 0; j < table_layout::kMeldSprites; ++j) {
+            Card* card = melds_[p][j];
+            Place(card, table_layout::MeldSprite(p, j, SizeOf(card), view));
+        }
+        for (int q = 0; q < table_layout::kDiscardSlots; ++q) {
+            Card* card = discards_[p][q];
+            Place(card, table_layout::DiscardSlot(p, q, SizeOf(card), view));
+        }
+        Place(outCards_[p], table_layout::LargeDiscard(p, view));
+    }
+}
+
+void DeskCardsBatch::ApplyTileLook() {
+    // A card that never showed a tile takes its place's picture of the new
+    // look, so that its size (and so the places of its row) follows too.
+    auto refresh = [](Card* card, int cardType) {
+        if (card->GetCardValue() <= MAX_CARD_CODE) card->RefreshLook();
+        else card->Sprite::SetDisplayFrameName(Card::FrameFor(cardType, 0, card->GrowsWithLargeTiles()));
+    };
+    for (int p = 1; p <= 3; ++p) {
+        for (Card* card : hands_[p - 1]) card->RefreshLook();
+        drawn_[p - 1]->RefreshLook();
+    }
+    for (int p = 0; p < 4; ++p) {
+        for (Card* card : melds_[p]) refresh(card, 4 + p);
+        for (Card* card : discards_[p]) refresh(card, 12 + p);
+        OutCard* out = outCards_[p];
+        refresh(out, CARDTYPE_OUT);
+        // The halo stays centred on the display.
+        const engine::Size size = out->ContentSize();
+        if (out->Halo()) out->Halo()->SetPosition(size.width / 2, size.height / 2);
+    }
+    PlaceAll();
 }
 
 std::uint8_t DeskCardsBatch::OpponentPosition(std::uint8_t seat) const {

@@ -50,6 +50,10 @@ public:
     void RedrawHand(std::uint8_t seat, const PLAYER_DATA& player);
     // At the end: the computer seats' hands face up.
     void SetLIANG(const PLAYER_DATA* players);
+    // Every card shows its tile again in the tile look now chosen and every
+    // sprite moves to its place in that look's layout (the bottom meld row,
+    // the discards and the large display grow with large tiles).
+    void ApplyTileLook();
 
     // The sprites, for the table's checks and tests. Positions are screen positions.
     Card* WallSprite(int side, int index) const { return walls_[side & 3][index]; }
@@ -63,6 +67,8 @@ public:
     std::uint8_t WallOwner() const { return wallOwner_; }
 
 private:
+    // Places every sprite by the layout rules for its current picture.
+    void PlaceAll();
     template <class T>
     T* Add(std::unique_ptr<T> card);
     // Screen position 1 to 3 of a seat, or 255 (the human, or no seat).

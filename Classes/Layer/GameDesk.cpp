@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Classes/Data/HandHistory.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Layer/DeskCardsBatch.h"
 #include "Classes/Layer/GameMenu.h"
 #include "Classes/Layer/HandResultView.h"
 #include "Classes/Layer/MarkBatch.h"
+#include "Classes/Layer/ReplayViewer.h"
 #include "Classes/Layer/TableLayout.h"
 #include "Classes/Layer/TableSession.h"
 #include "Classes/Layer/Timer.h"
@@ -163,6 +165,12 @@ void GameDesk::onPause() {
 void GameDesk::onResume() {
     Audio().ResumeBackgroundMusic();
     bar_->onResume();
+}
+
+void GameDesk::ApplyTileLook() {
+    table_->ApplyTileLook();
+    hand_->ApplyTileLook();
+    ting_->ApplyTileLook();
 }
 
 void GameDesk::UpdateCoinLabel() {
@@ -834,9 +842,54 @@ void GameDesk::GameOver() {
 void GameDesk::RecordHand() {
     recorded_ = true;
     TableSession& session = TableSession::Current();
-    if (session.recordDir.empty() || !recorder_.IsStarted()) return;
+    if (!recorder_.IsStarted()) return;
+    // A hand left before anyone acted was not played: the history keeps none of it.
+    if (!session.historyDir.empty() && recorder_.CommandCount() > 0)
+        HandHistory(session.historyDir).Add(recorder_.ToJson(logic_));
+    if (session.recordDir.empty()) return;
     recorder_.Write(session.recordDir, ++session.handsRecorded, logic_);
 }
+
+// ---- The replay viewer.
+
+namespace {
+
+std::optional<HandRecord> LastFinishedInHistory() {
+    const std::string& folder = TableSession::Current().historyDir;
+    if (folder.empty()) return std::nullopt;
+    return HandHistory(folder).LastFinished();
+}
+
+}  // namespace
+
+bool GameDesk::HasReplay(bool thisHand) const {
+    if (thisHand) return recorder_.IsStarted() && logic_.sysPhase == PhaseSetOver;
+    return LastFinishedInHistory().has_value();
+}
+
+bool GameDesk::OpenReplay(bool thisHand) {
+    std::optional<HandRecord> record;
+    if (thisHand) {
+        if (!HasReplay(true)) return false;
+        std::string why;
+        record = ParseHandRecord(recorder_.ToJson(logic_), &why);
+        if (!record) engine::DebugLog("GameDesk: the hand's record does not read back: %s", why.c_str());
+    } else {
+        record = LastFinishedInHistory();
+    }
+    if (!record) return false;
+    if (!replay_) replay_ = AddChild(ReplayViewer::create(), 11);
+    replay_->Open(std::move(*record), nullptr);
+    return true;
+}
+
+bool GameDesk::IsReplayOpen() const { return replay_ && replay_->IsOpen(); }
+
+void GameDesk::CloseReplay() {
+    if (replay_) replay_->Close();
+}
+
+bool GameDesk::ReplayKey(engine::KeyCode code) { return replay_ && replay_->IsOpen() && replay_->HandleKey(code); }
 
 // ---- Touches.
 

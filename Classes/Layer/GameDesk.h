@@ -37,6 +37,7 @@
 class DeskCardsBatch;
 class GameMenu;
 class MarkBatch;
+class ReplayViewer;
 class Timer;
 
 enum DeskState : std::int32_t {
@@ -79,6 +80,13 @@ public:
     void onResume() override;
     void UpdateCoinLabel() override;
     void BuyCard() override;
+    void ApplyTileLook() override;
+
+    bool HasReplay(bool thisHand) const override;
+    bool OpenReplay(bool thisHand) override;
+    bool IsReplayOpen() const override;
+    void CloseReplay() override;
+    bool ReplayKey(engine::KeyCode code) override;
 
     // Called by the action bar.
     void ActionX() override;
@@ -142,6 +150,8 @@ public:
     engine::MenuItemSprite* GoodCardsItem() const { return cardItem_; }
     engine::Label* CoinLabel() const { return coinLabel_; }
     const HandRecorder& Recorder() const { return recorder_; }
+    // The replay viewer, made when first opened (null before).
+    ReplayViewer* Replay() const { return replay_; }
     // Commands the rules engine refused during this hand (0 in sound play).
     int RefusedCommands() const { return refused_; }
     // The seat records as the table shows them: a won tile that two winners
@@ -229,6 +239,7 @@ private:
     int sendDepth_ = 0;
 
     HandRecorder recorder_;
+    ReplayViewer* replay_ = nullptr;  // child, owned by the scene graph
     int handNumber_ = 0;
     bool recorded_ = false;
     bool dealt_ = false;

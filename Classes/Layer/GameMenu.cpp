@@ -60,6 +60,9 @@ bool GameMenu::initWithGameType(int gameType) {
     result_ = AddChild(GameResult::create(this, gameType), 4);
     gameSet_ = AddChild(GameSet::create(gameType), 5);
     gameSet_->SetReturnToGame([this] { onResume(); });
+    gameSet_->SetTileLookChanged([this] {
+        if (table_) table_->ApplyTileLook();
+    });
     message_ = AddChild(GameMessage::create(this), 6);
 
     auto start = engine::Menu::Create();
@@ -221,10 +224,24 @@ void GameMenu::onResume() {
 }
 
 bool GameMenu::IsModalOpen() const {
-    return pause_->IsVisible() || message_->IsVisible() || result_->IsVisible() || gameSet_->IsVisible();
+    return pause_->IsVisible() || message_->IsVisible() || result_->IsVisible() || gameSet_->IsVisible() ||
+           (table_ && table_->IsReplayOpen());
+}
+
+bool GameMenu::ShowReplay(bool thisHand) {
+    if (!table_) return false;
+    if (table_->OpenReplay(thisHand)) return true;
+    engine::DebugLog("GameMenu: no hand to replay");
+    return false;
 }
 
 void GameMenu::OnKeyBackClicked() {
+    // The replay viewer over everything: the back key closes it, and what it
+    // was opened from shows again.
+    if (table_ && table_->IsReplayOpen()) {
+        table_->CloseReplay();
+        return;
+    }
     // A dialog up: the back key is its cancel (nothing for a confirm-only dialog).
     if (message_->IsVisible()) {
         message_->BackKey();
@@ -251,7 +268,8 @@ void GameMenu::OnKeyBackClicked() {
 bool GameMenu::OnKeyPressed(engine::KeyCode code) {
     // Enter is the confirm of the dialog up: the message's confirm, the pause
     // menu's resume, the settings' and the result panel's only button. Escape
-    // is left to the back key, their cancel.
+    // is left to the back key, their cancel. The replay viewer takes its own keys.
+    if (table_ && table_->IsReplayOpen()) return table_->ReplayKey(code);
     if (code != engine::KeyCode::Enter || !IsModalOpen()) return false;
     if (message_->IsVisible()) return message_->ConfirmKey();
     if (gameSet_->IsVisible() || pause_->IsVisible() || result_->IsVisible()) {

@@ -92,6 +92,10 @@ public:
 
     // The end of the hand: the result panel applies and shows it (once per table).
     void ShowResult(const HandResultView& result);
+    // "回放" on the result panel (`thisHand`) or the pause menu: the table's
+    // replay viewer opens over them; answers whether it did.
+    bool ShowReplay(bool thisHand);
+    bool HasReplay(bool thisHand) const { return table_ && table_->HasReplay(thisHand); }
     // The result panel was closed: the start buttons show.
     void onResultHide();
     // Set by the result panel: the level was passed, the start button leads to the level map.

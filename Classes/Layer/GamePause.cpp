@@ -37,15 +37,24 @@ void GamePause::Build() {
     coins->SetPosition(win.width * 0.5f, win.height * 0.5f + 0.3f * fh);
     coins_ = AddChild(std::move(coins), 1);
 
+    // Four buttons, a little smaller than their pictures so that they fit
+    // between the coins and the frame's lower edge.
     engine::Menu* buttons = AddControls(3);
-    auto place = [&](const char* normal, const char* pressed, float dy, void (GamePause::*handler)()) {
-        auto item = menu_ui::FrameButton(normal, pressed, [this, handler](engine::MenuItem*) { (this->*handler)(); });
+    auto place = [&](const char* normal, const char* pressed, const char* disabled, float dy,
+                     void (GamePause::*handler)()) {
+        auto item = engine::MenuItemSprite::CreateWithFrames(normal, pressed, disabled,
+                                                             [this, handler](engine::MenuItem*) { (this->*handler)(); });
+        item->SetScale(0.9f);
         item->SetPosition(win.width * 0.5f, win.height * 0.5f + dy * fh);
-        buttons->AddItem(std::move(item));
+        return buttons->AddItem(std::move(item));
     };
-    place("continue1.png", "continue2.png", -0.05f, &GamePause::menuResumeCallback);
-    place("regk1.png", "regk2.png", -0.2f, &GamePause::menuReGKCallback);
-    place("gkselect1.png", "gkselect2.png", -0.35f, &GamePause::menuBackToGKMenuCallback);
+    place("continue1.png", "continue2.png", "", -0.03f, &GamePause::menuResumeCallback);
+    place("regk1.png", "regk2.png", "", -0.155f, &GamePause::menuReGKCallback);
+    menu_ui::EnsureFrames("replay_pause.png", "Image/MJ_new/mjtt.plist");
+    replay_ = place("replay_pause.png", "replay_pause_2.png", "replay_pause_3.png", -0.28f,
+                    &GamePause::menuReplayCallback);
+    replay_->SetName("pause-replay");
+    place("gkselect1.png", "gkselect2.png", "", -0.405f, &GamePause::menuBackToGKMenuCallback);
     SetVisible(false);
 }
 
@@ -61,6 +70,8 @@ void GamePause::Renew() {
                          std::to_string(target.nFan) + "）\n极品牌（" + std::to_string(stats.nJiPin) + "/" +
                          std::to_string(target.nJiPin) + "）");
     coins_->SetString("剩余游戏币: " + std::to_string(store.GetInt(settings_keys::kCoin, 0)));
+    // "回放" only when the history holds a finished hand.
+    replay_->SetEnabled(menu_ && menu_->HasReplay(false));
 }
 
 void GamePause::Pause() {
@@ -74,6 +85,11 @@ void GamePause::menuResumeCallback() {
     SetVisible(false);
     Director::Instance().Resume();
     menu_->onResume();
+}
+
+void GamePause::menuReplayCallback() {
+    // The viewer opens over the menu, which stays paused under it.
+    if (menu_) menu_->ShowReplay(false);
 }
 
 void GamePause::menuReGKCallback() {

@@ -1,8 +1,9 @@
 // GamePause: the pause menu over the table.
 //
 // A modal overlay with the level's title, its progress against the one-star
-// targets, the coin balance, and three buttons: resume, restart the level,
-// back to the level map. Leaving a running hand goes through the menu's leave
+// targets, the coin balance, and four buttons: resume, restart the level,
+// the replay of the last finished hand ("回放", disabled when the history has
+// none), back to the level map. Leaving a running hand goes through the menu's leave
 // dialog (GameMenu::ShowFleeMessage); leaving a finished one, or one the human
 // has won, is free. Created and held by the in-game menu.
 #pragma once
@@ -29,6 +30,9 @@ public:
     virtual void menuResumeCallback();
     virtual void menuReGKCallback();
     virtual void menuBackToGKMenuCallback();
+    // "回放": the last finished hand of the history in the replay viewer.
+    virtual void menuReplayCallback();
+    engine::MenuItem* ReplayButton() const { return replay_; }
 
     // Resumes and goes to the level map.
     void handleBackToGuankaMenu();
@@ -49,6 +53,7 @@ private:
     engine::Label* title_ = nullptr;
     engine::Label* progress_ = nullptr;
     engine::Label* coins_ = nullptr;
+    engine::MenuItem* replay_ = nullptr;
     bool playing_ = false;
     int status_ = 0;
 };

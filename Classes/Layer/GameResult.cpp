@@ -58,7 +58,17 @@ void GameResult::initForSet() {
     close->SetPosition(std::min(win.width * 0.95f, win.width - close->ContentSize().width * 0.5f - 2.0f),
                        win.height * 0.08f);
     close->SetName("result-close");
+    const engine::Vec2 closeAt = close->Position();
+    const float closeWidth = close->ContentSize().width;
     menu->AddItem(std::move(close));
+    // "回放" beside it: the replay viewer on the hand just played.
+    menu_ui::EnsureFrames("replay_result.png", "Image/MJ_new/mjtt.plist");
+    auto replay = menu_ui::FrameButton("replay_result.png", "replay_result_2.png",
+                                       [this](engine::MenuItem*) { menuReplayCallback(); });
+    replay->SetPosition(closeAt.x - 0.5f * (closeWidth + replay->ContentSize().width) - 16.0f, closeAt.y);
+    replay->SetName("result-replay");
+    replay->SetVisible(menu_ && menu_->HasReplay(true));
+    menu->AddItem(std::move(replay));
 }
 
 engine::Label* GameResult::AddText(std::string text, float x, float y, engine::Color3B color, float size) {
@@ -206,6 +216,10 @@ void GameResult::PassGuan(const GUANKA_STATS& stats) {
     passed_ = true;
     const PassReport report = CommonFunction::PassGuan(stats);
     CommonFunction::sendStatistic(report.hands, report.guanKa, report.coins);
+}
+
+void GameResult::menuReplayCallback() {
+    if (menu_) menu_->ShowReplay(true);
 }
 
 void GameResult::menuHideCallback() {

@@ -45,6 +45,8 @@ public:
     void PassGuan(const GUANKA_STATS& stats);
 
     virtual void menuHideCallback();
+    // "回放": the hand just played in the replay viewer, over the panel.
+    virtual void menuReplayCallback();
 
     bool IsPassed() const { return passed_; }
     bool IsApplied() const { return applied_; }

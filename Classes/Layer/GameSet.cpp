@@ -106,6 +106,33 @@ bool GameSet::initWithGameType(int gameType) {
         item->SetPosition(w * 0.4312f, y);
         boxItems_[kTpts] = menu->AddItem(std::move(item));
     }
+    // The tile looks, a row of their own below the rule options.
+    const struct {
+        Box box;
+        const char* text;
+        const char* name;  // of the box, for scripts
+        const char* key;
+        float labelX, boxX;
+        void (GameSet::*callback)();
+    } looks[] = {
+        {kQxpm, "清晰牌面", "clear_tiles", keys::kClearTiles, 0.325f, 0.4312f, &GameSet::menuSetQxpmCallback},
+        {kDhpm, "大号牌面", "large_tiles", keys::kLargeTiles, 0.5875f, 0.6937f, &GameSet::menuSetDhpmCallback},
+    };
+    for (const auto& look : looks) {
+        const float y = h * 0.5f - 0.41f * H;
+        auto text = menu_ui::MakeLabel(look.text, "Thonburi", 25.0f, engine::Color3B{255, 236, 200});
+        text->SetPosition(w * look.labelX, y);
+        AddChild(std::move(text), 1);
+        auto box = SelectSprite::selectWithFrameName("set_checkbox_bj.png");
+        box->setSelectDisplay(Store().GetBool(look.key, false) ? SELECT_ON : SELECT_OFF);
+        boxes_[look.box] = box.get();
+        auto callback = look.callback;
+        auto item = engine::MenuItemSprite::Create(std::move(box), nullptr, nullptr,
+                                                   [this, callback](engine::MenuItem*) { (this->*callback)(); });
+        item->SetPosition(w * look.boxX, y);
+        item->SetName(look.name);
+        boxItems_[look.box] = menu->AddItem(std::move(item));
+    }
     SetVisible(false);
     return true;
 }
@@ -144,6 +171,16 @@ void GameSet::menuSetJjyCallback() { TogglePair(kJjy, kCbz, keys::kJiaJiaYou, ke
 void GameSet::menuSetSfqhCallback() { ToggleOne(kSfqh, keys::kThreeFan); }
 void GameSet::menuSetTptsCallback() { ToggleOne(kTpts, keys::kTingHint); }
 void GameSet::menuSetZmjdCallback() { ToggleOne(kZmjd, keys::kZiMoJiaDi); }
+
+void GameSet::menuSetQxpmCallback() {
+    ToggleOne(kQxpm, keys::kClearTiles);
+    if (tileLookChanged_) tileLookChanged_();
+}
+
+void GameSet::menuSetDhpmCallback() {
+    ToggleOne(kDhpm, keys::kLargeTiles);
+    if (tileLookChanged_) tileLookChanged_();
+}
 
 void GameSet::menuBackCallback() {
     if (setType_ == GAMESET_FROM_GAME) {

@@ -1,9 +1,10 @@
 // GameSet: the rule options and sound dialog.
 //
-// Two volume sliders and eight check boxes: silent mode, the missing-suit
+// Two volume sliders and ten check boxes: silent mode, the missing-suit
 // rule and its plain-rules partner, the contract and every-family kong
-// settlements, the three-fan minimum, the self-draw base and the waits
-// panel shown when the hand is ready. Every tap stores
+// settlements, the three-fan minimum, the self-draw base, the waits
+// panel shown when the hand is ready, and the two tile looks (clear tiles,
+// large tiles), which the table under the dialog takes at once. Every tap stores
 // its option at once; the table reads the rules at its next deal. Two pairs
 // exclude each other (exactly one box of each pair is on after any tap).
 // Shown from the settings screen (type 0: its return button leads to the
@@ -41,6 +42,8 @@ public:
     // What the return button does for type 1 after hiding the dialog and
     // resuming the director: the in-game menu resumes the hand.
     void SetReturnToGame(std::function<void()> resume) { returnToGame_ = std::move(resume); }
+    // Called after a tap changed the tile look (the in-game menu redraws the table).
+    void SetTileLookChanged(std::function<void()> changed) { tileLookChanged_ = std::move(changed); }
 
     void menuSetSdmsCallback();
     void menuSetXzdqCallback();
@@ -51,9 +54,12 @@ public:
     void menuSetZmjdCallback();
     // The waits panel above the hand.
     void menuSetTptsCallback();
+    // The tile looks.
+    void menuSetQxpmCallback();
+    void menuSetDhpmCallback();
     virtual void menuBackCallback();
 
-    enum Box { kSdms, kXzdq, kPtxz, kCbz, kJjy, kSfqh, kZmjd, kTpts, kBoxCount };
+    enum Box { kSdms, kXzdq, kPtxz, kCbz, kJjy, kSfqh, kZmjd, kTpts, kQxpm, kDhpm, kBoxCount };
     SelectSprite* GetBox(Box box) const { return boxes_[box]; }
     engine::MenuItem* GetBoxItem(Box box) const { return boxItems_[box]; }
     engine::MenuItem* GetReturnItem() const { return returnItem_; }
@@ -71,4 +77,5 @@ private:
     SetProgress* music_ = nullptr;
     SetProgress* effect_ = nullptr;
     std::function<void()> returnToGame_;
+    std::function<void()> tileLookChanged_;
 };

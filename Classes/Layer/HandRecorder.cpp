@@ -2,10 +2,10 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "Classes/Data/HandHistory.h"
 #include "engine/base/Log.h"
 
 void HandRecorder::Start(const Options& options, const CGameLogical& logic, int level, int hand) {
@@ -61,11 +61,10 @@ bool HandRecorder::Write(const std::string& folder, int number, const CGameLogic
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::filesystem::path path = std::filesystem::path(folder) / ("hand-" + std::to_string(number) + ".json");
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << ToJson(logic);
-    out.close();
-    if (!out) {
-        engine::DebugLog("HandRecorder: cannot write %s", path.string().c_str());
+    // Whole or not at all: a run stopped while writing leaves no half file.
+    std::string why;
+    if (!WriteFileWhole(path, ToJson(logic), &why)) {
+        engine::DebugLog("HandRecorder: cannot write %s (%s)", path.string().c_str(), why.c_str());
         return false;
     }
     engine::DebugLog("HandRecorder: hand written to %s", path.string().c_str());

@@ -10,7 +10,8 @@ namespace {
 
 table_layout::View VisibleView() {
     engine::Director& director = engine::Director::Instance();
-    return {director.VisibleOrigin().x, director.VisibleSize().width, director.VisibleSize().height};
+    return {director.VisibleOrigin().x, director.VisibleSize().width, director.VisibleSize().height,
+            CurrentTileLook().large};
 }
 
 table_layout::Size SizeOf(const engine::Node* node) { return {node->ContentSize().width, node->ContentSize().height}; }
@@ -21,9 +22,10 @@ std::unique_ptr<MyCardsBatch> MyCardsBatch::create(MyCardsTarget* target) {
     auto hand = std::make_unique<MyCardsBatch>();
     hand->target_ = target;
     const table_layout::View view = VisibleView();
-    const std::string face = CommonFunction::GetImageByByte(CARDTYPE_HAND_0, 1);
+    const std::string face = Card::FrameFor(CARDTYPE_HAND_0, 1, true);
     for (int i = 0; i < kHandSprites; ++i) {
         auto card = MyCard::MyCardWithFrameName(face);
+        card->SetGrowsWithLargeTiles(true);
         const table_layout::Point at = table_layout::MyHandTile(i, SizeOf(card.get()), view);
         card->PlaceAt({at.x, at.y});
         card->SetPosIndex(static_cast<std::uint8_t>(12 - i));
@@ -31,14 +33,16 @@ std::unique_ptr<MyCardsBatch> MyCardsBatch::create(MyCardsTarget* target) {
         hand->tiles_[i] = hand->AddChild(std::move(card));
     }
     // The drawn tile is born hidden: nothing has been drawn yet.
-    auto drawn = MyCard::MyCardWithFrameName(CommonFunction::GetImageByByte(CARDTYPE_MO_0, 0));
+    auto drawn = MyCard::MyCardWithFrameName(Card::FrameFor(CARDTYPE_MO_0, 0, true));
+    drawn->SetGrowsWithLargeTiles(true);
     const table_layout::Point at = table_layout::MyDrawnTile(SizeOf(drawn.get()), view);
     drawn->PlaceAt({at.x, at.y});
     drawn->SetPosIndex(kDrawnIndex);
     drawn->SetVisible(false);
     hand->drawn_ = hand->tiles_[15] = hand->AddChild(std::move(drawn));
 
-    auto drag = MyCard::MyCardWithFrameName(CommonFunction::GetImageByByte(CARDTYPE_MO_0, 0));
+    auto drag = MyCard::MyCardWithFrameName(Card::FrameFor(CARDTYPE_MO_0, 0, true));
+    drag->SetGrowsWithLargeTiles(true);
     drag->SetAnchorPoint({0.5f, 0.0f});
     drag->SetName("drag");
     drag->SetVisible(false);
@@ -94,14 +98,36 @@ void MyCardsBatch::SetMyCard(const PLAYER_DATA& player) {
     }
     // The drawn tile follows the record: shown while a tile is held apart.
     drawn_->SetColor(kEnabled);
-    const table_layout::Point at = table_layout::MyDrawnTile(SizeOf(drawn_), view);
-    drawn_->PlaceAt({at.x, at.y});
     if (player.nMoCard <= MAX_CARD_CODE) {
         drawn_->ShowTile(CARDTYPE_MO_0, player.nMoCard);
     } else {
         drawn_->SetVisible(false);
         drawn_->SetCardValue(INVALID_CARD);
     }
+    // Placed for the picture it shows now (a laid-open tile is of another size).
+    const table_layout::Point at = table_layout::MyDrawnTile(SizeOf(drawn_), view);
+    drawn_->PlaceAt({at.x, at.y});
+}
+
+void MyCardsBatch::ApplyTileLook() {
+    const table_layout::View view = VisibleView();
+    for (int i = 0; i < kHandSprites; ++i) {
+        MyCard* card = tiles_[i];
+        if (card->GetCardValue() <= MAX_CARD_CODE) card->RefreshLook();
+        else card->Sprite::SetDisplayFrameName(Card::FrameFor(CARDTYPE_HAND_0, 1, true));
+        const bool lifted = card->IsLifted();
+        const table_layout::Point at = table_layout::MyHandTile(i, SizeOf(card), view);
+        card->PlaceAt({at.x, at.y});
+        if (lifted) card->onTouchIn();
+    }
+    if (drawn_->GetCardValue() <= MAX_CARD_CODE) drawn_->RefreshLook();
+    else drawn_->Sprite::SetDisplayFrameName(Card::FrameFor(CARDTYPE_MO_0, 0, true));
+    const bool lifted = drawn_->IsLifted();
+    const table_layout::Point at = table_layout::MyDrawnTile(SizeOf(drawn_), view);
+    drawn_->PlaceAt({at.x, at.y});
+    if (lifted) drawn_->onTouchIn();
+    if (drag_->GetCardValue() <= MAX_CARD_CODE)
+        drag_->Sprite::SetDisplayFrameName(Card::FrameFor(CARDTYPE_HAND_0, drag_->GetCardValue(), true));
 }
 
 void MyCardsBatch::setMoCard(std::uint8_t tile) {
@@ -233,7 +259,7 @@ void MyCardsBatch::touchMoved(engine::Touch& touch) {
     if (selected_) {
         if (drag_->GetCardValue() != selected_->GetCardValue()) {
             drag_->SetCardValue(selected_->GetCardValue());
-            drag_->Sprite::SetDisplayFrameName(CommonFunction::GetImageByByte(CARDTYPE_HAND_0, selected_->GetCardValue()));
+            drag_->Sprite::SetDisplayFrameName(Card::FrameFor(CARDTYPE_HAND_0, selected_->GetCardValue(), true));
         }
         drag_->SetOpacity(150);
         drag_->SetPosition(point);

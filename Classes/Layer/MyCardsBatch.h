@@ -49,6 +49,9 @@ public:
     // The tile a timed-out discard throws; null when the hand shows none.
     MyCard* GetForceOutCard() const;
     void SetLIANG();
+    // Every tile shows again in the tile look now chosen, at its place in
+    // that look's layout; a lifted tile stays lifted, tints stay.
+    void ApplyTileLook();
     void SetHU(std::uint8_t tile);
     void SetDingQue(std::uint8_t suit) { missingSuit_ = suit; }
     std::uint8_t DingQue() const { return missingSuit_; }

@@ -4,7 +4,8 @@ add_library(table_layout STATIC ${CMAKE_CURRENT_LIST_DIR}/TableLayout.cpp)
 target_include_directories(table_layout PUBLIC ${CMAKE_SOURCE_DIR})
 
 # The table: the game scene, the table controller and its drawing parts, the
-# tile sprites and their naming rules, autoplay and the hand recorder. The
+# tile sprites and their naming rules, autoplay, the hand recorder and the
+# replay viewer (which draws with the table's parts). The
 # in-game menu's layers (menu_layers) come in through the link.
 add_library(screens STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ActionBatch.cpp
@@ -14,6 +15,7 @@ add_library(screens STATIC
   ${CMAKE_CURRENT_LIST_DIR}/HandRecorder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MarkBatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MyCardsBatch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReplayViewer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TableAutoplay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TingPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Timer.cpp

@@ -6,6 +6,8 @@
 // it (GameMenu::setTable). Tests of the menu use a double of it.
 #pragma once
 
+#include "engine/scene/Touch.h"
+
 class TableControl {
 public:
     virtual ~TableControl() = default;
@@ -18,4 +20,19 @@ public:
     // The good-cards start button of the menu: the table decides between the
     // "card in use" message and the good-cards dialog.
     virtual void BuyCard() = 0;
+    // The tile look (clear or large tiles) changed in the settings: the table
+    // draws every tile again in it, at once.
+    virtual void ApplyTileLook() {}
+
+
+    // The replay viewer over the table, on the hand just played
+    // (`thisHand`) or on the last finished hand of the history. HasReplay
+    // says whether there is such a hand; OpenReplay answers whether the
+    // viewer opened. While it is open the menu hands it the keys, and the
+    // back key closes it. A table without a viewer has none of it.
+    virtual bool HasReplay(bool /*thisHand*/) const { return false; }
+    virtual bool OpenReplay(bool /*thisHand*/) { return false; }
+    virtual bool IsReplayOpen() const { return false; }
+    virtual void CloseReplay() {}
+    virtual bool ReplayKey(engine::KeyCode /*code*/) { return false; }
 };

@@ -15,27 +15,40 @@ constexpr int kStyles[29] = {
 };
 
 int Clamp(int position) { return position < 0 ? 0 : (position > 3 ? 3 : position); }
+
+// The columns of the side hands and meld rows (fractions of W): moved out
+// towards the edges in the large layout, with the side walls.
+float SideColumn(int position, View v) {
+    if (position == 1) return v.large ? 0.125f : 0.13f;
+    return v.large ? 0.875f : 0.87f;
+}
 }  // namespace
 
 int CardStyle(int cardType) { return cardType >= 0 && cardType <= 28 ? kStyles[cardType] : 9; }
 
-std::string TileFrame(int style, std::uint8_t tile) {
+bool HasLargeFrames(int style) { return (style >= 0 && style < 6) || style == 7; }
+
+std::string TileFrame(int style, std::uint8_t tile, TileLook look) {
     static constexpr const char* kFaces[6] = {"sz_", "x_", "sfx_", "szx_", "yx_", "zx_"};
     static constexpr const char* kBacks[6] = {"bh.png", "bs.png", "bsx.png", "bxx.png", "by.png", "bz.png"};
     if (style < 0 || style > 11) style = 9;
-    if (style >= 6) return kBacks[style - 6];
+    const std::string large = look.large && HasLargeFrames(style) ? "large_" : "";
+    if (style >= 6) return large + kBacks[style - 6];
     if (tile > 26) return {};
-    return std::string(kFaces[style]) + std::to_string(tile + 1) + ".png";
+    return (look.clear ? "clear_" : "") + large + kFaces[style] + std::to_string(tile + 1) + ".png";
 }
 
 Point WallSprite(int side, int index, Size tile, View v) {
     const float s = static_cast<float>(index / 2), e = static_cast<float>(index % 2);
     const float W = v.width, H = v.height, tw = tile.width, th = tile.height;
+    // The large layout raises the bottom wall above the taller hand and moves
+    // the side walls out, for the larger discards.
+    const float bottom = v.large ? 0.2225f : 0.2f, left = v.large ? 0.165f : 0.18f, right = v.large ? 0.835f : 0.83f;
     switch (Clamp(side)) {
-        case 0: return {v.x0 + 0.3f * W + s * tw, 0.2f * H + 0.3f * th * e};
-        case 1: return {v.x0 + 0.18f * W, 0.78f * H - 0.7f * th * s + 0.4f * th * e};
+        case 0: return {v.x0 + 0.3f * W + s * tw, bottom * H + 0.3f * th * e};
+        case 1: return {v.x0 + left * W, 0.78f * H - 0.7f * th * s + 0.4f * th * e};
         case 2: return {v.x0 + 0.7f * W - s * tw, 0.86f * H + 0.3f * th * e};
-        default: return {v.x0 + 0.83f * W, 0.78f * H - 0.7f * th * s + 0.4f * th * e};
+        default: return {v.x0 + right * W, 0.78f * H - 0.7f * th * s + 0.4f * th * e};
     }
 }
 
@@ -57,18 +70,18 @@ int WallSpriteOfPosition(int side, int n) {
 Point HandSprite(int position, int t, Size tile, View v) {
     const float W = v.width, H = v.height, tw = tile.width, th = tile.height, k = static_cast<float>(t);
     switch (Clamp(position)) {
-        case 1: return {v.x0 + 0.13f * W, 0.31f * H + 0.6f * th * k};
+        case 1: return {v.x0 + SideColumn(1, v) * W, 0.31f * H + 0.6f * th * k};
         case 2: return {v.x0 + 0.36f * W + k * tw, H - 0.6f * th};
-        default: return {v.x0 + 0.87f * W, 0.8f * H - 0.6f * th * k};
+        default: return {v.x0 + SideColumn(3, v) * W, 0.8f * H - 0.6f * th * k};
     }
 }
 
 Point DrawnSlot(int position, Size tile, View v) {
     const float W = v.width, H = v.height, tw = tile.width, th = tile.height;
     switch (Clamp(position)) {
-        case 1: return {v.x0 + 0.13f * W, 0.31f * H - 1.2f * th};
+        case 1: return {v.x0 + SideColumn(1, v) * W, 0.31f * H - 1.2f * th};
         case 2: return {v.x0 + 0.36f * W - 1.2f * tw, H - 0.6f * th};
-        default: return {v.x0 + 0.87f * W, 0.8f * H + 1.2f * th};
+        default: return {v.x0 + SideColumn(3, v) * W, 0.8f * H + 1.2f * th};
     }
 }
 
@@ -79,14 +92,28 @@ Point MeldSprite(int position, int j, Size tile, View v) {
     const float W = v.width, H = v.height, tw = tile.width, th = tile.height;
     switch (Clamp(position)) {
         case 0: return {v.x0 + (u + 0.5f) * tw, (fourth ? 0.7f : 0.5f) * th};
-        case 1: return {v.x0 + 0.13f * W, 0.3f * H + (12.5f - u) * 0.7f * th + (fourth ? 0.3f * th : 0.0f)};
+        case 1: return {v.x0 + SideColumn(1, v) * W, 0.3f * H + (12.5f - u) * 0.7f * th + (fourth ? 0.3f * th : 0.0f)};
         case 2: return {v.x0 + 0.36f * W + (12.5f - u) * tw, H - (fourth ? 0.4f : 0.6f) * th};
-        default: return {v.x0 + 0.87f * W, 0.8f * H - (12.5f - u) * 0.7f * th + (fourth ? 0.3f * th : 0.0f)};
+        default: return {v.x0 + SideColumn(3, v) * W, 0.8f * H - (12.5f - u) * 0.7f * th + (fourth ? 0.3f * th : 0.0f)};
     }
 }
 
 Point DiscardSlot(int position, int q, Size tile, View v) {
     const float W = v.width, H = v.height, tw = tile.width, th = tile.height;
+    if (v.large) {
+        // Blocks between the walls: the bottom and top areas from the right
+        // and left inner edges, the left and right areas up from the bottom
+        // wall and down from the top wall.
+        const float left = 0.1865f * W, right = 0.8135f * W, low = 0.28f * H, high = 0.824f * H;
+        const float row7 = static_cast<float>(q / 7), col7 = static_cast<float>(q % 7);
+        const float col5 = static_cast<float>(q / 5), row5 = static_cast<float>(q % 5);
+        switch (Clamp(position)) {
+            case 0: return {v.x0 + right - tw * (0.5f + 0.95f * col7), low + th * (0.5f + 0.75f * row7)};
+            case 1: return {v.x0 + left + tw * (0.5f + col5), low + th * (0.5f + 0.7f * row5)};
+            case 2: return {v.x0 + left + tw * (0.5f + 0.95f * col7), high - th * (0.5f + 0.75f * row7)};
+            default: return {v.x0 + right - tw * (0.5f + col5), high - th * (0.5f + 0.7f * row5)};
+        }
+    }
     const float row14 = static_cast<float>(q / 14), col14 = static_cast<float>(q % 14);
     const float col9 = static_cast<float>(q / 9), row9 = static_cast<float>(q % 9);
     switch (Clamp(position)) {
@@ -100,18 +127,21 @@ Point DiscardSlot(int position, int q, Size tile, View v) {
 Point LargeDiscard(int position, View v) {
     static constexpr float kAt[4][2] = {{0.5f, 0.25f}, {0.18f, 0.55f}, {0.5f, 0.82f}, {0.82f, 0.5f}};
     const int p = Clamp(position);
-    return {v.x0 + kAt[p][0] * v.width, kAt[p][1] * v.height};
+    // Above the taller large hand, the bottom seat's display stands higher.
+    const float y = p == 0 && v.large ? 0.28f : kAt[p][1];
+    return {v.x0 + kAt[p][0] * v.width, y * v.height};
 }
 
 bool IsWide(View v) { return v.height > 0 && v.width / v.height >= 1.775f; }
 
 Point MyHandTile(int i, Size tile, View v) {
-    const float offset = IsWide(v) ? 3.2f : 1.9f;
+    // The large hand spans the whole width: 13 tiles, a small gap, the drawn tile.
+    const float offset = v.large ? 1.88f : (IsWide(v) ? 3.2f : 1.9f);
     return {v.x0 + v.width - tile.width * (static_cast<float>(i) + offset), 0.5f * tile.height};
 }
 
 Point MyDrawnTile(Size tile, View v) {
-    return {v.x0 + v.width - (IsWide(v) ? 2.0f : 0.5f) * tile.width, 0.5f * tile.height};
+    return {v.x0 + v.width - (v.large ? 0.62f : (IsWide(v) ? 2.0f : 0.5f)) * tile.width, 0.5f * tile.height};
 }
 
 Point TimerCentre(View v) { return {v.x0 + 0.5f * v.width, 0.5f * v.height}; }

@@ -27,11 +27,23 @@ struct Size {
     float height = 0;
 };
 
-// The visible area: left edge, width and height; y from the bottom of the window.
+// The visible area: left edge, width and height; y from the bottom of the
+// window. large: the "large tiles" layout, where the human's hand, the bottom
+// meld row and the discard areas show the larger pictures and the walls,
+// the side hands and the discard areas move to make room for them.
 struct View {
     float x0 = 0;
     float width = 1138;
     float height = 640;
+    bool large = false;
+};
+
+// How the tile faces are drawn: clear (every suit its own shape and colour,
+// safe for the common colour-blindnesses, a large rank numeral on each face)
+// and large (the larger pictures of the human's tiles and the discards).
+struct TileLook {
+    bool clear = false;
+    bool large = false;
 };
 
 inline constexpr int kWallSprites = 26;    // per side: 13 stacks of two
@@ -46,7 +58,12 @@ inline constexpr int kMyHandSprites = 15;  // the human's hand sprites (the draw
 // "by", "bz". Any other type has style 9.
 int CardStyle(int cardType);
 // The frame of a tile (0 to 26) in a style; "" for a face style and no tile.
-std::string TileFrame(int style, std::uint8_t tile);
+// A clear look prefixes the faces with "clear_"; a large look prefixes the
+// styles that have larger pictures (every face style and the bottom back
+// "bs") with "large_" (after "clear_"). Other backs never change.
+std::string TileFrame(int style, std::uint8_t tile, TileLook look = {});
+// Whether a style has larger pictures.
+bool HasLargeFrames(int style);
 
 // ---- The walls. Side s is a screen position; index i from 0 to 25 is
 // stack i / 2, level i % 2 (0 lower, 1 upper).
@@ -68,6 +85,9 @@ Point DrawnSlot(int position, Size tile, View view);
 Point MeldSprite(int position, int j, Size tile, View view);
 
 // ---- Discard areas: slot q (0 to 26) in the order of the seat's discards.
+// The usual layout: two rows of 14 at the bottom and top, three columns of 9
+// at the sides. The large layout: four rows of 7 and six columns of 5, each
+// area a block in its corner of the pinwheel around the timer.
 Point DiscardSlot(int position, int q, Size tile, View view);
 // The large display of the tile on offer.
 Point LargeDiscard(int position, View view);

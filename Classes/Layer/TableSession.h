@@ -3,7 +3,7 @@
 // hand played, and the number of hands dealt and written so far. Each table
 // controller (GameDesk) plays one hand and then dies with its scene, so
 // these live here, process-wide; the desktop program sets them from its
-// command line (--seed, --record) and tests reset them.
+// command line (--seed, --record) and the data folder, and tests reset them.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,9 @@ struct TableSession {
     std::optional<std::uint32_t> seed;
     // Every finished hand is written there as hand-N.json (N from 1); empty: none.
     std::string recordDir;
+    // The last hands are kept there too, rotated (HandHistory); empty: none.
+    // The desktop program sets it to the data folder's "history".
+    std::string historyDir;
     // A wall to deal every hand from (108 tile codes, each four times) with
     // this dealer, instead of a shuffle: a hand reproduced from its replay
     // file, or a scripted table in tests.

@@ -40,6 +40,8 @@ public:
     // Reads the switch and brings the panel up to date with the records
     // (every frame the records are looked at, the switch four times a second).
     void Refresh();
+    // Draws the panel again: the tile look or the hand's size changed.
+    void ApplyTileLook() { Rebuild(); }
 
     // What is shown: empty when the panel is hidden.
     const std::vector<wait_counts::Wait>& Shown() const { return shown_; }

@@ -15,6 +15,7 @@ inline constexpr int kPause = -200;        // GamePause
 inline constexpr int kResult = -300;       // GameResult
 inline constexpr int kGameSet = -400;      // GameSet (rule options and volumes)
 inline constexpr int kMessage = -500;      // GameMessage, the one message dialog
+inline constexpr int kReplay = -600;       // ReplayViewer, over the result panel or the pause menu
 // The overlay's own buttons and widgets: just below the overlay's band.
 inline constexpr int Controls(int band) { return band - 1; }
 

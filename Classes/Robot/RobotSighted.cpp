@@ -18,13 +18,16 @@ using sighted::SuitShape;
 // ---- The model's figures. The win chances and the figures about the other
 // seats were measured on whole hands of level-3 play under the missing-suit
 // rule (what a seat could see, against the outcome and the rules engine's
-// own waiting lists); the weights were tuned by simulation against three
-// level-3 seats (README, "Opponent strength").
+// own waiting lists); the weights and lifts were tuned by simulation against
+// three level-3 seats (README, "Opponent strength"), each change judged on
+// the same seeded hands with and without it.
 
 // The chance that a hand of sets and a pair goes on to win, by its distance
 // d, the unseen tiles u that bring it closer and its own draws left N: a
 // logistic fit per distance, logit = c0 + c1 ln(1 + u) + c2 ln(1 + N), on
-// about a million positions. Each distance beyond 5 loses one more unit.
+// about a million positions. Each distance beyond 5 loses one more unit. The
+// fit describes level-3 play; the sighted seat values this shape at a lower
+// logit (kSetsLift) so that it weighs the one-suit hands it can reach more.
 constexpr double kWinFit[6][3] = {
     {0, 0, 0},
     {-3.395, 1.032, 1.297},
@@ -35,10 +38,12 @@ constexpr double kWinFit[6][3] = {
 };
 // The chance of winning with one suit, by the same fit on the sighted seat's
 // own play (distance 2 to 5), with a lift for the positions where that seat
-// was not pursuing it.
+// was not pursuing it: a seat that aims at one suit reaches it more often
+// than the fit of a seat that mostly did not.
 constexpr double kOneSuitFit[4][3] = {
     {-4.973, 0.506, 1.356}, {-8.377, 0.803, 2.017}, {-13.645, 1.876, 2.514}, {-13.199, 0.115, 3.619}};
-constexpr double kOneSuitLift = 0.5;
+constexpr double kOneSuitLift = 1.15;
+constexpr double kSetsLift = -0.3;
 
 // Share of wins that are self-drawn.
 constexpr double kSelfDrawnShare = 0.33;
@@ -47,20 +52,20 @@ constexpr double kSelfDrawnShare = 0.33;
 // in steps of 8 (0-7, 8-15, ...), and the weight given to it: a win ends
 // these payments.
 constexpr double kStayCost[7] = {2.68, 2.11, 1.90, 1.48, 0.94, 0.50, 0.29};
-constexpr double kExitWeight = 0.7;
+constexpr double kExitWeight = 0.8;
 // A hand ready when the wall runs out: the share of its best win it is worth.
 constexpr double kReadyAtEnd = 0.5;
 // A win on offer is let pass only when waiting is worth more than this share of it.
-constexpr double kPassMargin = 0.9;
+constexpr double kPassMargin = 0.95;
 // A kong's payments are kept unless the seat ends not ready or deals in next.
 constexpr double kKongKept = 0.85;
 // The risk of feeding a ready seat is weighed at this share of its cost.
-constexpr double kDangerWeight = 0.6;
+constexpr double kDangerWeight = 0.3;
 // The mean points a win on a discard costs its discarder (mean fan about 1.3),
 // doubled for each kong the winner shows.
 constexpr double kDealInCost = 9.0;
 // The best few discards are looked at one step further, at this weight.
-constexpr int kLookAheadTop = 3;
+constexpr int kLookAheadTop = 4;
 constexpr double kLookAheadWeight = 0.6;
 // Weight of how dangerous a missing-suit tile will be once the others are ready.
 constexpr double kLaterDanger = 0.3;
@@ -101,7 +106,7 @@ double WinChance(int shape, int d, double useful, int draws) {
     const double beyond = std::max(0, d - 5);
     if (shape == sighted::SHAPE_SETS) {
         const double* c = kWinFit[std::clamp(d, 1, 5)];
-        return Logistic(c[0] + c[1] * u + c[2] * n - beyond);
+        return Logistic(c[0] + c[1] * u + c[2] * n - beyond + kSetsLift);
     }
     const double* c = kOneSuitFit[std::clamp(d, 2, 5) - 2];
     return Logistic(c[0] + c[1] * u + c[2] * n - beyond + kOneSuitLift);

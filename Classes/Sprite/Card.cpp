@@ -1,5 +1,19 @@
 #include "Classes/Sprite/Card.h"
 
+#include "Classes/Data/SettingsKeys.h"
+#include "engine/settings/SettingsStore.h"
+
+table_layout::TileLook CurrentTileLook() {
+    engine::SettingsStore& store = engine::SettingsStore::Shared();
+    return {store.GetBool(settings_keys::kClearTiles, false), store.GetBool(settings_keys::kLargeTiles, false)};
+}
+
+std::string Card::FrameFor(int type, std::uint8_t tile, bool grows) {
+    table_layout::TileLook look = CurrentTileLook();
+    look.large = look.large && grows;
+    return table_layout::TileFrame(table_layout::CardStyle(type), tile, look);
+}
+
 std::unique_ptr<Card> Card::cardWithFrameName(std::string_view frameName) {
     auto card = std::make_unique<Card>();
     card->Sprite::SetDisplayFrameName(frameName);
@@ -19,7 +33,15 @@ void Card::ShowTile(int type, std::uint8_t tile) {
         return;
     }
     cardValue_ = tile;
-    setDisplayFrameName(CommonFunction::GetImageByByte(type, tile));
+    cardType_ = type;
+    setDisplayFrameName(FrameFor(type, tile, grows_));
+}
+
+void Card::RefreshLook() {
+    if (cardType_ < 0 || cardValue_ > 26) return;
+    const bool visible = IsVisible();
+    Sprite::SetDisplayFrameName(FrameFor(cardType_, cardValue_, grows_));
+    SetVisible(visible);
 }
 
 std::unique_ptr<MyCard> MyCard::MyCardWithFrameName(std::string_view frameName) {

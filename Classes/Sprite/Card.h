@@ -7,6 +7,12 @@
 // tile that shows the discard on offer, with a halo behind it. They call the
 // engine's scene graph and the tile naming helpers of CommonFunction; the
 // table layout (DeskCardsBatch) and the hand (MyCardsBatch) build on them.
+// The pictures follow the tile look the player chose in the settings (the
+// "clear tiles" and "large tiles" options): every face shows in the clear
+// look when it is on, and a card its table part marks as one that grows
+// (the human's tiles, the bottom meld row, the discards) shows the larger
+// picture when large tiles are on. RefreshLook shows the same tile again in
+// the look now chosen.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +20,11 @@
 #include <string_view>
 
 #include "Classes/Data/CommonFunction.h"
+#include "Classes/Layer/TableLayout.h"
 #include "engine/scene/Sprite.h"
+
+// The tile look stored in the settings ("qxpm_value", "dhpm_value"; both off by default).
+table_layout::TileLook CurrentTileLook();
 
 class Card : public engine::Sprite {
 public:
@@ -29,12 +39,24 @@ public:
     // code. Tile 255 (no tile) and codes above 26 hide the card instead, so
     // no phantom tile with an old picture stays on the table.
     void ShowTile(int type, std::uint8_t tile);
+    // The frame of a tile of that CARDTYPE in the current look, for a card
+    // that grows with large tiles or one that does not.
+    static std::string FrameFor(int type, std::uint8_t tile, bool grows);
+
+    // Marks the card as one that shows the larger pictures with large tiles.
+    void SetGrowsWithLargeTiles(bool grows) { grows_ = grows; }
+    bool GrowsWithLargeTiles() const { return grows_; }
+    // Shows the tile of the last ShowTile again in the current look, keeping
+    // the card's visibility; a card that never showed a tile keeps its frame.
+    void RefreshLook();
 
     std::uint8_t GetCardValue() const { return cardValue_; }
     void SetCardValue(std::uint8_t tile) { cardValue_ = tile; }
 
 protected:
     std::uint8_t cardValue_ = 255;
+    int cardType_ = -1;  // the CARDTYPE of the last ShowTile
+    bool grows_ = false;
 };
 
 class MyCard : public Card {

@@ -9,6 +9,7 @@
 
 #include "Classes/Data/CommonFunction.h"
 #include "Classes/Layer/TableLayout.h"
+#include "Classes/Sprite/Card.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -47,7 +48,8 @@ std::uint8_t CommonFunction::GetChair(std::uint8_t viewSeat, std::uint8_t seat) 
 int CommonFunction::GetCardStyleByType(int type) { return table_layout::CardStyle(type); }
 
 std::string CommonFunction::GetImageByByte(int type, std::uint8_t tile) {
-    return table_layout::TileFrame(table_layout::CardStyle(type), tile);
+    // The usual size in the chosen look; the table's growing cards ask Card::FrameFor.
+    return Card::FrameFor(type, tile, false);
 }
 
 std::string CommonFunction::GetIcoImageByByte(int number) { return "ico_" + std::to_string(number) + ".png"; }

@@ -1,15 +1,18 @@
 #include "host/desktop/DesktopApplication.h"
 
+#include <filesystem>
 #include <random>
 
 #include <nlohmann/json.hpp>
 
 #include "Classes/Data/CommonFunction.h"
+#include "Classes/Data/HandHistory.h"
 #include "Classes/Data/MyTinyXmlParser.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Layer/GameCScene.h"
 #include "Classes/Layer/GameDesk.h"
 #include "Classes/Layer/LoadingScene.h"
+#include "Classes/Layer/ReplayViewer.h"
 #include "Classes/Layer/TableAutoplay.h"
 #include "Classes/Layer/TableSession.h"
 #include "engine/audio/Audio.h"
@@ -67,6 +70,7 @@ bool DesktopApplication::ApplicationDidFinishLaunching() {
     TableSession& session = TableSession::Current();
     session.seed = seed;
     session.recordDir = recordFolder;
+    session.historyDir = (std::filesystem::path(SettingsStore::DataFolder()) / HandHistory::kFolderName).string();
     // The sounds GameDesk::preloadAllEffects loads, spread over the first frames.
     effectsToLoad_.clear();
     for (const std::string& sound : CommonFunction::TableSounds()) {
@@ -109,6 +113,17 @@ bool DesktopApplication::ApplicationDidFinishLaunching() {
         table["end_reason"] = logic.GetEndReason();
         table["autoplay"] = autoplay_ ? autoplay_->Level() : 0;
         if (autoplay_) table["autoplay_decisions"] = autoplay_->Decisions();
+        if (const ReplayViewer* replay = desk->Replay(); replay && replay->IsOpen()) {
+            table["replay"] = {{"step", replay->Step()},
+                               {"steps", replay->StepCount()},
+                               {"playing", replay->IsPlaying()},
+                               {"speed", replay->Speed()},
+                               {"caption", replay->StepText()}};
+            const ReplayViewer::Shown shown = replay->CountShown();
+            table["replay"]["shown"] = {{"hands", shown.hands},     {"melds", shown.melds},
+                                        {"discards", shown.discards}, {"wall", shown.wall},
+                                        {"offer", shown.offer}};
+        }
         dump["table"] = table;
     });
     // The requests to the host, the view, the screens of the loading screen, the first scene.

@@ -25,7 +25,7 @@ TEST_F(GameSetTest, AFreshInstallationShowsTheDefaults) {
     const std::pair<GameSet::Box, bool> expected[] = {
         {GameSet::kSdms, false}, {GameSet::kXzdq, true}, {GameSet::kPtxz, false}, {GameSet::kCbz, false},
         {GameSet::kJjy, true},   {GameSet::kSfqh, false}, {GameSet::kZmjd, true},
-        {GameSet::kTpts, true},
+        {GameSet::kTpts, true},  {GameSet::kQxpm, false}, {GameSet::kDhpm, false},
     };
     for (const auto& [box, on] : expected) EXPECT_EQ(set->GetBox(box)->IsOn(), on) << box;
     EXPECT_EQ(set->GetMusicSlider()->GetValue(), 100);
@@ -34,7 +34,8 @@ TEST_F(GameSetTest, AFreshInstallationShowsTheDefaults) {
                     set->GetMusicSlider()->BarBackground()->ContentSize().width / 2);
     // Showing the dialog writes nothing.
     for (const char* key : {keys::kDingQue, keys::kPlainRules, keys::kChengBao, keys::kJiaJiaYou, keys::kThreeFan,
-                            keys::kZiMoJiaDi, keys::kTingHint, keys::kMusicVolume, keys::kEffectVolume})
+                            keys::kZiMoJiaDi, keys::kTingHint, keys::kClearTiles, keys::kLargeTiles,
+                            keys::kMusicVolume, keys::kEffectVolume})
         EXPECT_FALSE(Store().Has(key)) << key;
 }
 
@@ -54,6 +55,9 @@ TEST_F(GameSetTest, TapsStoreTheirOptionsAndThePairsExcludeEachOther) {
         {GameSet::kZmjd, {{keys::kZiMoJiaDi, false}}},
         {GameSet::kZmjd, {{keys::kZiMoJiaDi, true}}},
         {GameSet::kTpts, {{keys::kTingHint, false}}},
+        {GameSet::kQxpm, {{keys::kClearTiles, true}}},
+        {GameSet::kDhpm, {{keys::kLargeTiles, true}}},
+        {GameSet::kQxpm, {{keys::kClearTiles, false}}},
     };
     for (const Step& step : steps) {
         Tap(set->GetBoxItem(step.tap));

@@ -38,7 +38,7 @@ namespace tabletest {
 inline int TileOfFrame(const engine::Sprite* sprite) {
     if (!sprite->DisplayFrame()) return -1;
     const std::string& name = sprite->DisplayFrame()->name;
-    for (const char* back : {"bh.png", "bs.png", "bsx.png", "bxx.png", "by.png", "bz.png"}) {
+    for (const char* back : {"bh.png", "bs.png", "bsx.png", "bxx.png", "by.png", "bz.png", "large_bs.png"}) {
         if (name == back) return 255;
     }
     const auto underscore = name.rfind('_');
@@ -67,14 +67,11 @@ inline std::string Join(const std::vector<std::uint8_t>& tiles) {
     return out.str();
 }
 
-// Problems between the screen and the records; empty when they agree.
-inline std::string CheckTable(const GameDesk& desk) {
+// Problems between the drawing parts and the records; empty when they agree.
+inline std::string CheckTableParts(const CGameLogical& logic, const DeskCardsBatch* table, const MyCardsBatch* hand,
+                                   const std::array<PLAYER_DATA, GAME_PLAYER>& players, bool offerOnTable) {
     std::ostringstream problems;
-    const CGameLogical& logic = desk.Logic();
     CGameLogical& records = const_cast<CGameLogical&>(logic);
-    const DeskCardsBatch* table = desk.Table();
-    const MyCardsBatch* hand = desk.Hand();
-    const std::array<PLAYER_DATA, GAME_PLAYER> players = desk.DisplayedPlayers();
     int total = 0;
     std::array<int, CARD_KINDS> faces{};
     auto count = [&](const engine::Sprite* sprite, const char* where) -> int {
@@ -164,12 +161,17 @@ inline std::string CheckTable(const GameDesk& desk) {
         if (p != logic.m_OutCard.nChair || tile != logic.m_OutCard.nCard)
             problems << "large display " << p << " shows " << tile << "; ";
     }
-    if (offers != (desk.OfferOnTable() ? 1 : 0)) problems << offers << " large displays for the tile on offer; ";
+    if (offers != (offerOnTable ? 1 : 0)) problems << offers << " large displays for the tile on offer; ";
     if (total != ALL_CARD_COUNT) problems << total << " tiles shown; ";
     for (int code = 0; code < CARD_KINDS; ++code) {
         if (faces[code] > 4) problems << "face " << code << " shown " << faces[code] << " times; ";
     }
     return problems.str();
+}
+
+// Problems between what the table shows and the records; empty when they agree.
+inline std::string CheckTable(const GameDesk& desk) {
+    return CheckTableParts(desk.Logic(), desk.Table(), desk.Hand(), desk.DisplayedPlayers(), desk.OfferOnTable());
 }
 
 // The voices of the table, by kind.

@@ -186,7 +186,7 @@ TEST(DataFiles, HelpPagesCoverRulesAndControls) {
         EXPECT_NE(rules.find(word), std::string::npos) << "rules page lacks " << word;
     }
     for (const char* word : {"拖", "碰", "杠", "胡", "过", "定缺", "30秒", "15秒", "金币", "星", "关", "方向键", "回车",
-                             "空格", "P碰", "G杠", "H胡", "X或Esc过", "1、2、3定缺", "Esc暂停", "Esc取消"}) {
+                             "空格", "P碰", "G杠", "H胡", "X或Esc过", "1、2、3定缺", "Esc暂停", "Esc取消", "回放"}) {
         EXPECT_NE(howto.find(word), std::string::npos) << "how-to page lacks " << word;
     }
     // The help screen shows the pages in boxes 960 wide at 22 units a character and about 32

@@ -2,7 +2,10 @@
 // design resolution 1138 x 640 with the placement rules of the table, the
 // hand and the timer (the game's own table_layout functions): nothing leaves
 // the screen, and the areas that must stay apart (walls, hands, meld rows,
-// discard areas, the timer) do not overlap.
+// discard areas, the timer, the table's buttons) do not overlap. Every check
+// runs for the usual layout and for the large-tiles layout with its larger
+// pictures. The window scales the design space as a whole (exact fit), so a
+// small window shows this same layout, smaller.
 #include "tests/assets/AssetFiles.h"
 
 #include "Classes/Layer/TableLayout.h"
@@ -16,11 +19,12 @@ namespace {
 
 constexpr double W = 1138, H = 640;
 namespace layout = table_layout;
-const layout::View kView{0, float(W), float(H)};
 
-// The frame a sprite of that CARDTYPE shows for a tile.
-std::string Frame(int cardType, int tile = 0) {
-    return layout::TileFrame(layout::CardStyle(cardType), static_cast<std::uint8_t>(tile));
+// The CARDTYPEs whose sprites grow with large tiles: the human's hand, drawn
+// tile, hand laid open and the large display; the bottom meld row; the discards.
+bool Grows(int cardType) {
+    return cardType == 0 || cardType == 16 || cardType == 24 || cardType == 28 || cardType == 4 || cardType == 8 ||
+           (cardType >= 12 && cardType <= 15);
 }
 
 struct Box {
@@ -33,8 +37,15 @@ bool Overlap(const Box& a, const Box& b) {
     return a.x0 + eps < b.x1 && b.x0 + eps < a.x1 && a.y0 + eps < b.y1 && b.y0 + eps < a.y1;
 }
 
-class TableLayout : public ::testing::Test {
+class TableLayout : public ::testing::TestWithParam<bool> {
 protected:
+    bool Large() const { return GetParam(); }
+    layout::View kView{0, float(W), float(H), GetParam()};
+    // The frame a sprite of that CARDTYPE shows for a tile in this layout.
+    std::string Frame(int cardType, int tile = 0) const {
+        return layout::TileFrame(layout::CardStyle(cardType), static_cast<std::uint8_t>(tile),
+                                 {false, Large() && Grows(cardType)});
+    }
     void SetUp() override {
         auto plist = assettest::Find("Image/MJ_new/mjtt.plist");
         ASSERT_TRUE(plist);
@@ -88,41 +99,79 @@ protected:
         }
         return Around(out, "hand " + std::to_string(p) + " of " + std::to_string(n));
     }
+    // A side seat's column: its concealed hand, drawn-tile slot and four kongs.
+    std::vector<Box> SideColumn(int p) const {
+        std::vector<Box> out = {Hand(p, 13), Melds(p, 4)};
+        out.push_back(At(Frame(16 + p), layout::DrawnSlot(p, SizeOf(Frame(16 + p)), kView), "drawn " + std::to_string(p)));
+        return out;
+    }
+    // A button anchored at its bottom-left corner.
+    Box Button(const std::string& f, layout::Point corner) const {
+        return {corner.x, corner.y, corner.x + Tw(f), corner.y + Th(f), f};
+    }
     assettest::SheetInfo sheet_;
 };
 
-TEST_F(TableLayout, FacesAndBacksOfAPlaceShareOneSize) {
-    const std::vector<std::pair<std::string, std::string>> groups = {
-        {"sz_", "bs.png"}, {"x_", ""}, {"sfx_", "bsx.png"}, {"szx_", ""}, {"zx_", "bh.png"}, {"yx_", "bh.png"}};
-    for (const auto& [prefix, back] : groups) {
-        std::string first = prefix + "1.png";
-        for (int n = 2; n <= 27; ++n) {
-            std::string f = prefix + std::to_string(n) + ".png";
-            EXPECT_EQ(Tw(f), Tw(first)) << f;
-            EXPECT_EQ(Th(f), Th(first)) << f;
+TEST_P(TableLayout, FacesAndBacksOfAPlaceShareOneSize) {
+    // The large pictures exist for the places that grow; their backs only
+    // where a concealed kong can show among them (the bottom row).
+    const std::string large = Large() ? "large_" : "";
+    const std::vector<std::pair<std::string, std::string>> groups =
+        Large() ? std::vector<std::pair<std::string, std::string>>{{"sz_", "bs.png"}, {"x_", ""}, {"sfx_", ""},
+                                                                   {"szx_", ""},      {"zx_", ""}, {"yx_", ""}}
+                : std::vector<std::pair<std::string, std::string>>{{"sz_", "bs.png"},  {"x_", ""},
+                                                                   {"sfx_", "bsx.png"}, {"szx_", ""},
+                                                                   {"zx_", "bh.png"},   {"yx_", "bh.png"}};
+    for (const auto& [style, back] : groups) {
+        const std::string first = large + style + "1.png";
+        // The clear faces take exactly the places of the usual ones.
+        for (const std::string look : {"", "clear_"}) {
+            for (int n = 1; n <= 27; ++n) {
+                std::string f = look + large + style + std::to_string(n) + ".png";
+                EXPECT_EQ(Tw(f), Tw(first)) << f;
+                EXPECT_EQ(Th(f), Th(first)) << f;
+            }
         }
         // A concealed kong shows backs among the faces of the same row.
         if (!back.empty()) {
-            EXPECT_EQ(Tw(back), Tw(first)) << back << " vs " << first;
-            EXPECT_EQ(Th(back), Th(first)) << back << " vs " << first;
+            EXPECT_EQ(Tw(large + back), Tw(first)) << back << " vs " << first;
+            EXPECT_EQ(Th(large + back), Th(first)) << back << " vs " << first;
+        }
+        // Large tiles are larger.
+        if (Large()) {
+            EXPECT_GT(Tw(first), Tw(style + "1.png") * 1.1) << first;
+            EXPECT_GT(Th(first), Th(style + "1.png") * 1.1) << first;
         }
     }
     // A hand laid open keeps the places of the standing tiles.
-    EXPECT_EQ(Tw("sz_1.png"), Tw("x_1.png"));
+    EXPECT_EQ(Tw(large + "sz_1.png"), Tw(large + "x_1.png"));
     EXPECT_EQ(Tw("bsx.png"), Tw("bxx.png"));
 }
 
-TEST_F(TableLayout, HumanHandAndDrawnTileStayOnScreen) {
+TEST_P(TableLayout, HumanHandAndDrawnTileStayOnScreen) {
     Box hand = Hand(0, 13);
     EXPECT_GE(hand.x0, 0) << "leftmost tile leaves the screen";
-    Box drawn = At("x_1.png", layout::MyDrawnTile(SizeOf("x_1.png"), kView), "drawn tile");
+    const std::string f = Frame(16);
+    Box drawn = At(f, layout::MyDrawnTile(SizeOf(f), kView), "drawn tile");
     EXPECT_LE(drawn.x1, W);
     EXPECT_FALSE(Overlap(drawn, hand)) << "the drawn tile stands apart";
-    // Lifted by 10 points, the hand still stays clear of the wall's lowest edge on most of its length.
-    EXPECT_LE(Th("x_1.png"), 0.2 * H - Th("bsx.png") / 2 + 10);
+    const double wallBottom = layout::WallSprite(0, 0, SizeOf("bsx.png"), kView).y - Th("bsx.png") / 2;
+    if (Large()) {
+        // Lifted by 10 points, the large hand stays clear of the bottom wall.
+        EXPECT_LE(hand.y1 + 10, wallBottom + 0.5);
+    } else {
+        // Lifted by 10 points, the hand still stays clear of the wall's lowest edge on most of its length.
+        EXPECT_LE(Th("x_1.png"), wallBottom + 10);
+    }
+    // The large display of the human's own discard on offer stays above the lifted hand.
+    const std::string offer = Frame(28);
+    Box shown = At(offer, layout::LargeDiscard(0, kView), "tile on offer");
+    Box lifted = hand;
+    lifted.y1 += 10;
+    EXPECT_FALSE(Overlap(shown, lifted)) << offer;
 }
 
-TEST_F(TableLayout, MeldRowsLeaveRoomForTheHand) {
+TEST_P(TableLayout, MeldRowsLeaveRoomForTheHand) {
     for (int m = 1; m <= 4; ++m) {
         SCOPED_TRACE(m);
         EXPECT_FALSE(Overlap(Melds(0, m), Hand(0, 13 - 3 * m))) << "bottom";
@@ -137,7 +186,7 @@ TEST_F(TableLayout, MeldRowsLeaveRoomForTheHand) {
     for (const Box& stack : Wall(0)) EXPECT_FALSE(Overlap(row, stack)) << stack.what;
 }
 
-TEST_F(TableLayout, DiscardAreasWallsAndTimerKeepApart) {
+TEST_P(TableLayout, DiscardAreasWallsAndTimerKeepApart) {
     std::vector<Box> areas;
     for (int p = 0; p < 4; ++p) areas.push_back(Discards(p));
     for (const Box& a : areas) {
@@ -157,5 +206,25 @@ TEST_F(TableLayout, DiscardAreasWallsAndTimerKeepApart) {
     EXPECT_LE(top.y1, H);
     for (const Box& stack : Wall(2)) EXPECT_FALSE(Overlap(top, stack)) << stack.what;
 }
+
+TEST_P(TableLayout, SideColumnsKeepClearOfWallsDiscardsAndButtons) {
+    std::vector<Box> discards;
+    for (int p = 0; p < 4; ++p) discards.push_back(Discards(p));
+    const std::vector<Box> buttons = {Button("btn_coin_1.png", layout::CoinButton(kView)),
+                                      Button("btn_buycard_1.png", layout::GoodCardsButton(kView))};
+    for (int p : {1, 3}) {
+        for (const Box& part : SideColumn(p)) {
+            EXPECT_GE(part.x0, 0) << part.what;
+            EXPECT_LE(part.x1, W) << part.what;
+            for (int side = 0; side < 4; ++side)
+                for (const Box& stack : Wall(side)) EXPECT_FALSE(Overlap(part, stack)) << part.what << " / " << stack.what;
+            for (const Box& a : discards) EXPECT_FALSE(Overlap(part, a)) << part.what << " / " << a.what;
+            for (const Box& b : buttons) EXPECT_FALSE(Overlap(part, b)) << part.what << " / " << b.what;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TableLayout, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Large" : "Usual"; });
 
 }  // namespace

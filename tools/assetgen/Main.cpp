@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
         assetgen::AddAvatars(table);
         assetgen::AddDialogButtons(table);
         assetgen::AddPauseFrames(table);
+        assetgen::AddReplayFrames(table);
         assetgen::AddSettingsFrames(table);
         table.Write(out);
 

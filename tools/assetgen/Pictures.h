@@ -28,6 +28,7 @@ void AddDialogButtons(Sheet& sheet);
 void AddSettingsFrames(Sheet& sheet);
 void AddMainMenuFrames(Sheet& sheet);
 void AddPauseFrames(Sheet& sheet);
+void AddReplayFrames(Sheet& sheet);
 void AddLevelMapFrames(Sheet& sheet);
 
 // Characters: avatars ico_1..12 (and small ico_s1..12), portraits show_1..12.

@@ -2,7 +2,9 @@
 // "preview/contact_sheet.png" with every frame of every sheet and its name,
 // and "preview/table.png" / "preview/table_claim.png", a table at the design
 // resolution laid out by the table's own placement rules (table_layout, the
-// functions the game calls), using the frames exactly as packed into the sheets.
+// functions the game calls), using the frames exactly as packed into the sheets;
+// "preview/table_clear_large.png" is the middle of a hand in the clear,
+// large tile look, laid out by the large-tiles rules.
 #include "tools/assetgen/Pictures.h"
 
 #include "Classes/Layer/TableLayout.h"
@@ -75,11 +77,21 @@ private:
     Canvas canvas_;
 };
 
-const layout::View kView{float(X0), float(W), float(H)};
+// The layout and tile look of the picture being composed.
+layout::View kView{float(X0), float(W), float(H)};
+layout::TileLook gLook;
+
+// The CARDTYPEs whose sprites the game draws larger with large tiles (the
+// human's tiles, the bottom meld row, the discards and the large display).
+bool Grows(int cardType) {
+    return cardType == 0 || cardType == 16 || cardType == 24 || cardType == 28 || cardType == 4 || cardType == 8 ||
+           (cardType >= 12 && cardType <= 15);
+}
 
 // The frame a sprite of that CARDTYPE shows for the tile, as the game names it.
 std::string Tile(int cardType, int code) {
-    return layout::TileFrame(layout::CardStyle(cardType), static_cast<std::uint8_t>(code));
+    return layout::TileFrame(layout::CardStyle(cardType), static_cast<std::uint8_t>(code),
+                             {gLook.clear, gLook.large && Grows(cardType)});
 }
 
 struct Meld {
@@ -94,7 +106,10 @@ struct SeatView {
     int drawn = -1;
 };
 
-void Compose(const Sheet& sheetTable, const Sheet& sheetChat, const std::string& outDir, bool claim) {
+void Compose(const Sheet& sheetTable, const Sheet& sheetChat, const std::string& outDir, bool claim,
+             layout::TileLook look = {}) {
+    gLook = look;
+    kView.large = look.large;
     Surface out = NewSurface(int(W), int(H));
     {
         Canvas bg(out);
@@ -244,7 +259,7 @@ void Compose(const Sheet& sheetTable, const Sheet& sheetChat, const std::string&
     // The human's hand: sprite i is the i-th from the right; the drawn tile apart.
     {
         const auto& hand = seats[0].hand;
-        layout::Size tile = t.SizeOf("x_1.png");
+        layout::Size tile = t.SizeOf(Tile(0, 0));
         int count = int(hand.size());
         for (int i = 0; i < count; ++i) {
             int code = hand[count - 1 - i];
@@ -261,7 +276,12 @@ void Compose(const Sheet& sheetTable, const Sheet& sheetChat, const std::string&
         const char* looks[4] = {"action_x1.png", "action_p1.png", "action_g3.png", "action_h3.png"};
         for (int b = 0; b < 4; ++b) t.Put(looks[b], layout::ActionButton(b, bw, kView));
     }
-    WritePng(outDir, claim ? "preview/table_claim.png" : "preview/table.png", out);
+    WritePng(outDir,
+             look.clear || look.large ? "preview/table_clear_large.png"
+                                      : (claim ? "preview/table_claim.png" : "preview/table.png"),
+             out);
+    gLook = {};
+    kView.large = false;
 }
 
 }  // namespace
@@ -269,6 +289,7 @@ void Compose(const Sheet& sheetTable, const Sheet& sheetChat, const std::string&
 void WriteTablePreview(const std::string& outDir, const Sheet& table, const Sheet& chat) {
     Compose(table, chat, outDir, false);
     Compose(table, chat, outDir, true);
+    Compose(table, chat, outDir, true, {true, true});
 }
 
 void WriteContactSheet(const std::string& outDir, const std::vector<const Sheet*>& sheets) {

@@ -15,8 +15,20 @@
 //     and three columns of 9 leave a free middle for the timer;
 //   - side hands "bz" / "by" 26 x 36 and top hand "bxx" 38 x 48 keep clear of
 //     the meld rows up to three melds (a hair of overlap with four kongs).
+// The "large tiles" layout has larger pictures, prefixed "large_": the hand
+// "x_" 78 x 110 spans the whole width (13 tiles, a gap, the drawn tile), the
+// bottom melds "sz_" and "bs" 78 x 99 keep its places, and the discards are
+// 1.14 times the usual size ("szx_" 43 x 55, "sfx_" 43 x 50, "zx_" / "yx_"
+// 52 x 43), the most that four blocks of 27 fit between the moved walls
+// around the timer.
+// Every face also comes in the "clear" look, prefixed "clear_": each suit its
+// own shape and colour (dots blue rings, bamboos orange sticks with black
+// nodes, characters a black square seal with the numeral), colours that stay
+// apart under protanopia, deuteranopia and tritanopia, and a large rank
+// numeral in the top left corner.
 #include "tools/assetgen/Pictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -329,11 +341,111 @@ void DrawCharacters(cairo_t* cr, int rank) {
     DrawTextFit(cr, "萬", wan, 120, 226, 226);
 }
 
-Surface DrawFace(int code) {
+// ---- The clear look. One colour per suit, chosen far apart in lightness
+// and in the blue-yellow direction that every common colour-blindness keeps.
+const Rgba kClearDots = Hex(0x1f56d8);
+const Rgba kClearBamboo = Hex(0xf07800);
+const Rgba kClearCharacters = Hex(0x141418);
+
+// Centres of n shapes in a grid inside the box (x, y, w, h), rows from the
+// top; *cell is the size of the smallest cell (the room of one shape).
+std::vector<std::pair<double, double>> GridPlaces(int n, double x, double y, double w, double h, double* cellW,
+                                                  double* cellH) {
+    static const int kRows[10][3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {2, 2, 0},
+                                     {3, 2, 0}, {3, 3, 0}, {3, 1, 3}, {3, 2, 3}, {3, 3, 3}};
+    std::vector<std::pair<double, double>> out;
+    int rows = 0;
+    for (int r = 0; r < 3; ++r)
+        if (kRows[n][r]) ++rows;
+    *cellW = w;
+    *cellH = h / rows;
+    for (int r = 0; r < rows; ++r) {
+        const int inRow = kRows[n][r];
+        *cellW = std::min(*cellW, w / inRow);
+        for (int k = 0; k < inRow; ++k)
+            out.push_back({x + w * (k + 0.5) / inRow, y + h * (r + 0.5) / rows});
+    }
+    return out;
+}
+
+void ClearDot(cairo_t* cr, double cx, double cy, double r) {
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    SetColor(cr, kClearDots);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy, r * 0.48, 0, 2 * M_PI);
+    SetColor(cr, kIvoryTop);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy, r * 0.22, 0, 2 * M_PI);
+    SetColor(cr, kClearDots);
+    cairo_fill(cr);
+}
+
+void ClearStick(cairo_t* cr, double cx, double cy, double w, double h) {
+    RoundedRect(cr, cx - w / 2, cy - h / 2, w, h, w * 0.4);
+    SetColor(cr, kClearBamboo);
+    cairo_fill(cr);
+    for (double t : {-0.22, 0.22}) {
+        cairo_rectangle(cr, cx - w * 0.62, cy + t * h - w * 0.17, w * 1.24, w * 0.34);
+        SetColor(cr, kClearCharacters);
+        cairo_fill(cr);
+    }
+}
+
+void DrawClearFace(cairo_t* cr, int suit, int rank) {
+    const Rgba colour = suit == 0 ? kClearCharacters : (suit == 1 ? kClearBamboo : kClearDots);
+    // The rank numeral, large, in the top left corner.
+    TextStyle numeral;
+    numeral.face = Face::SansBold;
+    numeral.size = 138;
+    numeral.color = colour;
+    DrawTextCentered(cr, std::to_string(rank), numeral, 62, 70);
+    // The suit's shapes below and beside it.
+    if (suit == 0) {
+        // A square seal frame with the numeral of the characters inside.
+        static const char* kNumerals[9] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+        const double x = 36, y = 138, side = 168;
+        cairo_rectangle(cr, x, y, side, side);
+        SetColor(cr, colour);
+        cairo_set_line_width(cr, 18);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, x + 20, y + 20, side - 40, side - 40);
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+        TextStyle seal;
+        seal.face = Face::SerifBold;
+        seal.size = 118;
+        seal.color = colour;
+        DrawTextFit(cr, kNumerals[rank - 1], seal, x + side / 2, y + side / 2, side - 52);
+        // The suit's mark beside the numeral: a small seal square.
+        cairo_rectangle(cr, 138, 28, 76, 76);
+        cairo_set_line_width(cr, 12);
+        cairo_stroke(cr);
+        TextStyle wan = seal;
+        wan.size = 56;
+        DrawTextCentered(cr, "萬", wan, 176, 66);
+    } else if (suit == 1) {
+        ClearStick(cr, 176, 66, 26, 92);
+        const double x = 22, y = 130, w = 196, h = 180;
+        double cellW = 0, cellH = 0;
+        for (const auto& [cx, cy] : GridPlaces(rank, x, y, w, h, &cellW, &cellH))
+            ClearStick(cr, cx, cy, std::min(26.0, cellW * 0.42), cellH * 0.84);
+    } else {
+        ClearDot(cr, 176, 66, 40);
+        const double x = 22, y = 130, w = 196, h = 180;
+        double cellW = 0, cellH = 0;
+        const auto places = GridPlaces(rank, x, y, w, h, &cellW, &cellH);
+        const double r = std::min(cellW, cellH) * 0.44;
+        for (const auto& [cx, cy] : places) ClearDot(cr, cx, cy, r);
+    }
+}
+
+Surface DrawFace(int code, bool clear = false) {
     Surface s = NewSurface(kFaceW, kFaceH);
     Canvas c(s);
     int suit = code / 9, rank = code % 9 + 1;
-    if (suit == 0) DrawCharacters(*c, rank);
+    if (clear) DrawClearFace(*c, suit, rank);
+    else if (suit == 0) DrawCharacters(*c, rank);
     else if (suit == 1) DrawBamboo(*c, rank);
     else DrawDots(*c, rank);
     return s;
@@ -496,17 +608,28 @@ Surface StandingSide(int w, int h, bool ivoryOnLeft) {
 Surface TilePicture(int code, int width, int height) { return StandingFront(DrawFace(code), width, height); }
 
 void AddTiles(Sheet& sheet) {
-    for (int code = 0; code < 27; ++code) {
-        Surface face = DrawFace(code);
-        std::string n = std::to_string(code + 1) + ".png";
-        sheet.Add("x_" + n, StandingFront(face, 68, 96));
-        sheet.Add("sz_" + n, LyingFaceUp(face, 68, 86, 68, 0));
-        sheet.Add("szx_" + n, LyingFaceUp(face, 38, 48, 36, 0));
-        sheet.Add("sfx_" + n, LyingFaceUp(face, 38, 44, 33, 2));
-        sheet.Add("zx_" + n, LyingFaceUp(face, 46, 38, 28, 1));
-        sheet.Add("yx_" + n, LyingFaceUp(face, 46, 38, 28, 3));
+    for (bool clear : {false, true}) {
+        const std::string look = clear ? "clear_" : "";
+        for (int code = 0; code < 27; ++code) {
+            Surface face = DrawFace(code, clear);
+            std::string n = std::to_string(code + 1) + ".png";
+            sheet.Add(look + "x_" + n, StandingFront(face, 68, 96));
+            sheet.Add(look + "sz_" + n, LyingFaceUp(face, 68, 86, 68, 0));
+            sheet.Add(look + "szx_" + n, LyingFaceUp(face, 38, 48, 36, 0));
+            sheet.Add(look + "sfx_" + n, LyingFaceUp(face, 38, 44, 33, 2));
+            sheet.Add(look + "zx_" + n, LyingFaceUp(face, 46, 38, 28, 1));
+            sheet.Add(look + "yx_" + n, LyingFaceUp(face, 46, 38, 28, 3));
+            const std::string large = look + "large_";
+            sheet.Add(large + "x_" + n, StandingFront(face, 78, 110));
+            sheet.Add(large + "sz_" + n, LyingFaceUp(face, 78, 99, 78, 0));
+            sheet.Add(large + "szx_" + n, LyingFaceUp(face, 43, 55, 41, 0));
+            sheet.Add(large + "sfx_" + n, LyingFaceUp(face, 43, 50, 38, 2));
+            sheet.Add(large + "zx_" + n, LyingFaceUp(face, 52, 43, 32, 1));
+            sheet.Add(large + "yx_" + n, LyingFaceUp(face, 52, 43, 32, 3));
+        }
     }
     sheet.Add("bs.png", LyingFaceDown(68, 86, 68));
+    sheet.Add("large_bs.png", LyingFaceDown(78, 99, 78));
     sheet.Add("bsx.png", LyingFaceDown(38, 44, 33));
     sheet.Add("bh.png", LyingFaceDown(46, 38, 28));
     sheet.Add("bxx.png", StandingBack(38, 48));

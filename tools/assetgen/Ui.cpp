@@ -413,6 +413,35 @@ void AddPauseFrames(Sheet& sheet) {
     sheet.Add("gkselect2.png", Button("选关", 230, 64, Theme::Blue, Look::Pressed));
 }
 
+// The replay viewer's buttons (and the "回放" buttons that open it): the
+// result panel's small one beside its close button, the pause menu's wide one.
+void AddReplayFrames(Sheet& sheet) {
+    sheet.Add("replay_result.png", Button("回放", 130, 58, Theme::Purple, Look::Normal));
+    sheet.Add("replay_result_2.png", Button("回放", 130, 58, Theme::Purple, Look::Pressed));
+    sheet.Add("replay_pause.png", Button("回放", 230, 64, Theme::Purple, Look::Normal));
+    sheet.Add("replay_pause_2.png", Button("回放", 230, 64, Theme::Purple, Look::Pressed));
+    sheet.Add("replay_pause_3.png", Button("回放", 230, 64, Theme::Purple, Look::Disabled));
+    struct Control {
+        const char* stem;
+        const char* text;
+        int width;
+        Theme theme;
+    };
+    static const Control kControls[] = {
+        {"replay_back", "上一步", 112, Theme::Blue}, {"replay_forward", "下一步", 112, Theme::Blue},
+        {"replay_play", "播放", 96, Theme::Green},    {"replay_stop", "暂停", 96, Theme::Gold},
+        {"replay_x1", "1×", 64, Theme::Teal},        {"replay_x2", "2×", 64, Theme::Teal},
+        {"replay_x4", "4×", 64, Theme::Teal},        {"replay_close", "关闭", 96, Theme::Red},
+    };
+    // Small enough for two rows in the middle of the table, inside the discards.
+    for (const Control& control : kControls) {
+        const std::string stem = control.stem;
+        sheet.Add(stem + ".png", Button(control.text, control.width, 44, control.theme, Look::Normal, 22));
+        sheet.Add(stem + "_2.png", Button(control.text, control.width, 44, control.theme, Look::Pressed, 22));
+        sheet.Add(stem + "_3.png", Button(control.text, control.width, 44, control.theme, Look::Disabled, 22));
+    }
+}
+
 void AddTableFrames(Sheet& sheet) {
     AddThree(sheet, "action_x", "过", Theme::Teal, 96);
     AddThree(sheet, "action_p", "碰", Theme::Green, 96);
