@@ -73,6 +73,7 @@ public:
         scaled.clear();
         scaledBytes = 0;
         fadedBytes = 0;
+        built = false;
     }
 
     // Drops the prepared copies, the faded ones only or all.
@@ -89,20 +90,29 @@ public:
         fadedBytes = 0;
     }
 
-    // Whole-texture copies: run-length encoded for plain drawing, raw for tinted drawing.
+    // Takes the texture's current pixels: what is known of them now, copies later.
     bool Build(const Texture& texture) {
         Release();
-        plain = ScaledCopy(texture, SDL_Rect{0, 0, texture.Width(), texture.Height()}, texture.Width(),
-                           texture.Height(), false, false);
-        if (!plain) return false;
-        SDL_SetSurfaceBlendMode(plain, SDL_BLENDMODE_BLEND);
-        SDL_SetSurfaceRLE(plain, 1);
         version = texture.Version();
         opaque = true;
         const std::uint8_t* pixels = texture.Pixels();
         const std::size_t count = static_cast<std::size_t>(texture.Width()) * texture.Height();
         for (std::size_t i = 0; i < count && opaque; ++i) opaque = pixels[i * 4 + 3] == 255;
+        built = true;
         return true;
+    }
+
+    // The whole texture as it is, run-length encoded: made when first drawn
+    // so, since a sheet's frames are drawn from prepared copies of their own
+    // and a copy of the whole sheet would never be used.
+    SDL_Surface* Plain(const Texture& texture) {
+        if (plain) return plain;
+        plain = ScaledCopy(texture, SDL_Rect{0, 0, texture.Width(), texture.Height()}, texture.Width(),
+                           texture.Height(), false, false);
+        if (!plain) return nullptr;
+        SDL_SetSurfaceBlendMode(plain, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceRLE(plain, 1);
+        return plain;
     }
 
     // A prepared copy with the tint colour baked in: run-length encoded unless
@@ -132,6 +142,7 @@ public:
     std::size_t scaledBytes = 0;  // all prepared copies
     std::size_t fadedBytes = 0;   // the faded ones among them
     bool opaque = false;  // every pixel's alpha is 255
+    bool built = false;   // version and opaque are the texture's
 };
 
 SurfaceRenderer::SurfaceRenderer(SDL_Surface* target) : target_(target) {}
@@ -186,7 +197,7 @@ bool SurfaceRenderer::ToPixels(const Rect& destination, SDL_Rect& out) const {
 
 SurfaceRenderer::Binding* SurfaceRenderer::Prepare(const Texture& texture) {
     auto* binding = dynamic_cast<Binding*>(texture.Binding());
-    if (binding && binding->owner == this && binding->version == texture.Version() && binding->plain) return binding;
+    if (binding && binding->owner == this && binding->version == texture.Version() && binding->built) return binding;
     if (!binding || binding->owner != this) {
         auto fresh = std::make_unique<Binding>(this);
         binding = fresh.get();
@@ -214,7 +225,7 @@ void SurfaceRenderer::DrawTexture(const Texture& texture, const Rect& source, co
     SDL_Rect from{0, 0, target.w, target.h};
     const bool whole = src.x == 0 && src.y == 0 && src.w == texture.Width() && src.h == texture.Height();
     if (whole && target.w == src.w && target.h == src.h && !flipX && !flipY && colour == kWhite && !faded) {
-        surface = binding->plain;
+        surface = binding->Plain(texture);
         from = src;
     } else {
         // Frames of a sheet get their own prepared copy too: clipping a blit out
