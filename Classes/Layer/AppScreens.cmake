@@ -15,6 +15,7 @@ add_library(app_screens STATIC
   ${CMAKE_CURRENT_LIST_DIR}/HelpScene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CStoreLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MenuScene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SavingNotice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../Sprite/GuanKaSprite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../Platform/AppDelegate.cpp)
 target_include_directories(app_screens PUBLIC ${CMAKE_SOURCE_DIR})

@@ -4,6 +4,7 @@
 #include "Classes/Layer/GuanKaScene.h"
 #include "Classes/Layer/LoadingScene.h"
 #include "Classes/Layer/MenuScene.h"
+#include "Classes/Layer/SavingNotice.h"
 #include "Classes/Platform/PlatformHandler.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
@@ -36,6 +37,8 @@ bool AppDelegate::ApplicationDidFinishLaunching() {
                      kResourceHeight, kDesignWidth, kDesignHeight);
 
     RegisterScreens();
+    // Whatever screen runs when saving stops working tells the player once.
+    SavingNotice::Install();
     director.RunWithScene(first_ ? first_() : LoadingScene::scene(TARGET_MENU));
     return true;
 }

@@ -3,7 +3,8 @@
 // Start-up sends the host shell its three requests (online keys, interstitial
 // and video advertisements), sizes the view (1138 x 640 design units, exact
 // fit, content scale from the resource size), registers the screens the
-// loading screen builds (main menu, game scene, level map) and starts on the
+// loading screen builds (main menu, game scene, level map), installs the
+// notice that saving does not work (SavingNotice.h) and starts on the
 // loading screen towards the main menu. Entering the background stops the
 // frames and pauses the sound; returning starts the frames again. Built into
 // the application's screens library, since it knows every screen.

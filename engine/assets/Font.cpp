@@ -77,22 +77,30 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-// Open TrueType faces by (path, face, point size), plus the paths that failed to open.
+// Open TrueType faces by (path, face), each at the point size it was last
+// asked for, plus the paths that failed to open. One FreeType face per font
+// file, resized on demand (SDL_ttf's own open is an open and a resize): a face
+// of the CJK fonts holds about a quarter of a megabyte of tables, and the
+// screens ask for dozens of sizes. Labels are drawn once into a texture, so a
+// resize's flushed glyph cache costs little.
 struct FontStore {
     struct Key {
         std::string path;
         int face;
-        int size;
         auto operator<=>(const Key&) const = default;
     };
-    std::map<Key, TTF_Font*> fonts;
+    struct Opened {
+        TTF_Font* font = nullptr;
+        int size = 0;
+    };
+    std::map<Key, Opened> fonts;
     std::vector<std::string> failedPaths;
     bool initialised = false;
 
     ~FontStore() { CloseAll(); }
 
     void CloseAll() {
-        for (auto& [key, font] : fonts) TTF_CloseFont(font);
+        for (auto& [key, open] : fonts) TTF_CloseFont(open.font);
         fonts.clear();
         if (initialised) {
             TTF_Quit();
@@ -101,8 +109,18 @@ struct FontStore {
     }
 
     TTF_Font* Open(const FontFace& face, int size) {
-        Key key{face.path, face.faceIndex, size};
-        if (auto found = fonts.find(key); found != fonts.end()) return found->second;
+        Key key{face.path, face.faceIndex};
+        if (auto found = fonts.find(key); found != fonts.end()) {
+            Opened& open = found->second;
+            if (open.size != size) {
+                if (TTF_SetFontSize(open.font, size) != 0) {
+                    DebugLog("Font: cannot size font %s to %d: %s", face.path.c_str(), size, TTF_GetError());
+                    return nullptr;
+                }
+                open.size = size;
+            }
+            return open.font;
+        }
         if (!initialised) {
             if (TTF_Init() != 0) {
                 DebugLog("Font: SDL_ttf cannot start: %s", TTF_GetError());
@@ -119,7 +137,7 @@ struct FontStore {
             }
             return nullptr;
         }
-        fonts.emplace(std::move(key), font);
+        fonts.emplace(std::move(key), Opened{font, size});
         return font;
     }
 };

@@ -163,47 +163,57 @@ void RecordingAudio::PlayBackgroundMusic(std::string_view file, bool loop) {
     music_ = std::string(file);
     musicPlaying_ = true;
     musicPaused_ = false;
-    events_.push_back({"music", music_, loop, musicVolume_});
+    Record({"music", music_, loop, musicVolume_});
 }
 
 void RecordingAudio::StopBackgroundMusic() {
     musicPlaying_ = false;
     musicPaused_ = false;
-    events_.push_back({"stop-music", music_, false, musicVolume_});
+    Record({"stop-music", music_, false, musicVolume_});
 }
 
 void RecordingAudio::PauseBackgroundMusic() {
     if (musicPlaying_) musicPaused_ = true;
-    events_.push_back({"pause-music", music_, false, musicVolume_});
+    Record({"pause-music", music_, false, musicVolume_});
 }
 
 void RecordingAudio::ResumeBackgroundMusic() {
     musicPaused_ = false;
-    events_.push_back({"resume-music", music_, false, musicVolume_});
+    Record({"resume-music", music_, false, musicVolume_});
 }
 
 void RecordingAudio::SetBackgroundMusicVolume(float volume) { musicVolume_ = Clamp01(volume); }
 
+void RecordingAudio::Record(Event event) {
+    if (limit_ > 0 && events_.size() >= limit_) {
+        // The older half goes; whoever reads on counts from Dropped().
+        const std::size_t drop = events_.size() - limit_ / 2;
+        events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(drop));
+        dropped_ += drop;
+    }
+    events_.push_back(std::move(event));
+}
+
 void RecordingAudio::PreloadEffect(std::string_view file) {
-    events_.push_back({"preload", std::string(file), false, effectsVolume_});
+    Record({"preload", std::string(file), false, effectsVolume_});
 }
 
 unsigned RecordingAudio::PlayEffect(std::string_view file, bool loop) {
-    events_.push_back({"effect", std::string(file), loop, effectsVolume_});
+    Record({"effect", std::string(file), loop, effectsVolume_});
     return nextEffect_++;
 }
 
 void RecordingAudio::PauseAllEffects() {
     effectsPaused_ = true;
-    events_.push_back({"pause-effects", "", false, effectsVolume_});
+    Record({"pause-effects", "", false, effectsVolume_});
 }
 
 void RecordingAudio::ResumeAllEffects() {
     effectsPaused_ = false;
-    events_.push_back({"resume-effects", "", false, effectsVolume_});
+    Record({"resume-effects", "", false, effectsVolume_});
 }
 
-void RecordingAudio::StopAllEffects() { events_.push_back({"stop-effects", "", false, effectsVolume_}); }
+void RecordingAudio::StopAllEffects() { Record({"stop-effects", "", false, effectsVolume_}); }
 
 void RecordingAudio::SetEffectsVolume(float volume) { effectsVolume_ = Clamp01(volume); }
 

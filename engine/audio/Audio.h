@@ -106,9 +106,18 @@ public:
     bool IsMusicPaused() const { return musicPaused_; }
     bool AreEffectsPaused() const { return effectsPaused_; }
     void Clear() { events_.clear(); }
+    // Keeps at most the last `limit` events (0, the default: all): a long
+    // scripted run (hours of autoplay) must not grow with every sound played.
+    void SetLimit(std::size_t limit) { limit_ = limit; }
+    // Events let go to keep within the limit; Events()[i] is event Dropped() + i.
+    std::size_t Dropped() const { return dropped_; }
 
 private:
+    void Record(Event event);
+
     std::vector<Event> events_;
+    std::size_t limit_ = 0;
+    std::size_t dropped_ = 0;
     std::string music_;
     bool musicPlaying_ = false;
     bool musicPaused_ = false;

@@ -1,5 +1,6 @@
 #include "engine/backend/Backend.h"
 
+#include "engine/backend/SceneDump.h"
 #include "engine/backend/ScriptRunner.h"
 
 #include <SDL_image.h>
@@ -15,6 +16,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
 
 #include "engine/assets/Font.h"
 #include "engine/assets/Texture.h"
@@ -26,7 +32,36 @@ namespace engine {
 
 namespace {
 constexpr Color4B kClearColor{0, 0, 0, 255};
+// Sound events a script's recording engine keeps (a dump lists those since the last one).
+constexpr std::size_t kScriptAudioEvents = 4096;
 }  // namespace
+
+double MillisecondsSinceProcessStart() {
+#ifdef __linux__
+    // The process's start in clock ticks since boot is field 22 of /proc/self/stat,
+    // counted after the command name's closing parenthesis (the name may hold spaces).
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    timespec now{};
+    if (close != std::string::npos && clock_gettime(CLOCK_BOOTTIME, &now) == 0) {
+        std::istringstream fields(text.substr(close + 1));
+        std::string field;
+        unsigned long long startTicks = 0;
+        for (int index = 3; index <= 22 && (fields >> field); ++index) {
+            if (index == 22) startTicks = std::strtoull(field.c_str(), nullptr, 10);
+        }
+        const long hertz = sysconf(_SC_CLK_TCK);
+        if (startTicks > 0 && hertz > 0) {
+            const double nowMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+            return nowMs - static_cast<double>(startTicks) * 1000.0 / static_cast<double>(hertz);
+        }
+    }
+#endif
+    static const Uint64 first = SDL_GetPerformanceCounter();
+    return static_cast<double>(SDL_GetPerformanceCounter() - first) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
 bool IsSoftwareGl(std::string_view glRenderer) {
     for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR", "lavapipe"}) {
@@ -122,54 +157,81 @@ namespace {
 
 // The GL_RENDERER text of the system's OpenGL, asked in a child process so
 // that this one loads no driver it may not use; empty when there is no OpenGL.
-std::string ProbeOpenGlRenderer() {
+// Started before SDL's video and read once the window is open, so that the
+// child's start of OpenGL (a tenth of a second with Mesa) and this process's
+// own start of video and its window overlap.
+class OpenGlProbe {
+public:
+    OpenGlProbe() = default;
+    OpenGlProbe(const OpenGlProbe&) = delete;
+    OpenGlProbe& operator=(const OpenGlProbe&) = delete;
+    ~OpenGlProbe() { Result(); }
+
+    void Start() {
 #ifdef __linux__
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    const pid_t child = fork();
-    if (child < 0) {
-        close(fds[0]);
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const pid_t child = fork();
+        if (child < 0) {
+            close(fds[0]);
+            close(fds[1]);
+            return;
+        }
+        if (child == 0) {
+            close(fds[0]);
+            std::string name;
+            if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+                SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+                SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+                using GetString = const unsigned char* (*)(unsigned int);
+                auto getString = context ? reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")) : nullptr;
+                constexpr unsigned int kGlRenderer = 0x1F01;
+                if (const unsigned char* text = getString ? getString(kGlRenderer) : nullptr)
+                    name = reinterpret_cast<const char*>(text);
+            }
+            const ssize_t written = write(fds[1], name.data(), name.size());
+            _exit(written == static_cast<ssize_t>(name.size()) ? 0 : 1);  // no atexit handlers, no stdio flush
+        }
         close(fds[1]);
-        return {};
-    }
-    if (child == 0) {
-        close(fds[0]);
-        std::string name;
-        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-            SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-            SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-            using GetString = const unsigned char* (*)(unsigned int);
-            auto getString = context ? reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")) : nullptr;
-            constexpr unsigned int kGlRenderer = 0x1F01;
-            if (const unsigned char* text = getString ? getString(kGlRenderer) : nullptr)
-                name = reinterpret_cast<const char*>(text);
-        }
-        const ssize_t written = write(fds[1], name.data(), name.size());
-        _exit(written == static_cast<ssize_t>(name.size()) ? 0 : 1);  // no atexit handlers, no stdio flush
-    }
-    close(fds[1]);
-    std::string name;
-    pollfd wait{fds[0], POLLIN, 0};
-    const Uint64 deadline = SDL_GetTicks64() + 5000;
-    char buffer[256];
-    for (;;) {
-        const Sint64 left = static_cast<Sint64>(deadline) - static_cast<Sint64>(SDL_GetTicks64());
-        if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) <= 0) {
-            kill(child, SIGKILL);
-            break;
-        }
-        const ssize_t got = read(fds[0], buffer, sizeof buffer);
-        if (got <= 0) break;
-        name.append(buffer, static_cast<size_t>(got));
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return name;
-#else
-    return {};
+        child_ = child;
+        fd_ = fds[0];
+        deadline_ = SDL_GetTicks64() + 5000;
 #endif
-}
+    }
+
+    // Waits for the child's answer (5 s at most from the start); "" without one.
+    std::string Result() {
+#ifdef __linux__
+        if (child_ <= 0) return name_;
+        pollfd wait{fd_, POLLIN, 0};
+        char buffer[256];
+        for (;;) {
+            const Sint64 left = static_cast<Sint64>(deadline_) - static_cast<Sint64>(SDL_GetTicks64());
+            if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) <= 0) {
+                kill(child_, SIGKILL);
+                break;
+            }
+            const ssize_t got = read(fd_, buffer, sizeof buffer);
+            if (got <= 0) break;
+            name_.append(buffer, static_cast<size_t>(got));
+        }
+        close(fd_);
+        int status = 0;
+        waitpid(child_, &status, 0);
+        child_ = -1;
+        fd_ = -1;
+#endif
+        return name_;
+    }
+
+private:
+#ifdef __linux__
+    pid_t child_ = -1;
+    int fd_ = -1;
+    Uint64 deadline_ = 0;
+#endif
+    std::string name_;
+};
 
 // $XUEZHAN_RENDERER=gpu: SDL's accelerated renderer whatever it runs on (for comparisons).
 bool GpuChosen() {
@@ -177,16 +239,21 @@ bool GpuChosen() {
     return chosen && std::string_view(chosen) == "gpu";
 }
 
-// Why the window should draw with our surface renderer; empty to try SDL's
-// accelerated one. $XUEZHAN_RENDERER chooses by hand: "surface" or "gpu".
-std::string SurfaceRendererReason() {
+// Why the window should draw with our surface renderer when that is chosen
+// by hand ($XUEZHAN_RENDERER=surface, SDL_RENDER_DRIVER=software); empty otherwise.
+std::string SurfaceRendererChosen() {
     const char* chosen = std::getenv("XUEZHAN_RENDERER");
     if (chosen && std::string_view(chosen) == "surface") return "XUEZHAN_RENDERER=surface";
     if (GpuChosen()) return {};
     if (const char* driver = std::getenv("SDL_RENDER_DRIVER"); driver && std::string_view(driver) == "software") {
         return "SDL_RENDER_DRIVER=software";
     }
-    const std::string gl = ProbeOpenGlRenderer();
+    return {};
+}
+
+// Why the window should draw with our surface renderer, given the probe's
+// answer; empty to try SDL's accelerated one.
+std::string SurfaceRendererReason(const std::string& gl) {
     if (gl.empty()) return "no OpenGL";
     if (IsSoftwareGl(gl)) return "the OpenGL renderer '" + gl + "' draws on the processor";
     return {};
@@ -236,7 +303,9 @@ private:
         }
         HeadlessRunner runner(options_.width, options_.height);
         if (!runner.IsReady()) return 1;
-        AudioEngine::Install(std::make_unique<RecordingAudio>());
+        auto audio = std::make_unique<RecordingAudio>();
+        audio->SetLimit(kScriptAudioEvents);
+        AudioEngine::Install(std::move(audio));
         if (!app_.ApplicationDidFinishLaunching()) return Finish(1);
         ScriptRunner steps(runner, &app_);
         steps.Frame();
@@ -253,10 +322,18 @@ private:
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse is handled as the mouse
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-        // Decided before SDL's video starts: probing OpenGL in this process
-        // would load the driver (about 70 MB with Mesa's llvmpipe) for good.
-        std::string why = SurfaceRendererReason();
-        if (!why.empty()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // The window's own surface is never drawn through SDL's renderers:
+        // when the surface renderer draws, it draws there; otherwise SDL's
+        // accelerated renderer draws and the window's surface is never asked
+        // for. (SDL reads this hint when its video starts.)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // OpenGL is probed in a child process: probing it in this one would
+        // load the driver (about 70 MB with Mesa's llvmpipe) for good. Its
+        // answer is needed only once the window is open, so that the probe
+        // and this process's start of video overlap.
+        std::string why = SurfaceRendererChosen();
+        OpenGlProbe probe;
+        if (why.empty() && !GpuChosen()) probe.Start();
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             ReportProblem("xuezhan: cannot start video: %s (without a display, run with --headless)", SDL_GetError());
             return 1;
@@ -268,6 +345,7 @@ private:
             SDL_Quit();
             return 1;
         }
+        if (why.empty() && !GpuChosen()) why = SurfaceRendererReason(probe.Result());
         SDL_RendererInfo info{};
         if (why.empty()) {
             sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -327,6 +405,7 @@ private:
                 app_.BeginFrame(delta);
                 director.Tick(delta);
                 presented = DrawFrame();
+                if (presented) NoteFirstFrameOfScene();
                 if (options_.frames > 0 && ++frame >= options_.frames) break;
             }
             // Without a present to wait on (no vsync, or nothing changed), sleep out the frame.
@@ -363,6 +442,16 @@ private:
         software_->MarkDrawn();
         SDL_UpdateWindowSurface(window_);
         return true;
+    }
+
+    // One log line the first time a frame of each screen is shown, with the
+    // time since the process started: how long the start takes to the first
+    // picture and to the first usable screen (bench/figures.sh reads them).
+    void NoteFirstFrameOfScene() {
+        std::string scene = RunningSceneClass();
+        if (scene.empty() || !scenesShown_.insert(scene).second) return;
+        DebugLog("SDL backend: first frame of %s shown %.1f ms after the process started", scene.c_str(),
+                 MillisecondsSinceProcessStart());
     }
 
     // The window's contents were lost or resized: the next frame is drawn whatever changed.
@@ -434,6 +523,7 @@ private:
     std::unique_ptr<SurfaceRenderer> software_;  // or software on the window's surface
     bool vsync_ = false;
     std::uint64_t presentedRevision_ = 0;  // the scene revision the window shows (hardware)
+    std::set<std::string> scenesShown_;     // screens whose first frame was logged
     SdlEventTranslator events_{app_};
 };
 

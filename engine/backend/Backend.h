@@ -82,6 +82,10 @@ private:
 // application's start-up entry answers false; a script's statuses above).
 int RunApplication(Application& application, const RunOptions& options);
 
+// Milliseconds since the process started (on Linux from its start time in
+// /proc, so exec and loading the libraries count; resolution one clock tick).
+double MillisecondsSinceProcessStart();
+
 // Whether an OpenGL GL_RENDERER text names a rasteriser that runs on the
 // processor (Mesa's llvmpipe, softpipe, swrast): the window then draws with
 // our SurfaceRenderer, which leaves out what did not change and blits faster.

@@ -170,11 +170,13 @@ nlohmann::json SceneDumper::Audio() {
     if (auto* recording = dynamic_cast<RecordingAudio*>(&audio)) {
         if (recording->IsBackgroundMusicPlaying()) out["music"] = recording->CurrentMusic();
         const auto& events = recording->Events();
+        // Counted over the engine's whole record, including events it let go.
+        const std::size_t dropped = recording->Dropped(), total = dropped + events.size();
         // A new engine, or one whose record was cleared, starts the count again.
-        if (audioEngineSeen_ != recording || audioEventsSeen_ > events.size()) audioEventsSeen_ = 0;
-        for (std::size_t i = audioEventsSeen_; i < events.size(); ++i)
+        if (audioEngineSeen_ != recording || audioEventsSeen_ > total) audioEventsSeen_ = 0;
+        for (std::size_t i = audioEventsSeen_ > dropped ? audioEventsSeen_ - dropped : 0; i < events.size(); ++i)
             if (events[i].what == "effect") out["effects"].push_back(events[i].file);
-        audioEventsSeen_ = events.size();
+        audioEventsSeen_ = total;
         audioEngineSeen_ = recording;
     } else if (audio.IsBackgroundMusicPlaying()) {
         out["music"] = "";  // playing, but this engine does not tell which file

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 
 namespace engine {
@@ -66,9 +67,9 @@ std::optional<KeyCode> KeyByName(const std::string& name) {
 
 // The keys a step of each kind may have besides its own.
 const std::set<std::string>& ExtraKeys(const std::string& word) {
-    static const std::set<std::string> none{"comment"};
-    static const std::set<std::string> touch{"comment", "at"};
-    static const std::set<std::string> until{"comment", "timeout"};
+    static const std::set<std::string> none{"comment", "optional"};
+    static const std::set<std::string> touch{"comment", "optional", "at"};
+    static const std::set<std::string> until{"comment", "optional", "timeout"};
     if (word == "touch") return touch;
     if (word == "until") return until;
     return none;
@@ -94,6 +95,10 @@ std::string ParseStep(const json& value, ScriptStep& step) {
         if (key != word && !ExtraKeys(word).count(key)) return "\"" + word + "\" takes no \"" + key + "\"";
     }
     step.word = word;
+    if (value.contains("optional")) {
+        if (!value.at("optional").is_boolean()) return "\"optional\" wants true or false";
+        step.optional = value.at("optional").get<bool>();
+    }
     const json& arg = value.at(word);
     std::string why;
     if (word == "advance") {
@@ -231,8 +236,14 @@ void ScriptRunner::Frame(double delta) {
 std::optional<ScriptRunner::Failure> ScriptRunner::Run(const Script& script) {
     for (std::size_t index = 0; index < script.steps.size(); ++index) {
         const ScriptStep& step = script.steps[index];
-        std::string why = Director::Instance().HasEnded() ? "the application has ended" : RunStep(step);
-        if (!why.empty()) return Failure{index, step.word, std::move(why)};
+        const bool ended = Director::Instance().HasEnded();
+        std::string why = ended ? "the application has ended" : RunStep(step);
+        if (why.empty()) continue;
+        if (step.optional && !ended) {
+            DebugLog("script: step %zu (%s) skipped: %s", index, step.word.c_str(), why.c_str());
+            continue;
+        }
+        return Failure{index, step.word, std::move(why)};
     }
     return std::nullopt;
 }

@@ -10,6 +10,8 @@
 //   {"key": "back"|"menu"}  {"key": "left"|"right"|"up"|"down"|"enter"|"space"|"escape"|"p"|"g"|"h"|"x"|"1"|"2"|"3"}
 //   {"until": TARGET | {"scene": CLASS} | {"gone": TARGET}, "timeout": S}
 //   {"dump": FILE}   {"screenshot": FILE}   {"autoplay": L}
+// Any step may say "optional": true: its failure (a target not found, an
+// until that timed out) is a log line and the script goes on.
 // Points are design coordinates (1138 x 640, origin bottom-left); a target
 // is the centre of the k-th matching drawn node (SceneDump.h). `Script::Parse`
 // checks the whole script before anything runs; `ScriptRunner::Run` answers
@@ -45,6 +47,7 @@ struct ScriptStep {
     NodeQuery target;       // until, until gone
     std::string text;       // touch phase, key, file, scene class
     int level = 0;          // autoplay
+    bool optional = false;  // a failure is logged and skipped
 };
 
 struct Script {

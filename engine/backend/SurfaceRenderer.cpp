@@ -14,10 +14,6 @@ namespace engine {
 
 namespace {
 
-// Prepared rectangles of one texture may take this many bytes; a texture drawn
-// at ever new sizes (an animated scale) starts its cache afresh when full.
-constexpr std::size_t kPreparedBytesLimit = 32u << 20;
-
 SDL_Surface* NewArgbSurface(int width, int height) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) DebugLog("SurfaceRenderer: cannot create a %dx%d surface: %s", width, height, SDL_GetError());
@@ -76,22 +72,47 @@ public:
         plain = nullptr;
         scaled.clear();
         scaledBytes = 0;
+        fadedBytes = 0;
+        built = false;
     }
 
-    // Whole-texture copies: run-length encoded for plain drawing, raw for tinted drawing.
+    // Drops the prepared copies, the faded ones only or all.
+    void DropPrepared(bool fadedOnly) {
+        for (auto it = scaled.begin(); it != scaled.end();) {
+            if (fadedOnly && !std::get<9>(it->first)) {
+                ++it;
+                continue;
+            }
+            SDL_FreeSurface(it->second);
+            it = scaled.erase(it);
+        }
+        scaledBytes = fadedOnly ? scaledBytes - fadedBytes : 0;
+        fadedBytes = 0;
+    }
+
+    // Takes the texture's current pixels: what is known of them now, copies later.
     bool Build(const Texture& texture) {
         Release();
-        plain = ScaledCopy(texture, SDL_Rect{0, 0, texture.Width(), texture.Height()}, texture.Width(),
-                           texture.Height(), false, false);
-        if (!plain) return false;
-        SDL_SetSurfaceBlendMode(plain, SDL_BLENDMODE_BLEND);
-        SDL_SetSurfaceRLE(plain, 1);
         version = texture.Version();
         opaque = true;
         const std::uint8_t* pixels = texture.Pixels();
         const std::size_t count = static_cast<std::size_t>(texture.Width()) * texture.Height();
         for (std::size_t i = 0; i < count && opaque; ++i) opaque = pixels[i * 4 + 3] == 255;
+        built = true;
         return true;
+    }
+
+    // The whole texture as it is, run-length encoded: made when first drawn
+    // so, since a sheet's frames are drawn from prepared copies of their own
+    // and a copy of the whole sheet would never be used.
+    SDL_Surface* Plain(const Texture& texture) {
+        if (plain) return plain;
+        plain = ScaledCopy(texture, SDL_Rect{0, 0, texture.Width(), texture.Height()}, texture.Width(),
+                           texture.Height(), false, false);
+        if (!plain) return nullptr;
+        SDL_SetSurfaceBlendMode(plain, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceRLE(plain, 1);
+        return plain;
     }
 
     // A prepared copy with the tint colour baked in: run-length encoded unless
@@ -102,12 +123,10 @@ public:
         const Key key{source.x, source.y, source.w, source.h, width, height, flipX, flipY, rgb, faded};
         if (auto found = scaled.find(key); found != scaled.end()) return found->second;
         const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
-        if (scaledBytes + bytes > kPreparedBytesLimit) {
-            for (auto& [oldKey, surface] : scaled) SDL_FreeSurface(surface);
-            scaled.clear();
-            scaledBytes = 0;
-        }
+        if (faded && fadedBytes + bytes > kFadedBytesLimit) DropPrepared(true);
+        if (scaledBytes + bytes > kPreparedBytesLimit) DropPrepared(false);
         scaledBytes += bytes;
+        if (faded) fadedBytes += bytes;
         SDL_Surface* surface = ScaledCopy(texture, source, width, height, flipX, flipY, tint);
         if (!surface) return nullptr;
         SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
@@ -120,11 +139,19 @@ public:
     std::uint64_t version = 0;
     SDL_Surface* plain = nullptr;
     std::map<Key, SDL_Surface*> scaled;
-    std::size_t scaledBytes = 0;
+    std::size_t scaledBytes = 0;  // all prepared copies
+    std::size_t fadedBytes = 0;   // the faded ones among them
     bool opaque = false;  // every pixel's alpha is 255
+    bool built = false;   // version and opaque are the texture's
 };
 
 SurfaceRenderer::SurfaceRenderer(SDL_Surface* target) : target_(target) {}
+
+std::size_t SurfaceRenderer::PreparedBytes() const {
+    std::size_t bytes = 0;
+    for (const Binding* binding : bindings_) bytes += binding->scaledBytes;
+    return bytes;
+}
 
 SurfaceRenderer::~SurfaceRenderer() {
     // Textures outlive renderers; their copies go now, the bindings stay empty.
@@ -170,7 +197,7 @@ bool SurfaceRenderer::ToPixels(const Rect& destination, SDL_Rect& out) const {
 
 SurfaceRenderer::Binding* SurfaceRenderer::Prepare(const Texture& texture) {
     auto* binding = dynamic_cast<Binding*>(texture.Binding());
-    if (binding && binding->owner == this && binding->version == texture.Version() && binding->plain) return binding;
+    if (binding && binding->owner == this && binding->version == texture.Version() && binding->built) return binding;
     if (!binding || binding->owner != this) {
         auto fresh = std::make_unique<Binding>(this);
         binding = fresh.get();
@@ -198,7 +225,7 @@ void SurfaceRenderer::DrawTexture(const Texture& texture, const Rect& source, co
     SDL_Rect from{0, 0, target.w, target.h};
     const bool whole = src.x == 0 && src.y == 0 && src.w == texture.Width() && src.h == texture.Height();
     if (whole && target.w == src.w && target.h == src.h && !flipX && !flipY && colour == kWhite && !faded) {
-        surface = binding->plain;
+        surface = binding->Plain(texture);
         from = src;
     } else {
         // Frames of a sheet get their own prepared copy too: clipping a blit out

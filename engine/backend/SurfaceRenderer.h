@@ -49,6 +49,17 @@ public:
 
     std::uint64_t DrawCalls() const { return drawCalls_; }
     std::uint64_t Uploads() const { return uploads_; }
+    // Bytes of the prepared (scaled, mirrored, tinted or faded) copies kept now.
+    std::size_t PreparedBytes() const;
+
+    // Prepared copies of one texture may take this many bytes; a texture drawn
+    // at ever new sizes (an animated scale) starts its cache afresh when full.
+    // The busiest table keeps about 4 MB of its tiles' copies.
+    static constexpr std::size_t kPreparedBytesLimit = 12u << 20;
+    // Faded copies have a budget of their own: they are mostly the frames of
+    // an animation that scales and fades at once (a new size every frame,
+    // never drawn again), which would otherwise fill the cache with dead copies.
+    static constexpr std::size_t kFadedBytesLimit = 3u << 20;
 
     class Binding;
 

@@ -71,7 +71,12 @@ bool DesktopApplication::ApplicationDidFinishLaunching() {
     session.seed = seed;
     session.recordDir = recordFolder;
     session.historyDir = (std::filesystem::path(SettingsStore::DataFolder()) / HandHistory::kFolderName).string();
-    GameDesk::preloadAllEffects();
+    // The sounds GameDesk::preloadAllEffects loads, spread over the first frames.
+    effectsToLoad_.clear();
+    for (const std::string& sound : CommonFunction::TableSounds()) {
+        if (sound != "sound/gaming.mp3") effectsToLoad_.push_back(sound);
+    }
+    effectsLoaded_ = 0;
 
     SetAutoplayHook([this](int robotLevel) {
         if (robotLevel <= 0) {
@@ -83,6 +88,7 @@ bool DesktopApplication::ApplicationDidFinishLaunching() {
         }
     });
     SetFrameHook([this](double) {
+        PreloadNextEffect();
         if (autoplay_) autoplay_->Step();
     });
     SetDumpHook("table", [this](nlohmann::json& dump) {
@@ -122,6 +128,11 @@ bool DesktopApplication::ApplicationDidFinishLaunching() {
     });
     // The requests to the host, the view, the screens of the loading screen, the first scene.
     return game_.ApplicationDidFinishLaunching();
+}
+
+void DesktopApplication::PreloadNextEffect() {
+    if (effectsLoaded_ >= effectsToLoad_.size() || ++framesSeen_ < 3) return;
+    AudioEngine::Instance().PreloadEffect(effectsToLoad_[effectsLoaded_++]);
 }
 
 void DesktopApplication::ApplicationDidEnterBackground() {

@@ -47,8 +47,17 @@ public:
     AppDelegate& Game() { return game_; }
 
 private:
+    // The table's sound effects, loaded one a frame from the third frame on
+    // (the first screen is up by then) instead of before the first frame:
+    // decoding them all takes longer than the whole rest of the start. One
+    // played before its turn loads when it is played.
+    void PreloadNextEffect();
+
     AppDelegate game_;
     std::unique_ptr<TableAutoplay> autoplay_;
+    std::vector<std::string> effectsToLoad_;
+    std::size_t effectsLoaded_ = 0;
+    int framesSeen_ = 0;
     bool musicPausedByBackground_ = false;
     bool inBackground_ = false;
 };

@@ -31,3 +31,10 @@ xuezhan_add_test(test_stats
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/GameStatsTest.cpp
   LIBS app_screens engine_backend nlohmann_json::nlohmann_json)
 add_dependencies(test_stats assets)
+
+# The notice that progress cannot be saved: in-process over the fault VFS, and the real program.
+xuezhan_add_test(test_saving_notice
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SavingNoticeTest.cpp
+  LIBS app_screens engine_backend faultvfs nlohmann_json::nlohmann_json)
+target_compile_definitions(test_saving_notice PRIVATE XUEZHAN_PROGRAM="$<TARGET_FILE:xuezhan>")
+add_dependencies(test_saving_notice xuezhan assets)

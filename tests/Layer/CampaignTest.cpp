@@ -4,6 +4,7 @@
 // after hand, until level 1 is passed or its hands run out. Then the save
 // store (read with xuezhan-cli save) must hold exactly what the data layer's
 // own rules make of the recorded hands, and the level map must show it.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -53,7 +54,11 @@ HandResult Replayed(const std::string& file, bool* humanWon) {
 class CampaignTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("xuezhan-campaign-" + std::to_string(::getpid()));
+        // One folder per case: the cases run side by side.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        for (char& c : name) c = c == '/' ? '-' : c;
+        root_ = fs::temp_directory_path() / ("xuezhan-campaign-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(root_);
         engine::SetLogToStandardError(false);
     }
@@ -168,5 +173,47 @@ TEST_F(CampaignTest, LevelOneFromAFreshInstallAsAPlayerWouldPlayIt) {
         EXPECT_TRUE(flag("guanka_2_islock", true));
     }
 }
+
+// Every level of the campaign played for a few hands by the real program,
+// one level a case so that the cases run side by side: its way from the main
+// menu through the level map to the table, autoplay at the table, the result
+// panels between hands. In the sanitizer build this is the whole game under
+// AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer: no run may
+// print a report (a report that ends the process fails the walk as well).
+class CampaignLevelTest : public CampaignTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CampaignLevelTest, PlaysHandsWithoutAProblemReport) {
+    const int level = GetParam();
+    campaign::Options options;
+    options.program = XUEZHAN_PROGRAM;
+    options.dataDir = (root_ / "data").string();
+    options.workDir = (root_ / "work").string();
+    options.aiLevel = 4;
+    options.seed = 100u + unsigned(level);
+    options.firstLevel = options.lastLevel = level;
+    options.runsPerLevel = 1;
+    options.runSeconds = 150;  // game time: two or three hands
+    options.coinsWanted = 9000;  // one shop video
+    options.unlockOnGiveUp = false;
+    const campaign::Report report = campaign::Walk(options);
+    ASSERT_TRUE(report.failure.empty()) << report.failure;
+    ASSERT_EQ(report.runs.size(), 1u);
+    const campaign::Run& run = report.runs[0];
+    std::ifstream err(options.workDir + "/run-1.err");
+    const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "SUMMARY: "})
+        EXPECT_EQ(text.find(mark), std::string::npos) << "level " << level << ":\n" << text;
+    EXPECT_EQ(run.videos, 1);
+    // Hands were played to their end, and each one's record plays again to the table's totals.
+    ASSERT_FALSE(run.hands.empty()) << "level " << level << ": no hand finished";
+    for (const std::string& hand : run.hands) {
+        bool won = false;
+        Replayed(hand, &won);
+    }
+    std::printf("level %d: %zu hands\n", level, run.hands.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, CampaignLevelTest, ::testing::Range(1, 13),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace

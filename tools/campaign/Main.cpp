@@ -18,11 +18,12 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: xuezhan-campaign --program XUEZHAN --data-dir DIR [--work-dir DIR] [--ai L[,L...]]\n"
-    "                        [--seed N | --seeds A-B] [--levels A-B] [--attempts N] [--run-seconds S]\n"
+    "                        [--seed N | --seeds A-B] [--levels A-B] [--attempts N] [--runs N]\n"
+    "                        [--run-seconds S]\n"
     "  Plays levels A to B (default 1-1) from a fresh data folder, autoplay at robot level L\n"
     "  (default 4) for the player's seat, and prints the outcome as one JSON line per walk; with\n"
     "  several levels or seeds every walk has a folder of its own under DIR and a last line sums\n"
-    "  them up per robot level. Exit status: 0 done, 1 a walk could not go on (a script step\n"
+    "  them up per robot level. --runs caps the processes per level (default 12). Exit status: 0 done, 1 a walk could not go on (a script step\n"
     "  failed), 2 bad arguments.\n";
 
 int Fail(const std::string& message) {
@@ -90,6 +91,10 @@ int main(int argc, char** argv) {
             const char* v = value();
             if (!v || !Number(v, 1, 100, &n)) return Fail("--attempts wants 1 to 100");
             options.attemptsPerLevel = int(n);
+        } else if (arg == "--runs") {
+            const char* v = value();
+            if (!v || !Number(v, 1, 100, &n)) return Fail("--runs wants 1 to 100");
+            options.runsPerLevel = int(n);
         } else if (arg == "--run-seconds") {
             const char* v = value();
             if (!v || !Number(v, 10, 100000, &n)) return Fail("--run-seconds wants 10 to 100000");

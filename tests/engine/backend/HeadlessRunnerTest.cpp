@@ -366,6 +366,28 @@ TEST_F(HeadlessRunnerTest, SoftwareRendererClearsUncoveredFramesAndDrawsFramesMi
     EXPECT_EQ(runner.PixelAt({215, 100}), kBlack);
 }
 
+// A sprite that grows and fades at once is a new copy every frame; those
+// copies keep to their own small budget, and the picture is still right.
+TEST_F(HeadlessRunnerTest, ScaleAndFadeAnimationsKeepTheirCopiesWithinABudget) {
+    HeadlessRunner runner;
+    Scene* scene = Run(runner);
+    Sprite* still = scene->AddChild(SolidSprite("still", 40, 40, Color4B{0, 255, 0, 255}));
+    still->SetPosition(1000, 100);
+    still->SetScale(2.0f);
+    Sprite* grows = scene->AddChild(SolidSprite("grows", 100, 100, Color4B{255, 0, 0, 255}));
+    grows->SetPosition(569, 320);
+    grows->SetOpacity(128);
+    for (int frame = 0; frame < 300; ++frame) {
+        grows->SetScale(1.0f + 0.01f * static_cast<float>(frame));
+        runner.Step();
+        ASSERT_LE(runner.Renderer().PreparedBytes(), SurfaceRenderer::kFadedBytesLimit + 80u * 80u * 4u) << frame;
+    }
+    const Color4B centre = runner.PixelAt({569, 320});
+    EXPECT_NEAR(centre.r, 128, 2);
+    EXPECT_EQ(centre.g, 0);
+    EXPECT_EQ(runner.PixelAt({1000, 100}), (Color4B{0, 255, 0, 255}));  // a scaled copy drawn all along
+}
+
 TEST_F(HeadlessRunnerTest, StoppedAnimationSkipsWholeFramesAndTheClockIsManual) {
     HeadlessRunner runner;
     Scene* scene = Run(runner);

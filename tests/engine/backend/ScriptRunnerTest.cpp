@@ -211,7 +211,15 @@ TEST_F(ScriptRunnerTest, WaitsEndAtTheMatchOrFailAtTheTimeout) {
     };
     for (const auto& c : failures) EXPECT_EQ(Run(c.script), c.failure) << c.script;
 
+    // An optional step that fails is skipped with a log line; the script goes on.
+    const double before = runner.Now();
+    EXPECT_EQ(Run(R"([{"tap": {"text": "胡"}, "optional": true},
+                      {"until": {"class": "MyCard", "index": 9}, "timeout": 0.5, "optional": true},
+                      {"frames": 3}])"), "");
+    EXPECT_NEAR(runner.Now() - before, 0.5 + 3 / 60.0, 0.02);
+
     Director::Instance().End();
+    EXPECT_EQ(Run(R"([{"frames": 1, "optional": true}])"), "step 0 (frames): the application has ended");
     EXPECT_EQ(Run(R"([{"frames": 1}])"), "step 0 (frames): the application has ended");
 }
 
@@ -287,6 +295,28 @@ TEST_F(ScriptRunnerTest, DumpListsWhatIsDrawnAndTheSound) {
     EXPECT_EQ(later["nodes"][1]["color"], json::array({10, 20, 30}));
 }
 
+// A recording engine with a limit lets its oldest events go; a dump still
+// lists exactly the effects since the last one, across the drops.
+TEST_F(ScriptRunnerTest, DumpsCountSoundAcrossTheRecordingLimit) {
+    audio->SetLimit(4);
+    SceneDumper dumper(&app);
+    auto effects = [&] { return dumper.Dump(runner.Now())["audio"]["effects"]; };
+    audio->PlayEffect("a.mp3");
+    audio->PlayEffect("b.mp3");
+    EXPECT_EQ(effects(), json::array({"a.mp3", "b.mp3"}));
+    for (const char* name : {"c.mp3", "d.mp3", "e.mp3", "f.mp3", "g.mp3"}) audio->PlayEffect(name);
+    EXPECT_LE(audio->Events().size(), 4u);
+    EXPECT_EQ(audio->Dropped() + audio->Events().size(), 7u);
+    // Only the last events of the seven remain; those since the dump that are kept show.
+    const json since = effects();
+    ASSERT_FALSE(since.empty());
+    EXPECT_EQ(since.back(), "g.mp3");
+    EXPECT_EQ(since.size(), audio->Events().size());
+    EXPECT_EQ(effects(), json::array());
+    audio->PlayEffect("h.mp3");
+    EXPECT_EQ(effects(), json::array({"h.mp3"}));
+}
+
 TEST_F(ScriptRunnerTest, LabelsWithBrokenTextStillDump) {
     auto broken = Label::Create("ab\xff", "Verdana", 20);
     broken->SetPosition(100, 600);
@@ -341,6 +371,7 @@ TEST(ScriptParse, BadScriptsSayWhichStepAndWhy) {
         {"[{\"until\": {\"text\": \"a\"}, \"timeout\": \"long\"}]", "step 0: \"timeout\" wants seconds"},
         {"[{\"dump\": \"\"}]", "step 0: \"dump\" wants a file name"},
         {"[{\"autoplay\": \"on\"}]", "step 0: \"autoplay\" wants a robot level"},
+        {"[{\"frames\": 1, \"optional\": 1}]", "step 0: \"optional\" wants true or false"},
     };
     for (const auto& c : cases) {
         std::string error;

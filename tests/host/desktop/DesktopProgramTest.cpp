@@ -38,6 +38,29 @@ int CountLines(const std::string& text) {
 const std::string kProgram = XUEZHAN_PROGRAM;
 const std::string kHeadless = " --headless --frames 20 --seed 3 --level 1";
 
+// In a window (SDL's dummy video driver) the log tells when the first frame
+// of each screen was shown, counted from the process's start: the loading
+// picture first, then the main menu, each once.
+TEST(DesktopProgram, TheLogTellsWhenEachScreensFirstFrameWasShown) {
+    TempDir data;
+    auto result = RunProgram("env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kProgram,
+                             "--frames 20 --data-dir " + data.Path().string());
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string log = Slurp(data.Path() / "xuezhan.log");
+    auto shownAt = [&](const std::string& scene) {
+        const std::string line = "SDL backend: first frame of " + scene + " shown ";
+        const std::size_t at = log.find(line);
+        if (at == std::string::npos) return -1.0;
+        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << scene << " logged twice";
+        return std::stod(log.substr(at + line.size()));
+    };
+    const double loading = shownAt("LoadingScene"), menu = shownAt("MenuScene");
+    EXPECT_GT(loading, 0.0) << log;
+    EXPECT_GT(menu, loading) << log;
+    EXPECT_LT(menu, 60000.0);
+    EXPECT_NE(log.find("ms after the process started"), std::string::npos);
+}
+
 // The debug log goes to the data folder's log file, the previous run's kept
 // as ".1", nothing older; standard error stays empty unless asked for.
 TEST(DesktopProgram, DebugLogGoesToTheDataFolder) {
