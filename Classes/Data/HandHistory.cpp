@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/JsonDepth.h"
 #include "engine/base/Log.h"
 
 namespace fs = std::filesystem;
@@ -22,25 +23,7 @@ namespace {
 // (parsing deep nesting would use the stack up).
 constexpr int kMaxDepth = 16;
 
-bool TooDeep(std::string_view text) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
+bool TooDeep(std::string_view text) { return engine::JsonDepth(text, kMaxDepth) > kMaxDepth; }
 
 bool IsInt(const nlohmann::json& value, long long low, long long high) {
     if (!value.is_number_integer()) return false;

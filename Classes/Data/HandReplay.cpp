@@ -60,19 +60,22 @@ void HandReplay::Forward() {
     for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
         const HU_CURT& record = records[seat];
         if (won_[seat] || (record.nState != HU_ZIMO && record.nState != HU_DIANPAO)) continue;
-        std::uint8_t shownBy = seat;
-        for (int k = 0; k < newCount; ++k) {
-            const HU_CURT& first = records[newWinners[k]];
-            if (record.nState == HU_DIANPAO && first.nState == HU_DIANPAO && first.nHuCard == record.nHuCard) {
-                shownBy = newWinners[k];
-                break;
-            }
-        }
+        const std::uint8_t shownBy = WonTileShownBy(records, newWinners, newCount, seat);
         newWinners[newCount++] = seat;
         wonTileShownBy_[seat] = shownBy;
         won_[seat] = true;
         calls_.push_back({seat, CLIENT_HU});
     }
+}
+
+std::uint8_t WonTileShownBy(const HU_CURT* records, const std::uint8_t* earlier, int count, std::uint8_t seat) {
+    const HU_CURT& record = records[seat];
+    if (record.nState != HU_DIANPAO) return seat;
+    for (int k = 0; k < count; ++k) {
+        const HU_CURT& first = records[earlier[k]];
+        if (first.nState == HU_DIANPAO && first.nHuCard == record.nHuCard) return earlier[k];
+    }
+    return seat;
 }
 
 void HandReplay::GoTo(int step) {

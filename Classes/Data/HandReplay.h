@@ -23,6 +23,11 @@ namespace engine {
 class SettingsStore;
 }
 
+// Of several seats that won at once on one discard, the first in seat order
+// shows the tile: the seat among `earlier` (the new winners of the same step
+// before `seat`, `count` of them) that shows `seat`'s won tile, or `seat`.
+std::uint8_t WonTileShownBy(const HU_CURT* records, const std::uint8_t* earlier, int count, std::uint8_t seat);
+
 class HandReplay {
 public:
     explicit HandReplay(HandRecord record);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Classes/Data/HandHistory.h"
+#include "Classes/Data/HandReplay.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Layer/DeskCardsBatch.h"
 #include "Classes/Layer/GameMenu.h"
@@ -763,14 +764,7 @@ void GameDesk::DrawHu() {
         anyNew = true;
         // A tile that several seats won at once on one discard shows once,
         // with the first of them.
-        std::uint8_t shownBy = seat;
-        for (int k = 0; k < newCount; ++k) {
-            const HU_CURT& first = records[newWinners[k]];
-            if (record.nState == HU_DIANPAO && first.nState == HU_DIANPAO && first.nHuCard == record.nHuCard) {
-                shownBy = newWinners[k];
-                break;
-            }
-        }
+        const std::uint8_t shownBy = WonTileShownBy(records, newWinners, newCount, seat);
         newWinners[newCount++] = seat;
         wonTileShownBy_[seat] = shownBy;
         const std::uint8_t shownTile = shownBy == seat ? record.nHuCard : INVALID_CARD;

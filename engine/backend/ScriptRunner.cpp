@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/base/JsonDepth.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 
@@ -180,22 +181,7 @@ std::optional<Script> Script::Parse(std::string_view text, std::string* error) {
         return std::nullopt;
     };
     // Scripts are small; a deeply nested file is not one (and must not exhaust the stack).
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    if (deepest > 32) return fail("nested more than 32 deep");
+    if (engine::JsonDepth(text, 32) > 32) return fail("nested more than 32 deep");
     json document = json::parse(text, nullptr, false);
     if (document.is_discarded()) return fail("not valid JSON");
     if (!document.is_array()) return fail("a script is a JSON array of steps");

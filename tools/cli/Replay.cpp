@@ -114,35 +114,6 @@ std::optional<std::array<std::uint8_t, ALL_CARD_COUNT>> ReadHands(const nlohmann
 
 }  // namespace
 
-int JsonDepth(std::string_view text, int limit) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        switch (c) {
-        case '"': inString = true; break;
-        case '[':
-        case '{':
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) return deepest;
-            break;
-        case ']':
-        case '}':
-            if (depth > 0) --depth;
-            break;
-        default: break;
-        }
-    }
-    return deepest;
-}
-
 std::optional<std::array<std::uint8_t, ALL_CARD_COUNT>> WallFromHands(const std::array<std::string, GAME_PLAYER>& hands,
                                                                       int dealer, std::string_view draws,
                                                                       std::string* error) {

@@ -36,6 +36,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Classes/Logic/GameLogical.h"
+#include "engine/base/JsonDepth.h"
 
 namespace replay {
 
@@ -65,9 +66,7 @@ struct Scenario {
     std::vector<int> robotLevels;  // the AI level of each of them
 };
 
-// The deepest nesting of arrays and objects in a JSON text, counted without
-// parsing it; the count stops once it passes `limit`.
-int JsonDepth(std::string_view text, int limit);
+using engine::JsonDepth;
 
 // Parses and checks a scenario; nullopt with a one-line reason on error.
 std::optional<Scenario> ParseScenario(const std::string& text, std::string* error);
