@@ -5,8 +5,6 @@
 #include "Classes/Logic/KongCards.h"
 #include "engine/base/Log.h"
 
-using engine::DebugLog;
-
 namespace {
 
 int SuitCount(const PLAYER_DATA& player, int suit) { return player.ShouCard[suit][0]; }
@@ -14,7 +12,7 @@ int SuitCount(const PLAYER_DATA& player, int suit) { return player.ShouCard[suit
 }  // namespace
 
 void Robot::Init(CGameLogical* logic, std::uint8_t seat) {
-    DebugLog("Robot init");
+    XUEZHAN_DEBUG_LOG("Robot init");
     m_pLogic = logic;
     m_nChair = seat;
     m_nSelectedCard = INVALID_CARD;
@@ -40,7 +38,7 @@ std::uint8_t Robot::DingQue() {
 
 std::uint8_t Robot::FindDingQueCard(const PLAYER_DATA& player, std::uint8_t suit) {
     if (suit >= PLAYING_SUIT_COUNT || player.ShouCard[suit][0] == 0) {
-        DebugLog("手牌中找不到定缺牌");
+        XUEZHAN_DEBUG_LOG("手牌中找不到定缺牌");
         return INVALID_CARD;
     }
     return player.ShouCard[suit][1];
@@ -48,7 +46,7 @@ std::uint8_t Robot::FindDingQueCard(const PLAYER_DATA& player, std::uint8_t suit
 
 std::uint8_t Robot::FindLeastShouCard(const PLAYER_DATA& player) {
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        if (SuitCount(player, suit) == 0) DebugLog("错误发生在countLeastShouCard， 必须三门都有");
+        if (SuitCount(player, suit) == 0) XUEZHAN_DEBUG_LOG("错误发生在countLeastShouCard， 必须三门都有");
     }
     int least = 0;
     if (SuitCount(player, 1) < SuitCount(player, 0)) least = 1;
@@ -87,7 +85,7 @@ std::uint8_t Robot::FindLessShouCardExcludeStand(const PLAYER_DATA& player, std:
 
 std::uint8_t Robot::FindDingQueCardType(const STAND_CARD& stand) {
     if (stand.nStandCount < 2) {
-        DebugLog("倒牌的牌类型不能小于2");
+        XUEZHAN_DEBUG_LOG("倒牌的牌类型不能小于2");
         if (stand.nStandCount == 0) return PAI_TONG;
     }
     bool seen[PLAYING_SUIT_COUNT] = {};
@@ -159,7 +157,7 @@ std::uint8_t Robot::ChoosingCommon(bool pengOffered, bool gangOffered, bool huOf
 }
 
 std::uint8_t Robot::ChoosingCommonAfterMo(bool anGangOffered, bool wanGangOffered, bool huOffered) {
-    DebugLog("Rotot ChoosingCommonAfterMo %d,%d,%d", anGangOffered, wanGangOffered, huOffered);
+    XUEZHAN_DEBUG_LOG("Rotot ChoosingCommonAfterMo %d,%d,%d", anGangOffered, wanGangOffered, huOffered);
     const std::uint8_t seat = m_nChair & 3;
     if (!anGangOffered && !wanGangOffered) return huOffered ? CLIENT_HU : CLIENT_OUTCARD;
 
@@ -184,13 +182,14 @@ std::uint8_t Robot::ChoosingCommonAfterMo(bool anGangOffered, bool wanGangOffere
 void Robot::ChoosingOutCard() {
     // The live-tile counts are read once for the decision.
     m_bInDecision = true;
-    m_bCountsRead = false;
+    m_bTableRead = false;
+    m_bLeftRead = false;
     ChooseDiscard();
     m_bInDecision = false;
 }
 
 void Robot::ChooseDiscard() {
-    DebugLog("Rotot ChoosingOutCard");
+    XUEZHAN_DEBUG_LOG("Rotot ChoosingOutCard");
     m_nSelectedIndex = INVALID_CARD;
     const std::uint8_t seat = m_nChair & 3;
     PLAYER_DATA* players = m_pLogic->GetPlayerData();
@@ -201,7 +200,7 @@ void Robot::ChooseDiscard() {
     PLAYER_DATA& player = players[seat];
     const std::uint8_t drawnSuit = CGameLogical::GetCardType(player.nMoCard);
     if (drawnSuit == INVALID_CARD) {
-        DebugLog("错误牌类型，发生在robot ChoosingOutCard");
+        XUEZHAN_DEBUG_LOG("错误牌类型，发生在robot ChoosingOutCard");
         return;
     }
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
@@ -217,8 +216,8 @@ void Robot::ChooseDiscard() {
         if (m_nSelectedIndex != INVALID_CARD) return;
     }
     BasicAI(seat, players, stands);
-    DebugLog("     BasicAI end    selectedCard:%d", m_nSelectedCard);
-    DebugLog("     BasicAI end    selectedCardIndex:%d", m_nSelectedIndex);
+    XUEZHAN_DEBUG_LOG("     BasicAI end    selectedCard:%d", m_nSelectedCard);
+    XUEZHAN_DEBUG_LOG("     BasicAI end    selectedCardIndex:%d", m_nSelectedIndex);
     if (m_nSelectedIndex == INVALID_CARD) m_nSelectedIndex = 13;
 }
 
@@ -282,9 +281,9 @@ void Robot::TingHuAI(std::uint8_t seat, PLAYER_DATA* players, STAND_CARD* stands
         }
     }
     const std::uint8_t tile = candidates[wanted];
-    DebugLog("TingHuAI  wantedCard:%d", tile);
+    XUEZHAN_DEBUG_LOG("TingHuAI  wantedCard:%d", tile);
     Select(tile, seat, players);
-    DebugLog("TingHuAI  wantedCardIndex:%d", m_nSelectedIndex);
+    XUEZHAN_DEBUG_LOG("TingHuAI  wantedCardIndex:%d", m_nSelectedIndex);
 }
 
 void Robot::BasicAI(std::uint8_t seat, PLAYER_DATA* players, STAND_CARD* stands) {
@@ -440,33 +439,73 @@ std::uint8_t Robot::GetOutCardSelectedContent(std::uint8_t seat, PLAYER_DATA* pl
 
 // ---- Live tiles.
 
-void Robot::ReadCounts() {
-    // One pass over the discards and the undrawn wall serves the whole decision.
-    std::memset(m_nTableCount, 0, sizeof m_nTableCount);
-    std::memset(m_nLeftCount, 0, sizeof m_nLeftCount);
+namespace {
+
+// Sixteen 8-bit lanes (a vector of the compiler's, in registers).
+typedef std::uint8_t Lanes __attribute__((vector_size(16)));
+
+// Row k: a 1 in byte k of the 32 (row 31 takes every invalid code, a slot
+// no tile is read from).
+struct OneHotRows {
+    alignas(16) std::uint8_t rows[32][32];
+    constexpr OneHotRows() : rows{} {
+        for (int k = 0; k < 32; ++k) rows[k][k] = 1;
+    }
+};
+constexpr OneHotRows kOneHot{};
+
+// Adds the counts of n tiles, one tile's row at a time in two 16-lane
+// vectors: no count waits on the one before, as it would in memory.
+void AddTiles(const std::uint8_t* tiles, int n, Lanes& low, Lanes& high) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint8_t* row = kOneHot.rows[tiles[i] <= MAX_CARD_CODE ? tiles[i] : 31];
+        Lanes a, b;
+        std::memcpy(&a, row, 16);
+        std::memcpy(&b, row + 16, 16);
+        low += a;
+        high += b;
+    }
+}
+
+void StoreCounts(const Lanes& low, const Lanes& high, std::uint8_t* counts) {
+    std::uint8_t bytes[32];
+    std::memcpy(bytes, &low, 16);
+    std::memcpy(bytes + 16, &high, 16);
+    std::memcpy(counts, bytes, CARD_KINDS);
+}
+
+}  // namespace
+
+void Robot::ReadTableCounts() {
+    // One pass over the discards serves the whole decision (fewer than 256
+    // of a code, so 8-bit lanes hold every count).
+    Lanes low{}, high{};
     for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
-        const std::uint8_t* cards = m_pLogic->GetTableCards(seat);
         const int n = m_pLogic->GetNumTableCards(seat);
-        for (int i = 0; i < n && i < TABLE_CARD_SIZE; ++i) {
-            if (cards[i] <= MAX_CARD_CODE) ++m_nTableCount[cards[i]];
-        }
+        AddTiles(m_pLogic->GetTableCards(seat), n < TABLE_CARD_SIZE ? n : TABLE_CARD_SIZE, low, high);
     }
-    const std::uint8_t* wall = m_pLogic->GetCardBuf();
-    for (int i = m_pLogic->m_nCountAllot + 1; i < ALL_CARD_COUNT; ++i) {
-        if (wall[i] <= MAX_CARD_CODE) ++m_nLeftCount[wall[i]];
-    }
-    m_bCountsRead = true;
+    StoreCounts(low, high, m_nTableCount);
+    m_bTableRead = true;
+}
+
+void Robot::ReadLeftCounts() {
+    // One pass over the undrawn wall serves the whole decision.
+    Lanes low{}, high{};
+    const int from = m_pLogic->m_nCountAllot + 1;
+    if (from < ALL_CARD_COUNT) AddTiles(m_pLogic->GetCardBuf() + from, ALL_CARD_COUNT - from, low, high);
+    StoreCounts(low, high, m_nLeftCount);
+    m_bLeftRead = true;
 }
 
 std::uint8_t Robot::TableCount(std::uint8_t tile) {
     if (!m_bInDecision || tile > MAX_CARD_CODE) return FindCountOfOutCardFromTable(tile);
-    if (!m_bCountsRead) ReadCounts();
+    if (!m_bTableRead) ReadTableCounts();
     return m_nTableCount[tile];
 }
 
 std::uint8_t Robot::LeftCount(std::uint8_t tile) {
     if (!m_bInDecision || tile > MAX_CARD_CODE) return FindCountOfOutCardFromLeft(tile);
-    if (!m_bCountsRead) ReadCounts();
+    if (!m_bLeftRead) ReadLeftCounts();
     return m_nLeftCount[tile];
 }
 

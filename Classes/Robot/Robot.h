@@ -84,9 +84,11 @@ public:
 private:
     void Select(std::uint8_t tile, std::uint8_t seat, PLAYER_DATA* players);
     void ChooseDiscard();
-    // The live-tile counts of one discard decision, read once when first
-    // wanted; outside ChoosingOutCard they are counted afresh at every ask.
-    void ReadCounts();
+    // The live-tile counts of one discard decision (the discards, the
+    // undrawn wall), each read once when first wanted; outside
+    // ChoosingOutCard they are counted afresh at every ask.
+    void ReadTableCounts();
+    void ReadLeftCounts();
     std::uint8_t TableCount(std::uint8_t tile);
     std::uint8_t LeftCount(std::uint8_t tile);
 
@@ -98,7 +100,8 @@ private:
     bool m_bUsed[PLAYING_SUIT_COUNT][CARD_LIST_SIZE] = {};
     std::uint8_t m_nOutLevel[PLAYING_SUIT_COUNT][CARD_LIST_SIZE] = {};
     bool m_bInDecision = false;
-    bool m_bCountsRead = false;
+    bool m_bTableRead = false;
+    bool m_bLeftRead = false;
     std::uint8_t m_nTableCount[CARD_KINDS] = {};
     std::uint8_t m_nLeftCount[CARD_KINDS] = {};
 };

@@ -66,8 +66,8 @@ public:
         // counts of the last check while it is unchanged since (with the
         // discards since added). (A step counts fewer than 700 tiles, so 16
         // bits hold every count.)
-        // The counts of every discard list and seat are kept summed, and a
-        // list or seat that changed takes its old counts out of the sum and
+        // The counts of every discard list and seat part are kept summed, and
+        // a list or part that changed takes its old counts out of the sum and
         // its new ones in (16-bit sums wrap alike both ways).
         for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
             RefreshDiscards(logic, seat);
@@ -101,6 +101,9 @@ public:
     }
 
 private:
+    // Sixteen 8-bit lanes (a vector of the compiler's, in registers).
+    typedef std::uint8_t Lanes __attribute__((vector_size(16)));
+
     // Hands every tile of one seat's hand, melds and drawn tile, with its
     // place, to `add`.
     template <typename Add>
@@ -140,20 +143,31 @@ private:
     }
 
     // Whether the first `Size` bytes of a and b are equal (Size 8 or more):
-    // read in whole 8-byte words, the last one overlapping the one before,
-    // no library call and no branch per byte.
+    // read in whole 16-byte vectors (8-byte words below 16 bytes), the last
+    // one overlapping the one before, no library call and no branch per byte.
     template <int Size>
     static bool Same(const std::uint8_t* a, const std::uint8_t* b) {
         static_assert(Size >= 8);
-        std::uint64_t differ = 0;
-        for (int at = 0; at + 8 <= Size; at += 8) differ |= Word(a + at) ^ Word(b + at);
-        if (Size % 8) differ |= Word(a + Size - 8) ^ Word(b + Size - 8);
-        return differ == 0;
+        if constexpr (Size < 16) {
+            return ((Word(a) ^ Word(b)) | (Word(a + Size - 8) ^ Word(b + Size - 8))) == 0;
+        } else {
+            Lanes differ = Vector(a) ^ Vector(b);
+            for (int at = 16; at + 16 <= Size; at += 16) differ |= Vector(a + at) ^ Vector(b + at);
+            if (Size % 16) differ |= Vector(a + Size - 16) ^ Vector(b + Size - 16);
+            std::uint64_t halves[2];
+            std::memcpy(halves, &differ, 16);
+            return (halves[0] | halves[1]) == 0;
+        }
     }
     static std::uint64_t Word(const std::uint8_t* p) {
         std::uint64_t w;
         std::memcpy(&w, p, 8);
         return w;
+    }
+    static Lanes Vector(const std::uint8_t* p) {
+        Lanes v;
+        std::memcpy(&v, p, 16);
+        return v;
     }
 
     // Adds `sign` times `counts` to the kept sum.
@@ -184,60 +198,90 @@ private:
         std::memcpy(copy.data(), discards, TABLE_CARD_SIZE);
     }
 
-    // What CountSeat reads of a seat: its drawn tile and suit lists (bytes
-    // 2 to 77 of its record), whether it has won, and its melds.
+    // What CountSeat reads of a seat, kept by part with each part's counts:
+    // every suit list, the drawn tile (when the seat has not won) and the
+    // melds. A step changes few parts (a draw only the drawn tile), and only
+    // a part that changed since the last check is counted afresh. The kept
+    // records start as no drawn tile, empty lists and no melds, so the first
+    // check counts every part that holds a tile.
     static constexpr size_t kTilesAt = offsetof(PLAYER_DATA, nMoCard);
     static constexpr int kTilesSize = static_cast<int>(offsetof(PLAYER_DATA, bCanChoose) - kTilesAt);
     static_assert(offsetof(PLAYER_DATA, ShouCard) == kTilesAt + 1);
     struct SeatRecords {
-        std::uint8_t tiles[kTilesSize];
+        std::uint8_t tiles[kTilesSize];  // the drawn tile and the suit lists
         bool won;
+        std::array<Counts, SUIT_LIST_COUNT> listCounts;
+        int drawnSlot;  // the slot the drawn tile is counted in, -1 for none
         STAND_CARD stand;
-        static const std::uint8_t* Tiles(const CGameLogical& logic, std::uint8_t seat) {
-            return reinterpret_cast<const std::uint8_t*>(&logic.GetPlayerData()[seat]) + kTilesAt;
-        }
-        bool Matches(const CGameLogical& logic, std::uint8_t seat) const {
-            return won == (logic.m_bHu[seat] != 0) && Same<kTilesSize>(tiles, Tiles(logic, seat)) &&
-                   Same<sizeof(STAND_CARD)>(reinterpret_cast<const std::uint8_t*>(&stand),
-                                            reinterpret_cast<const std::uint8_t*>(&logic.GetStandCard()[seat]));
-        }
-        void Take(const CGameLogical& logic, std::uint8_t seat) {
-            std::memcpy(tiles, Tiles(logic, seat), sizeof tiles);
-            std::memcpy(&stand, &logic.GetStandCard()[seat], sizeof stand);
-            won = logic.m_bHu[seat] != 0;
-        }
+        Counts meldCounts;
     };
 
-    // The counts of a seat's tiles, kept from the last check while its records are unchanged.
+    // Brings the kept counts of a seat's changed parts, and so the sum, up to date.
     void RefreshSeat(const CGameLogical& logic, std::uint8_t seat) {
-        auto& counts = seatCounts_[seat];
+        const PLAYER_DATA& player = logic.GetPlayerData()[seat];
         SeatRecords& kept = seatRecords_[seat];
-        if (seatKept_[seat] && kept.Matches(logic, seat)) return;
-        AddToSum(counts, -1);
-        // A seat holds fewer than 100 tiles, so 8-bit counts, added a tile's
-        // one-hot row at a time in two 16-lane vectors: no count waits on
-        // the one before, as it would in memory (a sorted list repeats codes).
+        const STAND_CARD& stand = logic.GetStandCard()[seat];
+        const auto* tiles = reinterpret_cast<const std::uint8_t*>(&player) + kTilesAt;
+        const bool won = logic.m_bHu[seat] != 0;
+        const bool sameStand = Same<sizeof(STAND_CARD)>(reinterpret_cast<const std::uint8_t*>(&stand),
+                                                        reinterpret_cast<const std::uint8_t*>(&kept.stand));
+        // Most seats are untouched by a step: one look at all they hold.
+        if (won == kept.won && sameStand && Same<kTilesSize>(tiles, kept.tiles)) return;
+        for (int suit = 0; suit < SUIT_LIST_COUNT; ++suit) {
+            const std::uint8_t* list = player.ShouCard[suit];
+            std::uint8_t* keptList = kept.tiles + 1 + suit * CARD_LIST_SIZE;
+            if (Same<CARD_LIST_SIZE>(list, keptList)) continue;
+            Counts& counts = kept.listCounts[static_cast<size_t>(suit)];
+            AddToSum(counts, -1);
+            CountList(list, counts);
+            AddToSum(counts, +1);
+            std::memcpy(keptList, list, CARD_LIST_SIZE);
+        }
+        kept.tiles[0] = player.nMoCard;
+        kept.won = won;
+        const int drawn = !won && player.nMoCard != INVALID_CARD
+                              ? (player.nMoCard < CARD_KINDS ? player.nMoCard : CARD_KINDS)
+                              : -1;
+        if (drawn != kept.drawnSlot) {
+            if (kept.drawnSlot >= 0) --sum_[static_cast<size_t>(kept.drawnSlot)];
+            if (drawn >= 0) ++sum_[static_cast<size_t>(drawn)];
+            kept.drawnSlot = drawn;
+        }
+        if (!sameStand) {
+            AddToSum(kept.meldCounts, -1);
+            kept.meldCounts.fill(0);
+            const int melds = stand.nStandCount < MAX_STAND ? stand.nStandCount : MAX_STAND;
+            for (int i = 0; i < melds; ++i) {
+                const int size = stand.nStandType[i] == STAND_PENG ? 3 : 4;
+                const std::uint8_t tile = stand.nStandCard[i];
+                kept.meldCounts[tile < CARD_KINDS ? tile : CARD_KINDS] = static_cast<std::uint16_t>(
+                    kept.meldCounts[tile < CARD_KINDS ? tile : CARD_KINDS] + size);
+            }
+            AddToSum(kept.meldCounts, +1);
+            std::memcpy(&kept.stand, &stand, sizeof stand);
+        }
+    }
+
+    // The counts of one suit list as CountSeat reads it: 8-bit counts (a
+    // list holds at most 14 tiles), added a tile's one-hot row at a time in
+    // two 16-lane vectors, so that no count waits on the one before, as it
+    // would in memory (a sorted list repeats codes).
+    static void CountList(const std::uint8_t* list, Counts& counts) {
+        const int n = list[0] < CARD_LIST_SIZE ? list[0] : CARD_LIST_SIZE - 1;
         Lanes low{}, high{};
-        CountSeat(logic, seat, [&](std::uint8_t tile, const char*) {
-            const std::uint8_t* row = kOneHot.rows[tile < CARD_KINDS ? tile : CARD_KINDS];
+        for (int i = 1; i <= n; ++i) {
+            const std::uint8_t* row = kOneHot.rows[list[i] < CARD_KINDS ? list[i] : CARD_KINDS];
             Lanes a, b;
             std::memcpy(&a, row, 16);
             std::memcpy(&b, row + 16, 16);
             low += a;
             high += b;
-        });
+        }
         std::uint8_t bytes[kSlots];
         std::memcpy(bytes, &low, 16);
         std::memcpy(bytes + 16, &high, 16);
         for (int code = 0; code < kSlots; ++code) counts[static_cast<size_t>(code)] = bytes[code];
-        AddToSum(counts, +1);
-        kept.Take(logic, seat);
-        seatKept_[seat] = true;
     }
-
-    // Sixteen 8-bit lanes (a vector of the compiler's, in registers).
-    typedef std::uint8_t Lanes __attribute__((vector_size(16)));
-
 
     // Whether the undrawn part of the wall is as it was at the first check;
     // the first check keeps the wall and its counts, and every check brings
@@ -263,9 +307,14 @@ private:
         return std::memcmp(wall + at, wall_.data() + at, static_cast<size_t>(ALL_CARD_COUNT - at)) == 0;
     }
 
-    std::array<SeatRecords, GAME_PLAYER> seatRecords_{};
-    std::array<bool, GAME_PLAYER> seatKept_{};
-    std::array<Counts, GAME_PLAYER> seatCounts_{};
+    std::array<SeatRecords, GAME_PLAYER> seatRecords_ = [] {
+        std::array<SeatRecords, GAME_PLAYER> records{};
+        for (SeatRecords& r : records) {
+            r.tiles[0] = INVALID_CARD;
+            r.drawnSlot = -1;
+        }
+        return records;
+    }();
     std::array<int, GAME_PLAYER> discardsSeen_{};
     std::array<std::array<std::uint8_t, TABLE_CARD_SIZE>, GAME_PLAYER> discardCopy_{};
     std::array<Counts, GAME_PLAYER> discardCounts_{};
@@ -273,7 +322,7 @@ private:
     std::array<std::uint8_t, ALL_CARD_COUNT> wall_{};
     Counts wallCounts_{};
     Counts undrawn_{};  // counts of the kept wall's undrawn part
-    Counts sum_{};      // the sum of discardCounts_ and seatCounts_
+    Counts sum_{};      // the sum of discardCounts_ and of the seats' part counts
     int drawnTo_ = 0;
     std::array<std::uint8_t, GAME_PLAYER> wonBefore_{};
     std::vector<std::uint8_t> wonTiles_;
