@@ -201,9 +201,12 @@ bool CGameLogical::WaitsMemoHolds(std::uint8_t seat) const {
         const std::uint8_t* kept = memo.lists[suit];
         const int n = list[0];
         if (n >= CARD_LIST_SIZE || n != kept[0]) return false;
-        unsigned differ = 0;
-        for (int i = 1; i <= n; ++i) differ |= list[i] ^ kept[i];
-        if (differ) return false;
+        // Entries 1 to 8 and 7 to 14 as words, the bytes past the count masked.
+        const std::uint64_t first = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+        const std::uint64_t second =
+            n <= 6 ? 0 : (n >= 14 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (n - 6))) - 1);
+        if ((((Word(list + 1) ^ Word(kept + 1)) & first) | ((Word(list + 7) ^ Word(kept + 7)) & second)) != 0)
+            return false;
     }
     const STAND_CARD& stand = m_StandCard[seat];
     if (stand.nStandCount != memo.stand.nStandCount || stand.nStandCount > MAX_STAND) return false;
