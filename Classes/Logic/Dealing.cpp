@@ -115,18 +115,19 @@ void CGameLogical::WashCard(int fixed, std::uint8_t seat) {
     // The 800 draws of the 400 swaps, in the order the swaps take them.
     int draws[800];
     m_Random.Fill(draws, 800);
+    // Draws are never negative, so an unsigned remainder is the same one.
     auto swaps = [&](auto span) {
         for (int k = 0; k < 400; ++k) {
-            const int a = start + draws[2 * k] % span;
-            const int b = start + draws[2 * k + 1] % span;
+            const int a = start + static_cast<int>(static_cast<unsigned>(draws[2 * k]) % span);
+            const int b = start + static_cast<int>(static_cast<unsigned>(draws[2 * k + 1]) % span);
             std::uint8_t held = m_nCardBuf[a];
             m_nCardBuf[a] = m_nCardBuf[b];
             m_nCardBuf[b] = held;
         }
     };
     // The whole wall, the usual case, divides by a constant.
-    if (span == ALL_CARD_COUNT) swaps(std::integral_constant<int, ALL_CARD_COUNT>{});
-    else swaps(span);
+    if (span == ALL_CARD_COUNT) swaps(std::integral_constant<unsigned, ALL_CARD_COUNT>{});
+    else swaps(static_cast<unsigned>(span));
 }
 
 void CGameLogical::ResetTACardBuf(int n) {

@@ -211,7 +211,7 @@ int CGameLogical::GetCardValue(std::uint8_t nCard) {
     return nCard % 9 + 1;
 }
 
-int CGameLogical::ListInsert(std::uint8_t* list, std::uint8_t tile) {
+int CGameLogical::ListInsertLiteral(std::uint8_t* list, std::uint8_t tile) {
     int count = list[0];
     int at = 1;
     while (at <= count && list[at] <= tile) ++at;
@@ -221,7 +221,7 @@ int CGameLogical::ListInsert(std::uint8_t* list, std::uint8_t tile) {
     return count + 1;
 }
 
-void CGameLogical::ListDelete(std::uint8_t* list, std::uint8_t tile) {
+void CGameLogical::ListDeleteLiteral(std::uint8_t* list, std::uint8_t tile) {
     int count = list[0];
     if (count == 0) {
         DebugLog("buffer len cant be 0");

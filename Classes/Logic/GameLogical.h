@@ -22,6 +22,9 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Classes/Logic/LogicHost.h"
 #include "Classes/Logic/LogicRandom.h"
@@ -182,8 +185,52 @@ public:
     static bool IsValidChair(std::uint8_t seat) { return seat < GAME_PLAYER; }
 
     // ---- Card lists (list points at the count byte).
-    static int ListInsert(std::uint8_t* list, std::uint8_t tile);
-    static void ListDelete(std::uint8_t* list, std::uint8_t tile);
+    // Insert puts the tile before the first entry above it; delete takes out
+    // the first copy (and logs when there is none). Inline, on the 14 entries
+    // as one vector: bytes past the new count keep what they held.
+    static int ListInsert(std::uint8_t* list, std::uint8_t tile) {
+        const int count = list[0];
+#if defined(__SSE2__)
+        if (count < MAX_LIST_CARDS) {
+            const __m128i v = LoadEntries(list);
+            const __m128i t = _mm_set1_epi8(static_cast<char>(tile));
+            const unsigned notAbove = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, t), t)));
+            const int at = __builtin_ctz((~notAbove & ((1u << count) - 1)) | (1u << count));
+            const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            const __m128i here = _mm_cmpeq_epi8(index, _mm_set1_epi8(static_cast<char>(at)));
+            const __m128i moved = _mm_and_si128(_mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(at))),
+                                                _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(count + 1))));
+            const __m128i kept = _mm_andnot_si128(_mm_or_si128(here, moved), v);
+            StoreEntries(list, _mm_or_si128(kept, _mm_or_si128(_mm_and_si128(here, t),
+                                                                 _mm_and_si128(moved, _mm_slli_si128(v, 1)))));
+            list[0] = static_cast<std::uint8_t>(count + 1);
+            return count + 1;
+        }
+#endif
+        return ListInsertLiteral(list, tile);
+    }
+    static void ListDelete(std::uint8_t* list, std::uint8_t tile) {
+        const int count = list[0];
+#if defined(__SSE2__)
+        if (count > 0 && count <= MAX_LIST_CARDS) {
+            const __m128i v = LoadEntries(list);
+            const unsigned equal = static_cast<unsigned>(
+                                       _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(tile))))) &
+                                   ((1u << count) - 1);
+            if (equal) {
+                const int at = __builtin_ctz(equal);
+                const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+                const __m128i moved =
+                    _mm_and_si128(_mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(at - 1))),
+                                  _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(count - 1))));
+                StoreEntries(list, _mm_or_si128(_mm_andnot_si128(moved, v), _mm_and_si128(moved, _mm_srli_si128(v, 1))));
+                list[0] = static_cast<std::uint8_t>(count - 1);
+                return;
+            }
+        }
+#endif
+        ListDeleteLiteral(list, tile);
+    }
     static int ListFind(const std::uint8_t* list, std::uint8_t tile) {  // inline for the inner loops
         const int n = list[0];
         if (n > MAX_LIST_CARDS) {
@@ -209,6 +256,27 @@ public:
         return static_cast<int>((marks * kOnes) >> 56);
     }
     static void ListSort(std::uint8_t* array, int length);
+
+private:
+    // The entry loops, for lists the vector form does not cover (and the
+    // messages of a delete that finds nothing).
+    static int ListInsertLiteral(std::uint8_t* list, std::uint8_t tile);
+    static void ListDeleteLiteral(std::uint8_t* list, std::uint8_t tile);
+#if defined(__SSE2__)
+    // Entries 1 to 14 as vector bytes 0 to 13 (14 and 15 zero), by two
+    // 8-byte reads within the 15-byte list, and back.
+    static __m128i LoadEntries(const std::uint8_t* list) {
+        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(list + 1));
+        const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(list + 7));
+        return _mm_or_si128(low, _mm_slli_si128(_mm_srli_si128(high, 2), 8));
+    }
+    static void StoreEntries(std::uint8_t* list, __m128i v) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(list + 7), _mm_srli_si128(v, 6));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(list + 1), v);
+    }
+#endif
+
+public:
 
     // ---- Winning hands and waiting tiles.
     static int ListJudgeNormal32(const std::uint8_t* list, std::uint8_t* pair);

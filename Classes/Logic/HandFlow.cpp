@@ -202,13 +202,24 @@ void CGameLogical::HandleOutCard(std::uint8_t seat, const std::uint8_t* payload)
         if (m_bHu[other]) continue;
         PLAYER_DATA& claimer = m_PlayerData[other];
         claimer.bCanChoose = 0;
-        if (FindPeng(other)) {
+        // FindPeng and FindMingGangCome from one count of the tile (an
+        // invalid tile takes them, for their log lines).
+        int pung, kong;
+        if (suit != INVALID_CARD) {
+            const int held = m_bDingQue && m_DingQue[other].nQueType == suit ? 0 : ListFind(claimer.ShouCard[suit], tile);
+            pung = held == 2 || held == 3;
+            kong = held == 3;
+        } else {
+            pung = FindPeng(other);
+            kong = FindMingGangCome(other);
+        }
+        if (pung) {
             claimer.bCanChoose = 1;
             m_ChooseBuf[other][CHOOSE_PENG] = 1;
             claimer.nState = PLAYER_CHOOSING;
             offered = true;
         }
-        if (FindMingGangCome(other)) {
+        if (kong) {
             claimer.bCanChoose = 1;
             m_ChooseBuf[other][CHOOSE_GANG] = 1;
             claimer.nState = PLAYER_CHOOSING;

@@ -201,9 +201,12 @@ bool CGameLogical::WaitsMemoHolds(std::uint8_t seat) const {
         const std::uint8_t* kept = memo.lists[suit];
         const int n = list[0];
         if (n >= CARD_LIST_SIZE || n != kept[0]) return false;
-        unsigned differ = 0;
-        for (int i = 1; i <= n; ++i) differ |= list[i] ^ kept[i];
-        if (differ) return false;
+        // Entries 1 to 8 and 7 to 14 as words, the bytes past the count masked.
+        const std::uint64_t first = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+        const std::uint64_t second =
+            n <= 6 ? 0 : (n >= 14 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (n - 6))) - 1);
+        if ((((Word(list + 1) ^ Word(kept + 1)) & first) | ((Word(list + 7) ^ Word(kept + 7)) & second)) != 0)
+            return false;
     }
     const STAND_CARD& stand = m_StandCard[seat];
     if (stand.nStandCount != memo.stand.nStandCount || stand.nStandCount > MAX_STAND) return false;
@@ -410,9 +413,28 @@ int CGameLogical::FindAnGang(std::uint8_t seat) {
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
         if (m_bDingQue && m_DingQue[seat].nQueType == suit) continue;
         const std::uint8_t* list = player.ShouCard[suit];
-        for (int i = 1; i + 3 <= list[0]; ++i) {
-            if (list[i] == list[i + 3]) return 1;
+        const int n = list[0];
+        if (n > MAX_LIST_CARDS) {
+            for (int i = 1; i + 3 <= n; ++i) {
+                if (list[i] == list[i + 3]) return 1;
+            }
+            continue;
         }
+        if (n < 4) continue;
+        // Four copies in a sorted list are an entry equal to the one three
+        // on: entries 1 to 8 against 4 to 11, then 4 to 11 against 7 to 14,
+        // as word compares, a zero byte of the difference marking a match.
+        constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
+        auto zeroBytes = [&](std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+        std::uint64_t a, b, c;
+        std::memcpy(&a, list + 1, 8);
+        std::memcpy(&b, list + 4, 8);
+        std::memcpy(&c, list + 7, 8);
+        const int starts = n - 3;  // entries 1 to n - 3 start a run of four
+        const std::uint64_t first = starts >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * starts)) - 1;
+        const std::uint64_t second =
+            starts <= 8 ? 0 : (starts >= 11 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (starts - 3))) - 1);
+        if ((zeroBytes(a ^ b) & first) | (zeroBytes(b ^ c) & second)) return 1;
     }
     return 0;
 }

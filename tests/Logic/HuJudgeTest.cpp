@@ -1,4 +1,5 @@
 // Winning-hand recognition, waiting lists and claim tests.
+#include <algorithm>
 #include <array>
 #include <random>
 
@@ -345,6 +346,27 @@ TEST(Claims, InvalidTileOnOfferLogs) {
     EXPECT_TRUE(capture.Contains("错误的牌类型，发生在FindPeng"));
     EXPECT_EQ(logic.FindMingGangCome(1), 0);
     EXPECT_TRUE(capture.Contains("错误的牌类型，发生在FindMingGangCome"));
+}
+
+// The concealed-kong search against the entry loop it replaces, on lists
+// written straight into the seat: every count, sorted or not, any bytes.
+TEST(Claims, ConcealedKongSearchMatchesTheEntryLoop) {
+    CGameLogical logic;
+    std::mt19937 random(5);
+    for (int round = 0; round < 40000; ++round) {
+        bool expected = false;
+        for (auto& list : logic.GetPlayerData()[0].ShouCard) {
+            const bool wide = random() % 4 == 0;
+            for (std::uint8_t& b : list) b = static_cast<std::uint8_t>(wide ? random() % 256 : random() % 5);
+            list[0] = static_cast<std::uint8_t>(random() % (MAX_LIST_CARDS + 1));
+            if (random() % 2) std::sort(list + 1, list + 1 + list[0]);
+        }
+        for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+            const std::uint8_t* list = logic.GetPlayerData()[0].ShouCard[suit];
+            for (int i = 1; i + 3 <= list[0]; ++i) expected |= list[i] == list[i + 3];
+        }
+        ASSERT_EQ(logic.FindAnGang(0), expected ? 1 : 0) << "round " << round;
+    }
 }
 
 TEST(Claims, ConcealedAndAddedKongAfterTheDraw) {

@@ -87,6 +87,52 @@ TEST(CardList, DeleteRemovesOneOrLogs) {
     EXPECT_EQ(capture.Lines(), std::vector<std::string>{"buffer len cant be 0"});
 }
 
+// Insert and delete against the entry loops they replace, on every count,
+// sorted or not, whatever lies past the count: the whole buffer must match.
+TEST(CardList, InsertAndDeleteMatchTheEntryLoops) {
+    auto insert = [](std::uint8_t* list, std::uint8_t tile) {
+        const int count = list[0];
+        int at = 1;
+        while (at <= count && list[at] <= tile) ++at;
+        for (int i = count; i >= at; --i) list[i + 1] = list[i];
+        list[at] = tile;
+        list[0] = static_cast<std::uint8_t>(count + 1);
+        return count + 1;
+    };
+    auto remove = [](std::uint8_t* list, std::uint8_t tile) {
+        const int count = list[0];
+        for (int i = 1; i <= count; ++i) {
+            if (list[i] != tile) continue;
+            for (int j = i; j < count; ++j) list[j] = list[j + 1];
+            list[0] = static_cast<std::uint8_t>(count - 1);
+            return;
+        }
+    };
+    engine::LogCapture capture;
+    std::mt19937 random(23);
+    for (int round = 0; round < 60000; ++round) {
+        std::vector<std::uint8_t> given(CARD_LIST_SIZE);
+        const bool wide = round % 3 == 0;  // any byte, else a few nearby codes
+        for (std::uint8_t& b : given) b = static_cast<std::uint8_t>(wide ? random() % 256 : random() % 6);
+        given[0] = static_cast<std::uint8_t>(round % (MAX_LIST_CARDS + 1));
+        if (round % 2) std::sort(given.begin() + 1, given.begin() + 1 + given[0]);
+        const auto tile = static_cast<std::uint8_t>(wide ? random() % 256 : random() % 6);
+        if (given[0] < MAX_LIST_CARDS) {
+            std::uint8_t fast[CARD_LIST_SIZE], slow[CARD_LIST_SIZE];
+            std::copy(given.begin(), given.end(), fast);
+            std::copy(given.begin(), given.end(), slow);
+            ASSERT_EQ(CGameLogical::ListInsert(fast, tile), insert(slow, tile));
+            ASSERT_TRUE(std::equal(fast, fast + CARD_LIST_SIZE, slow)) << "insert, round " << round;
+        }
+        std::uint8_t fast[CARD_LIST_SIZE], slow[CARD_LIST_SIZE];
+        std::copy(given.begin(), given.end(), fast);
+        std::copy(given.begin(), given.end(), slow);
+        CGameLogical::ListDelete(fast, tile);
+        remove(slow, tile);
+        ASSERT_TRUE(std::equal(fast, fast + CARD_LIST_SIZE, slow)) << "delete, round " << round;
+    }
+}
+
 TEST(CardList, FindCountsCopiesWithinTheCount) {
     auto list = Counted({3, 3, 3, 3, 9});
     EXPECT_EQ(CGameLogical::ListFind(list.data(), 3), 4);
