@@ -89,16 +89,19 @@ struct Context {
     std::uint8_t minFan = 1;
 };
 
+// The early win (METHOD_TIAN_HU, METHOD_DI_HU or 0) a win the seat makes now is.
+inline std::uint8_t EarlyWin(const CGameLogical& logic, std::uint8_t seat) {
+    if (logic.m_bFirstTurn) return seat == logic.m_nBanker ? METHOD_TIAN_HU : METHOD_DI_HU;
+    if (logic.m_nMoCount[seat] <= 1 && seat == logic.m_nCurrentChair && seat != logic.m_nBanker) return METHOD_DI_HU;
+    return 0;
+}
+
 // The context of a win the seat makes now, as JudgeHu reads it.
 inline Context ContextOf(const CGameLogical& logic, std::uint8_t seat) {
     Context context;
     context.missingRule = logic.m_bDingQue != 0;
     context.missing = logic.GetDingQue()[seat].nQueType;
-    if (logic.m_bFirstTurn) {
-        context.early = seat == logic.m_nBanker ? METHOD_TIAN_HU : METHOD_DI_HU;
-    } else if (logic.m_nMoCount[seat] <= 1 && seat == logic.m_nCurrentChair && seat != logic.m_nBanker) {
-        context.early = METHOD_DI_HU;
-    }
+    context.early = EarlyWin(logic, seat);
     context.minFan = logic.m_nMinFan;
     return context;
 }
@@ -119,32 +122,29 @@ struct Win {
     std::uint8_t pair = INVALID_CARD;  // the pair Judge32 leaves
 };
 
-// JudgeHuType on the shapes (JudgeGen, Judge32, JudgeQiQiaoDui, JudgeQingYiSe,
-// JudgeYaoJiuHu, JudgePengPengHu, Judge258 and the rule that picks the kind).
-inline Win Classify(const Hand& hand) {
+// The rest of ClassifyShapes (below), for a hand that wins.
+template <typename KindOf>
+inline Win ClassifyWin(const std::uint8_t* first, const int* n, const Melds& melds, KindOf kindOf, Win win,
+                       bool standard, bool sevenPairs) {
     using namespace suit_shapes;
-    const suit_shapes::Shape* s = hand.shape;
-    Win win;
-    win.roots = Roots(s[0]) + Roots(s[1]) + Roots(s[2]);
-    // Told without branches: on random hands each test is a coin toss.
-    const int r0 = Normal(s[0]), r1 = Normal(s[1]), r2 = Normal(s[2]);
-    const bool standard = (r0 != 0) & (r1 != 0) & (r2 != 0) & (r0 + r1 + r2 == 4);
-    const bool sevenPairs = (hand.melds.count == 0) & ((s[0].first & s[1].first & s[2].first) >> 2 & 1);  // Dui of each
-    if (!(standard | sevenPairs)) return win;
+    const Shape s[PLAYING_SUIT_COUNT] = {{0, first[0]}, {0, first[1]}, {0, first[2]}};
+    constexpr std::uint8_t kUnread = 0xff;  // no kind byte is
+    std::uint8_t kinds[PLAYING_SUIT_COUNT] = {kUnread, kUnread, kUnread};
     if (standard) {
-        const int withPair = r0 == 2 ? 0 : r1 == 2 ? 1 : 2;
-        win.pair = static_cast<std::uint8_t>(withPair * 9 + PairRank(s[withPair]));
+        const int withPair = Normal(s[0]) == 2 ? 0 : Normal(s[1]) == 2 ? 1 : 2;
+        kinds[withPair] = kindOf(withPair);
+        win.pair = static_cast<std::uint8_t>(withPair * 9 + (kinds[withPair] & 15));
     }
 
     int suitsHeld = 0;
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) suitsHeld += hand.n[suit] != 0;
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) suitsHeld += n[suit] != 0;
     bool oneSuit;
-    if (hand.melds.count == 0) {
+    if (melds.count == 0) {
         oneSuit = suitsHeld <= 1;
     } else {
-        oneSuit = hand.melds.oneSuit;
+        oneSuit = melds.oneSuit;
         for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-            if (suit != hand.melds.firstSuit && hand.n[suit] != 0) oneSuit = false;
+            if (suit != melds.firstSuit && n[suit] != 0) oneSuit = false;
         }
     }
     if (sevenPairs) {
@@ -156,11 +156,14 @@ inline Win Classify(const Hand& hand) {
         }
         return win;
     }
-    const bool terminals = hand.melds.terminals && !Has456(s[0]) && !Has456(s[1]) && !Has456(s[2]) &&
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        if (kinds[suit] == kUnread) kinds[suit] = kindOf(suit);
+    }
+    const bool terminals = melds.terminals && !Has456(s[0]) && !Has456(s[1]) && !Has456(s[2]) &&
                            YaoJiu(s[0]) && YaoJiu(s[1]) && YaoJiu(s[2]);
-    const int p0 = PengPeng(s[0]), p1 = PengPeng(s[1]), p2 = PengPeng(s[2]);
-    const bool allPungs = !hand.melds.shun && p0 && p1 && p2 && p0 + p1 + p2 == 4;
-    const bool twoFiveEight = !hand.melds.shun && hand.melds.all258 && Only258(s[0]) && Only258(s[1]) && Only258(s[2]);
+    const int p0 = kinds[0] >> 4 & 3, p1 = kinds[1] >> 4 & 3, p2 = kinds[2] >> 4 & 3;
+    const bool allPungs = !melds.shun && p0 && p1 && p2 && p0 + p1 + p2 == 4;
+    const bool twoFiveEight = !melds.shun && melds.all258 && Only258(s[0]) && Only258(s[1]) && Only258(s[2]);
     if (terminals && oneSuit) win.kind = 10;
     else if (twoFiveEight && allPungs) win.kind = 7;
     else if (!twoFiveEight && allPungs && oneSuit) win.kind = 6;
@@ -169,6 +172,30 @@ inline Win Classify(const Hand& hand) {
     else if (allPungs) win.kind = 2;
     else win.kind = 1;
     return win;
+}
+
+// JudgeHuType on the shapes (JudgeGen, Judge32, JudgeQiQiaoDui, JudgeQingYiSe,
+// JudgeYaoJiuHu, JudgePengPengHu, Judge258 and the rule that picks the kind),
+// of each suit's kShapeFirst byte `first`, its tile count `n` and the melds;
+// `kindOf(suit)` gives the suit's kShapeKind byte, asked only of a win.
+template <typename KindOf>
+inline Win ClassifyShapes(const std::uint8_t* first, const int* n, const Melds& melds, KindOf kindOf) {
+    Win win;
+    const unsigned f0 = first[0], f1 = first[1], f2 = first[2];
+    win.roots = static_cast<int>((f0 >> 3 & 3) + (f1 >> 3 & 3) + (f2 >> 3 & 3));
+    // Told without branches: on random hands each test is a coin toss.
+    const unsigned r0 = f0 & 3, r1 = f1 & 3, r2 = f2 & 3;
+    const bool standard = (r0 != 0) & (r1 != 0) & (r2 != 0) & (r0 + r1 + r2 == 4);
+    const bool sevenPairs = (melds.count == 0) & ((f0 & f1 & f2) >> 2 & 1);  // Dui of each
+    if (!(standard | sevenPairs)) return win;
+    return ClassifyWin(first, n, melds, kindOf, win, standard, sevenPairs);
+}
+
+// ClassifyShapes of a hand read from the tables.
+inline Win Classify(const Hand& hand) {
+    const std::uint8_t first[PLAYING_SUIT_COUNT] = {hand.shape[0].first, hand.shape[1].first, hand.shape[2].first};
+    return ClassifyShapes(first, hand.n, hand.melds,
+                          [&](int suit) { return suit_shapes::kShapeKind[hand.shape[suit].index]; });
 }
 
 // The win record JudgeHu writes for a win of that kind.
