@@ -381,74 +381,118 @@ inline bool AnyDiscardLeavesTwoSuits(const Hand& hand, const Context& context) {
 }
 
 // Waits of the hand with one tile out, under a fan minimum of one (which
-// every kind of win meets, so the kind is never asked): what Waits(hand
-// without the tile, context, true, held less that tile) answers, with what
-// does not depend on the tile read once for the hand. `held` counts as for
-// DiscardFilter, `four` has a bit for each code held four times or more,
-// `oddRanks` the concealed ranks held an odd number of times, per suit.
+// every kind of win meets, so the kind is never asked): what
+// DiscardFilter::MayWait and then Waits(hand without the tile, context, true,
+// held less that tile) answer (0 where MayWait is false), with what does not
+// depend on the tile worked out once per suit of the discard. `held` counts
+// as for DiscardFilter, `four` has a bit for each code held four times or
+// more, `oddRanks` the concealed ranks held an odd number of times, per suit.
+//
+// With X the discard's suit, the tile coming back is of X or of another
+// suit Y (Z the third): a tile of X completes the new X into sets with or
+// without the pair, the others in sets as they are; a tile of Y completes Y
+// as it is, the new X and Z in sets. Seven pairs likewise. Only the new X's
+// shape depends on the tile, so each suit keeps the waits in the other suits
+// for each value of the new X's standard answer (0, 1 or 2) and its pairs
+// answer.
 class DiscardWaits {
 public:
     DiscardWaits(const Hand& hand, const Context& context, const std::uint8_t* held, std::uint32_t four,
                  const unsigned* oddRanks)
-        : hand_(hand), context_(context), held_(held), four_(four), odd_{oddRanks[0], oddRanks[1], oddRanks[2]} {
-        for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-            normal_[suit] = suit_shapes::Normal(hand.shape[suit]);
-            dui_[suit] = suit_shapes::Dui(hand.shape[suit]);
-        }
-    }
+        : hand_(hand), context_(context), held_(held), four_(four), odd_{oddRanks[0], oddRanks[1], oddRanks[2]} {}
 
-    std::uint32_t Without(int suit, int rank) const {
+    std::uint32_t Without(int suit, int rank) {
         using namespace suit_shapes;
+        if (suit != planned_) Plan(suit);
         const int tile = suit * 9 + rank;
+        if (plan_.dead) return 0;
+        // DiscardFilter::MayWait's seven-pairs test.
+        if (!plan_.sets && !(plan_.oddCount == 0 || (plan_.oddCount == 2 && (held_[tile] & 1)))) return 0;
         const int index = Index(hand_.key[suit] - kRankKey[static_cast<size_t>(rank)], hand_.n[suit] - 1);
         if (index < 0) return 0;  // not a tile of the list
         const Shape shape = ShapeAt(index);
-        int normal[PLAYING_SUIT_COUNT] = {normal_[0], normal_[1], normal_[2]};
-        bool dui[PLAYING_SUIT_COUNT] = {dui_[0], dui_[1], dui_[2]};
-        int n[PLAYING_SUIT_COUNT] = {hand_.n[0], hand_.n[1], hand_.n[2]};
-        normal[suit] = Normal(shape);
-        dui[suit] = Dui(shape);
-        --n[suit];
+        std::uint32_t ranks = 0;
+        if (plan_.setsX) ranks |= Completions(shape);
+        if (plan_.pairsX) {
+            const unsigned odd = odd_[suit] ^ (1u << rank);
+            if ((odd & (odd - 1)) == 0) ranks |= odd;
+        }
+        std::uint32_t waits = ranks << (suit * 9) | plan_.others[Normal(shape)];
+        if (Dui(shape)) waits |= plan_.othersPairs;
         // Tiles held four times once this one is out.
         const std::uint32_t four = held_[tile] - 1 >= 4 ? four_ : four_ & ~(1u << tile);
-
-        const int outOfSets = (normal[0] == 0) + (normal[1] == 0) + (normal[2] == 0);
-        if (outOfSets >= 2 && hand_.melds.count != 0) return 0;
-        unsigned used = hand_.melds.suits;
-        for (int s = 0; s < PLAYING_SUIT_COUNT; ++s) {
-            if (n[s] != 0) used |= 1u << s;
-        }
-        std::uint32_t waits = 0;
-        for (int s = 0; s < PLAYING_SUIT_COUNT; ++s) {
-            if ((used | 1u << s) == 7u) continue;
-            if (context_.missingRule && context_.missing < PLAYING_SUIT_COUNT &&
-                (context_.missing == s || n[context_.missing] != 0))
-                continue;
-            const int a = (s + 1) % 3;
-            const int b = (s + 2) % 3;
-            unsigned ranks = 0;
-            const int grown = (n[s] + 1) % 3;
-            const int afterTile = grown == 0 ? 1 : grown == 2 ? 2 : 0;
-            if (normal[a] && normal[b] && afterTile && normal[a] + normal[b] + afterTile == 4)
-                ranks |= s == suit ? Completions(shape) : Completions(hand_.shape[s]);
-            if (hand_.melds.count == 0 && n[s] % 2 == 1 && dui[a] && dui[b]) {
-                // Without melds `held` counts the concealed tiles only.
-                const unsigned odd = s == suit ? odd_[s] ^ (1u << rank) : odd_[s];
-                if ((odd & (odd - 1)) == 0) ranks |= odd;
-            }
-            waits |= static_cast<std::uint32_t>(ranks) << (s * 9);
-        }
         return waits & ~four;
     }
 
 private:
+    // The count a suit of n tiles needs from its standard answer once a
+    // tile joins it: sets only (1) or sets with the pair (2); 0 for none.
+    static int After(int n) {
+        const int grown = (n + 1) % 3;
+        return grown == 0 ? 1 : grown == 2 ? 2 : 0;
+    }
+
+    // What the discards of suit x share.
+    void Plan(int x) {
+        using namespace suit_shapes;
+        planned_ = x;
+        const int y0 = x == 2 ? 0 : x + 1, y1 = x == 0 ? 2 : x - 1;
+        int n[PLAYING_SUIT_COUNT] = {hand_.n[0], hand_.n[1], hand_.n[2]};
+        --n[x];
+        unsigned used = hand_.melds.suits;
+        for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) used |= static_cast<unsigned>(n[suit] > 0) << suit;
+        const bool missingRule = context_.missingRule && context_.missing < PLAYING_SUIT_COUNT;
+        // DiscardFilter::MayWait's per-suit tests.
+        plan_.dead = used == 7u || (missingRule && n[context_.missing] > 0);
+        if (plan_.dead) return;
+        const int normal0 = Normal(hand_.shape[y0]), normal1 = Normal(hand_.shape[y1]);
+        plan_.sets = normal0 != 0 && normal1 != 0;
+        if ((normal0 == 0) != (normal1 == 0)) plan_.sets = Completions(hand_.shape[normal0 == 0 ? y0 : y1]) != 0;
+        const bool noMelds = hand_.melds.count == 0;
+        plan_.oddCount = noMelds ? CountBits(odd_[0]) + CountBits(odd_[1]) + CountBits(odd_[2]) : -1;
+        // Which suits a tile may come back in: not one that makes three
+        // suits, none of the missing suit (which is not held, or the plan is dead).
+        auto open = [&](int suit) { return (used | 1u << suit) != 7u && !(missingRule && context_.missing == suit); };
+        const bool openX = open(x);
+        const int needX = After(n[x]);
+        plan_.setsX = openX && needX != 0 && normal0 != 0 && normal1 != 0 && normal0 + normal1 + needX == 4;
+        plan_.pairsX = openX && noMelds && n[x] % 2 == 1 && Dui(hand_.shape[y0]) && Dui(hand_.shape[y1]);
+        plan_.others[0] = plan_.others[1] = plan_.others[2] = 0;
+        plan_.othersPairs = 0;
+        for (int which = 0; which < 2; ++which) {
+            const int y = which == 0 ? y0 : y1, z = which == 0 ? y1 : y0;
+            if (!open(y)) continue;
+            const int normalZ = Normal(hand_.shape[z]);
+            const int needY = After(n[y]);
+            const std::uint32_t completions = static_cast<std::uint32_t>(Completions(hand_.shape[y])) << (y * 9);
+            // A standard wait in y: the new x in sets with (1) or without (2) the pair.
+            if (needY != 0 && normalZ != 0) {
+                const int newNormal = 4 - normalZ - needY;
+                if (newNormal == 1 || newNormal == 2) plan_.others[newNormal] |= completions;
+            }
+            // Seven pairs in y: the new x in pairs too.
+            const unsigned odd = odd_[y];
+            if (noMelds && n[y] % 2 == 1 && Dui(hand_.shape[z]) && (odd & (odd - 1)) == 0)
+                plan_.othersPairs |= static_cast<std::uint32_t>(odd) << (y * 9);
+        }
+    }
+
+    struct SuitPlan {
+        bool dead;           // no discard of the suit waits
+        bool sets;           // the other suits allow a standard wait
+        int oddCount;        // odd counts among the concealed tiles; -1 with melds
+        bool setsX;          // a tile of the suit coming back completes its sets
+        bool pairsX;         // ... or its seven pairs
+        std::uint32_t others[3];     // waits in the other suits for the new suit's standard answer
+        std::uint32_t othersPairs;   // seven-pairs waits in the other suits, the new suit in pairs
+    };
     const Hand& hand_;
     const Context& context_;
     const std::uint8_t* held_;
-    int normal_[PLAYING_SUIT_COUNT] = {};
-    bool dui_[PLAYING_SUIT_COUNT] = {};
     std::uint32_t four_ = 0;
     unsigned odd_[PLAYING_SUIT_COUNT] = {};
+    int planned_ = -1;  // the suit plan_ is for
+    SuitPlan plan_{};
 };
 
 }  // namespace hand_shapes

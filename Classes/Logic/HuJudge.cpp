@@ -329,20 +329,20 @@ int CGameLogical::WaitsAfterDiscards(std::uint8_t seat, std::uint32_t waits[MAX_
     for (int i = 0; i < stand.nStandCount && i < MAX_STAND; ++i)
         four |= static_cast<std::uint32_t>(held[stand.nStandCard[i]] >= 4) << stand.nStandCard[i];
 
-    const hand_shapes::DiscardFilter filter(hand, context, held, oddRanks);
     std::uint8_t previous = INVALID_CARD;
     std::uint32_t previousWaits = 0;
     // Two copies of one tile leave the same hand.
     if (context.minFan <= 1) {
-        const hand_shapes::DiscardWaits after(hand, context, held, four, oddRanks);
+        hand_shapes::DiscardWaits after(hand, context, held, four, oddRanks);
         return eachTile([&](int suit, std::uint8_t tile) {
             if (tile != previous) {
                 previous = tile;
-                previousWaits = filter.MayWait(suit, tile) ? after.Without(suit, tile % 9) : 0;
+                previousWaits = after.Without(suit, tile % 9);
             }
             return previousWaits;
         });
     }
+    const hand_shapes::DiscardFilter filter(hand, context, held, oddRanks);
     return eachTile([&](int suit, std::uint8_t tile) {
         if (tile != previous) {
             previous = tile;
