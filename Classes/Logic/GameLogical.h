@@ -490,10 +490,10 @@ protected:
         std::uint32_t key[PLAYING_SUIT_COUNT];
         std::uint32_t index[PLAYING_SUIT_COUNT];
         std::uint8_t first[PLAYING_SUIT_COUNT];  // suit_shapes::kShapeFirst of the index
-        std::uint8_t kind[PLAYING_SUIT_COUNT];   // kShapeKind of the index, kUnreadKind until asked
+        std::uint8_t kind[PLAYING_SUIT_COUNT];   // kShapeKind of the index, when kindsRead is 7
         std::uint8_t valid;                      // a bit per suit whose entries hold
+        std::uint8_t kindsRead;                  // 7 once the kinds are read for these lists
     };
-    static constexpr std::uint8_t kUnreadKind = 0xff;
     // Kept also by const readers (like m_llGangScoreDiagonal): a memo only,
     // it never changes an answer.
     mutable ShapeMemo m_ShapeMemo[GAME_PLAYER] = {};

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "Classes/Logic/GameLogical.h"
 #include "Classes/Logic/LogicTypes.h"
@@ -122,25 +123,20 @@ struct Win {
     std::uint8_t pair = INVALID_CARD;  // the pair Judge32 leaves
 };
 
-// The rest of ClassifyShapes (below), for a hand that wins.
-template <typename KindOf>
-inline Win ClassifyWin(const std::uint8_t* first, const int* n, const Melds& melds, KindOf kindOf, Win win,
-                       bool standard, bool sevenPairs) {
-    using namespace suit_shapes;
-    const Shape s[PLAYING_SUIT_COUNT] = {{0, first[0]}, {0, first[1]}, {0, first[2]}};
-    constexpr std::uint8_t kUnread = 0xff;  // no kind byte is
-    std::uint8_t kinds[PLAYING_SUIT_COUNT] = {kUnread, kUnread, kUnread};
+// The rest of ClassifyShapes (below), for a hand that wins; `kinds` holds
+// each suit's kShapeKind byte.
+// `f0` to `f2` are the suits' kShapeFirst bytes.
+inline Win ClassifyWin(unsigned f0, unsigned f1, unsigned f2, const std::uint8_t* kinds, const int* n,
+                       const Melds& melds, Win win, bool standard, bool sevenPairs) {
     if (standard) {
-        const int withPair = Normal(s[0]) == 2 ? 0 : Normal(s[1]) == 2 ? 1 : 2;
-        kinds[withPair] = kindOf(withPair);
+        // The first suit with the pair (standard answer 2), 0, 1 or 2, without a branch.
+        const int withPair = static_cast<int>((f0 & 3) != 2) * (2 - static_cast<int>((f1 & 3) == 2));
         win.pair = static_cast<std::uint8_t>(withPair * 9 + (kinds[withPair] & 15));
     }
 
-    int suitsHeld = 0;
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) suitsHeld += n[suit] != 0;
     bool oneSuit;
     if (melds.count == 0) {
-        oneSuit = suitsHeld <= 1;
+        oneSuit = (n[0] != 0) + (n[1] != 0) + (n[2] != 0) <= 1;
     } else {
         oneSuit = melds.oneSuit;
         for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
@@ -156,14 +152,12 @@ inline Win ClassifyWin(const std::uint8_t* first, const int* n, const Melds& mel
         }
         return win;
     }
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        if (kinds[suit] == kUnread) kinds[suit] = kindOf(suit);
-    }
-    const bool terminals = melds.terminals && !Has456(s[0]) && !Has456(s[1]) && !Has456(s[2]) &&
-                           YaoJiu(s[0]) && YaoJiu(s[1]) && YaoJiu(s[2]);
+    const unsigned all = f0 & f1 & f2;
+    const unsigned any = f0 | f1 | f2;
+    const bool terminals = melds.terminals & !(any >> 6 & 1) & (all >> 5 & 1);  // no 4-6 held, YaoJiu of each
     const int p0 = kinds[0] >> 4 & 3, p1 = kinds[1] >> 4 & 3, p2 = kinds[2] >> 4 & 3;
-    const bool allPungs = !melds.shun && p0 && p1 && p2 && p0 + p1 + p2 == 4;
-    const bool twoFiveEight = !melds.shun && melds.all258 && Only258(s[0]) && Only258(s[1]) && Only258(s[2]);
+    const bool allPungs = !melds.shun & (p0 != 0) & (p1 != 0) & (p2 != 0) & (p0 + p1 + p2 == 4);
+    const bool twoFiveEight = !melds.shun & melds.all258 & (all >> 7 & 1);  // Only258 of each
     if (terminals && oneSuit) win.kind = 10;
     else if (twoFiveEight && allPungs) win.kind = 7;
     else if (!twoFiveEight && allPungs && oneSuit) win.kind = 6;
@@ -177,9 +171,9 @@ inline Win ClassifyWin(const std::uint8_t* first, const int* n, const Melds& mel
 // JudgeHuType on the shapes (JudgeGen, Judge32, JudgeQiQiaoDui, JudgeQingYiSe,
 // JudgeYaoJiuHu, JudgePengPengHu, Judge258 and the rule that picks the kind),
 // of each suit's kShapeFirst byte `first`, its tile count `n` and the melds;
-// `kindOf(suit)` gives the suit's kShapeKind byte, asked only of a win.
-template <typename KindOf>
-inline Win ClassifyShapes(const std::uint8_t* first, const int* n, const Melds& melds, KindOf kindOf) {
+// `kindsOf()` gives the three suits' kShapeKind bytes, asked only of a win.
+template <typename KindsOf>
+inline Win ClassifyShapes(const std::uint8_t* first, const int* n, const Melds& melds, KindsOf kindsOf) {
     Win win;
     const unsigned f0 = first[0], f1 = first[1], f2 = first[2];
     win.roots = static_cast<int>((f0 >> 3 & 3) + (f1 >> 3 & 3) + (f2 >> 3 & 3));
@@ -188,14 +182,17 @@ inline Win ClassifyShapes(const std::uint8_t* first, const int* n, const Melds& 
     const bool standard = (r0 != 0) & (r1 != 0) & (r2 != 0) & (r0 + r1 + r2 == 4);
     const bool sevenPairs = (melds.count == 0) & ((f0 & f1 & f2) >> 2 & 1);  // Dui of each
     if (!(standard | sevenPairs)) return win;
-    return ClassifyWin(first, n, melds, kindOf, win, standard, sevenPairs);
+    return ClassifyWin(f0, f1, f2, kindsOf(), n, melds, win, standard, sevenPairs);
 }
 
 // ClassifyShapes of a hand read from the tables.
 inline Win Classify(const Hand& hand) {
     const std::uint8_t first[PLAYING_SUIT_COUNT] = {hand.shape[0].first, hand.shape[1].first, hand.shape[2].first};
-    return ClassifyShapes(first, hand.n, hand.melds,
-                          [&](int suit) { return suit_shapes::kShapeKind[hand.shape[suit].index]; });
+    std::uint8_t kinds[PLAYING_SUIT_COUNT];
+    return ClassifyShapes(first, hand.n, hand.melds, [&] {
+        for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) kinds[suit] = suit_shapes::kShapeKind[hand.shape[suit].index];
+        return kinds;
+    });
 }
 
 // The win record JudgeHu writes for a win of that kind.

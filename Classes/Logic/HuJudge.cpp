@@ -45,12 +45,21 @@ int CGameLogical::Judge32(std::uint8_t seat) {
     return 1;
 }
 
+namespace {
+
+// hand_shapes::ReadMelds kept out of the win test's own code, which it would
+// crowd with values that a hand without melds never needs.
+[[gnu::noinline]] bool ReadMeldsApart(const STAND_CARD& stand, hand_shapes::Melds* melds) {
+    return hand_shapes::ReadMelds(stand, melds);
+}
+
+}  // namespace
+
 int CGameLogical::JudgeHu(std::uint8_t seat) {
     const PLAYER_DATA& player = m_PlayerData[seat];
     hand_shapes::Melds melds;
     // An invalid meld tile is logged by the literal way.
-    if (m_StandCard[seat].nStandCount != 0 && !hand_shapes::ReadMelds(m_StandCard[seat], &melds))
-        return JudgeHuSearch(seat);
+    if (m_StandCard[seat].nStandCount != 0 && !ReadMeldsApart(m_StandCard[seat], &melds)) return JudgeHuSearch(seat);
     const int n[PLAYING_SUIT_COUNT] = {player.ShouCard[0][0], player.ShouCard[1][0], player.ShouCard[2][0]};
     // JudgeHuaZhu: tiles of three suits, or a concealed tile of the declared missing suit.
     const unsigned used = melds.suits | static_cast<unsigned>(n[0] != 0) | static_cast<unsigned>(n[1] != 0) << 1 |
@@ -61,9 +70,12 @@ int CGameLogical::JudgeHu(std::uint8_t seat) {
     if ((player.ShouCard[3][0] | player.ShouCard[4][0]) != 0) return RecordWinSearch(seat);
     if (!KeepShapes(seat)) return RecordWinSearch(seat);
     ShapeMemo& memo = m_ShapeMemo[seat];
-    const hand_shapes::Win win = hand_shapes::ClassifyShapes(memo.first, n, melds, [&](int suit) {
-        if (memo.kind[suit] == kUnreadKind) memo.kind[suit] = suit_shapes::kShapeKind[memo.index[suit]];
-        return memo.kind[suit];
+    const hand_shapes::Win win = hand_shapes::ClassifyShapes(memo.first, n, melds, [&] {
+        if (memo.kindsRead != 7) [[unlikely]] {
+            for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) memo.kind[suit] = suit_shapes::kShapeKind[memo.index[suit]];
+            memo.kindsRead = 7;
+        }
+        return memo.kind;
     });
     m_nGenCount[seat] = static_cast<std::uint8_t>(win.roots);
     m_nPairCard[seat] = win.pair;
@@ -131,7 +143,7 @@ bool CGameLogical::KeepShapesAfresh(std::uint8_t seat) const {
         memo.key[suit] = key;
         memo.index[suit] = shape.index;
         memo.first[suit] = shape.first;
-        memo.kind[suit] = kUnreadKind;
+        memo.kindsRead = 0;
         memo.valid = static_cast<std::uint8_t>(memo.valid | 1u << suit);
     }
     return true;
