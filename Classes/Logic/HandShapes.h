@@ -197,14 +197,14 @@ inline Win Classify(const Hand& hand) {
 
 // The win record JudgeHu writes for a win of that kind.
 inline void FillRecord(HU_CURT& record, const Win& win, const Context& context, int kongs) {
-    record.nMethod[0] = static_cast<std::uint8_t>(METHOD_KIND_BASE + win.kind);
-    record.nMethodCount = 1;
-    auto append = [&](std::uint8_t method) {
-        if (record.nMethodCount < MAX_HU_METHOD) record.nMethod[record.nMethodCount++] = method;
-    };
-    if (context.early != 0) append(context.early);
-    for (int root = 0; root < win.roots; ++root) append(METHOD_GEN);
-    for (int kong = 0; kong < kongs; ++kong) append(METHOD_GANG);
+    // Counted in a register and stored once: a count kept in the record
+    // would be read back after every byte written beside it.
+    int count = 0;
+    record.nMethod[count++] = static_cast<std::uint8_t>(METHOD_KIND_BASE + win.kind);
+    if (context.early != 0) record.nMethod[count++] = context.early;
+    for (int root = 0; root < win.roots && count < MAX_HU_METHOD; ++root) record.nMethod[count++] = METHOD_GEN;
+    for (int kong = 0; kong < kongs && count < MAX_HU_METHOD; ++kong) record.nMethod[count++] = METHOD_GANG;
+    record.nMethodCount = static_cast<std::uint8_t>(count);
 }
 
 // JudgeFan of a record of a known kind and extras (the literal reads the same record).
