@@ -156,7 +156,7 @@ struct BenchLogic : CGameLogical {
     void ForgetWaits(std::uint8_t seat) { m_WaitsMemo[seat].valid = false; }
     // The suit shapes are read again, as of a hand that has just changed in every suit.
     void ForgetShapes(std::uint8_t seat) {
-        for (ShapeMemo& memo : m_ShapeMemo[seat]) memo.valid = false;
+        m_ShapeMemo[seat].valid = 0;
     }
 };
 

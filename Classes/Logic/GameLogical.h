@@ -480,27 +480,33 @@ protected:
     WaitsMemo m_WaitsMemo[GAME_PLAYER];
     bool WaitsMemoHolds(std::uint8_t seat) const;
     void KeepWaitsMemo(std::uint8_t seat);
-    // The table shape of each suit list of a seat as last read, with the
-    // list's bytes then: a list byte for byte as it was keeps its key and
+    // The table shapes of a seat's three suit lists as last read, with the
+    // lists' bytes then: a list byte for byte as it was keeps its key and
     // shape without a new read (the win test of an unchanged hand, the suits
-    // a move left alone).
-    struct ShapeMemo {
-        std::uint8_t list[16];  // the list's 15 bytes and one of padding
-        std::uint32_t key;
-        std::uint32_t index;
-        std::uint8_t first;
-        bool valid;
+    // a move left alone), and a hand unchanged in every suit is told by one
+    // comparison of the 45 bytes.
+    struct alignas(16) ShapeMemo {
+        std::uint8_t lists[48];  // suit lists 0 to 2 as read (45 bytes) and padding
+        std::uint32_t key[PLAYING_SUIT_COUNT];
+        std::uint32_t index[PLAYING_SUIT_COUNT];
+        std::uint8_t first[PLAYING_SUIT_COUNT];  // suit_shapes::kShapeFirst of the index
+        std::uint8_t kind[PLAYING_SUIT_COUNT];   // kShapeKind of the index, when kindsRead is 7
+        std::uint8_t valid;                      // a bit per suit whose entries hold
+        std::uint8_t kindsRead;                  // 7 once the kinds are read for these lists
     };
     // Kept also by const readers (like m_llGangScoreDiagonal): a memo only,
     // it never changes an answer.
-    mutable ShapeMemo m_ShapeMemo[GAME_PLAYER][PLAYING_SUIT_COUNT] = {};
-    // suit_shapes::ShapeOfList of the seat's three suit lists, through their
-    // memos, into the hand's keys, shapes and counts; false when a list lies
+    mutable ShapeMemo m_ShapeMemo[GAME_PLAYER] = {};
+    // Brings the seat's memo up to date with its suit lists; false when a
+    // list lies outside the tables (the memo then holds the lists before it).
+    bool KeepShapes(std::uint8_t seat) const;
+    // KeepShapes when some list is not as the memo has it.
+    bool KeepShapesAfresh(std::uint8_t seat) const;
+    // suit_shapes::ShapeOfList of the seat's three suit lists, through the
+    // memo, into the hand's keys, shapes and counts; false when a list lies
     // outside the tables.
     bool ReadSuits(std::uint8_t seat, hand_shapes::Hand* hand) const;
-    // ReadSuits when some list is not as its memo has it.
-    bool ReadSuitsAfresh(std::uint8_t seat, hand_shapes::Hand* hand) const;
-    // hand_shapes::ReadHand of the seat, through the memos.
+    // hand_shapes::ReadHand of the seat, through the memo.
     bool ReadSeatHand(std::uint8_t seat, hand_shapes::Hand* hand) const;
     std::int64_t m_llHuDelta[GAME_PLAYER];
     std::int64_t m_llGangDelta[GAME_PLAYER];

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "Classes/Logic/GameLogical.h"
 #include "Classes/Logic/LogicTypes.h"
@@ -89,16 +90,19 @@ struct Context {
     std::uint8_t minFan = 1;
 };
 
+// The early win (METHOD_TIAN_HU, METHOD_DI_HU or 0) a win the seat makes now is.
+inline std::uint8_t EarlyWin(const CGameLogical& logic, std::uint8_t seat) {
+    if (logic.m_bFirstTurn) return seat == logic.m_nBanker ? METHOD_TIAN_HU : METHOD_DI_HU;
+    if (logic.m_nMoCount[seat] <= 1 && seat == logic.m_nCurrentChair && seat != logic.m_nBanker) return METHOD_DI_HU;
+    return 0;
+}
+
 // The context of a win the seat makes now, as JudgeHu reads it.
 inline Context ContextOf(const CGameLogical& logic, std::uint8_t seat) {
     Context context;
     context.missingRule = logic.m_bDingQue != 0;
     context.missing = logic.GetDingQue()[seat].nQueType;
-    if (logic.m_bFirstTurn) {
-        context.early = seat == logic.m_nBanker ? METHOD_TIAN_HU : METHOD_DI_HU;
-    } else if (logic.m_nMoCount[seat] <= 1 && seat == logic.m_nCurrentChair && seat != logic.m_nBanker) {
-        context.early = METHOD_DI_HU;
-    }
+    context.early = EarlyWin(logic, seat);
     context.minFan = logic.m_nMinFan;
     return context;
 }
@@ -119,32 +123,24 @@ struct Win {
     std::uint8_t pair = INVALID_CARD;  // the pair Judge32 leaves
 };
 
-// JudgeHuType on the shapes (JudgeGen, Judge32, JudgeQiQiaoDui, JudgeQingYiSe,
-// JudgeYaoJiuHu, JudgePengPengHu, Judge258 and the rule that picks the kind).
-inline Win Classify(const Hand& hand) {
-    using namespace suit_shapes;
-    const suit_shapes::Shape* s = hand.shape;
-    Win win;
-    win.roots = Roots(s[0]) + Roots(s[1]) + Roots(s[2]);
-    // Told without branches: on random hands each test is a coin toss.
-    const int r0 = Normal(s[0]), r1 = Normal(s[1]), r2 = Normal(s[2]);
-    const bool standard = (r0 != 0) & (r1 != 0) & (r2 != 0) & (r0 + r1 + r2 == 4);
-    const bool sevenPairs = (hand.melds.count == 0) & ((s[0].first & s[1].first & s[2].first) >> 2 & 1);  // Dui of each
-    if (!(standard | sevenPairs)) return win;
+// The rest of ClassifyShapes (below), for a hand that wins; `kinds` holds
+// each suit's kShapeKind byte.
+// `f0` to `f2` are the suits' kShapeFirst bytes.
+inline Win ClassifyWin(unsigned f0, unsigned f1, unsigned f2, const std::uint8_t* kinds, const int* n,
+                       const Melds& melds, Win win, bool standard, bool sevenPairs) {
     if (standard) {
-        const int withPair = r0 == 2 ? 0 : r1 == 2 ? 1 : 2;
-        win.pair = static_cast<std::uint8_t>(withPair * 9 + PairRank(s[withPair]));
+        // The first suit with the pair (standard answer 2), 0, 1 or 2, without a branch.
+        const int withPair = static_cast<int>((f0 & 3) != 2) * (2 - static_cast<int>((f1 & 3) == 2));
+        win.pair = static_cast<std::uint8_t>(withPair * 9 + (kinds[withPair] & 15));
     }
 
-    int suitsHeld = 0;
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) suitsHeld += hand.n[suit] != 0;
     bool oneSuit;
-    if (hand.melds.count == 0) {
-        oneSuit = suitsHeld <= 1;
+    if (melds.count == 0) {
+        oneSuit = (n[0] != 0) + (n[1] != 0) + (n[2] != 0) <= 1;
     } else {
-        oneSuit = hand.melds.oneSuit;
+        oneSuit = melds.oneSuit;
         for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-            if (suit != hand.melds.firstSuit && hand.n[suit] != 0) oneSuit = false;
+            if (suit != melds.firstSuit && n[suit] != 0) oneSuit = false;
         }
     }
     if (sevenPairs) {
@@ -156,11 +152,12 @@ inline Win Classify(const Hand& hand) {
         }
         return win;
     }
-    const bool terminals = hand.melds.terminals && !Has456(s[0]) && !Has456(s[1]) && !Has456(s[2]) &&
-                           YaoJiu(s[0]) && YaoJiu(s[1]) && YaoJiu(s[2]);
-    const int p0 = PengPeng(s[0]), p1 = PengPeng(s[1]), p2 = PengPeng(s[2]);
-    const bool allPungs = !hand.melds.shun && p0 && p1 && p2 && p0 + p1 + p2 == 4;
-    const bool twoFiveEight = !hand.melds.shun && hand.melds.all258 && Only258(s[0]) && Only258(s[1]) && Only258(s[2]);
+    const unsigned all = f0 & f1 & f2;
+    const unsigned any = f0 | f1 | f2;
+    const bool terminals = melds.terminals & !(any >> 6 & 1) & (all >> 5 & 1);  // no 4-6 held, YaoJiu of each
+    const int p0 = kinds[0] >> 4 & 3, p1 = kinds[1] >> 4 & 3, p2 = kinds[2] >> 4 & 3;
+    const bool allPungs = !melds.shun & (p0 != 0) & (p1 != 0) & (p2 != 0) & (p0 + p1 + p2 == 4);
+    const bool twoFiveEight = !melds.shun & melds.all258 & (all >> 7 & 1);  // Only258 of each
     if (terminals && oneSuit) win.kind = 10;
     else if (twoFiveEight && allPungs) win.kind = 7;
     else if (!twoFiveEight && allPungs && oneSuit) win.kind = 6;
@@ -171,16 +168,43 @@ inline Win Classify(const Hand& hand) {
     return win;
 }
 
+// JudgeHuType on the shapes (JudgeGen, Judge32, JudgeQiQiaoDui, JudgeQingYiSe,
+// JudgeYaoJiuHu, JudgePengPengHu, Judge258 and the rule that picks the kind),
+// of each suit's kShapeFirst byte `first`, its tile count `n` and the melds;
+// `kindsOf()` gives the three suits' kShapeKind bytes, asked only of a win.
+template <typename KindsOf>
+inline Win ClassifyShapes(const std::uint8_t* first, const int* n, const Melds& melds, KindsOf kindsOf) {
+    Win win;
+    const unsigned f0 = first[0], f1 = first[1], f2 = first[2];
+    win.roots = static_cast<int>((f0 >> 3 & 3) + (f1 >> 3 & 3) + (f2 >> 3 & 3));
+    // Told without branches: on random hands each test is a coin toss.
+    const unsigned r0 = f0 & 3, r1 = f1 & 3, r2 = f2 & 3;
+    const bool standard = (r0 != 0) & (r1 != 0) & (r2 != 0) & (r0 + r1 + r2 == 4);
+    const bool sevenPairs = (melds.count == 0) & ((f0 & f1 & f2) >> 2 & 1);  // Dui of each
+    if (!(standard | sevenPairs)) return win;
+    return ClassifyWin(f0, f1, f2, kindsOf(), n, melds, win, standard, sevenPairs);
+}
+
+// ClassifyShapes of a hand read from the tables.
+inline Win Classify(const Hand& hand) {
+    const std::uint8_t first[PLAYING_SUIT_COUNT] = {hand.shape[0].first, hand.shape[1].first, hand.shape[2].first};
+    std::uint8_t kinds[PLAYING_SUIT_COUNT];
+    return ClassifyShapes(first, hand.n, hand.melds, [&] {
+        for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) kinds[suit] = suit_shapes::kShapeKind[hand.shape[suit].index];
+        return kinds;
+    });
+}
+
 // The win record JudgeHu writes for a win of that kind.
 inline void FillRecord(HU_CURT& record, const Win& win, const Context& context, int kongs) {
-    record.nMethod[0] = static_cast<std::uint8_t>(METHOD_KIND_BASE + win.kind);
-    record.nMethodCount = 1;
-    auto append = [&](std::uint8_t method) {
-        if (record.nMethodCount < MAX_HU_METHOD) record.nMethod[record.nMethodCount++] = method;
-    };
-    if (context.early != 0) append(context.early);
-    for (int root = 0; root < win.roots; ++root) append(METHOD_GEN);
-    for (int kong = 0; kong < kongs; ++kong) append(METHOD_GANG);
+    // Counted in a register and stored once: a count kept in the record
+    // would be read back after every byte written beside it.
+    int count = 0;
+    record.nMethod[count++] = static_cast<std::uint8_t>(METHOD_KIND_BASE + win.kind);
+    if (context.early != 0) record.nMethod[count++] = context.early;
+    for (int root = 0; root < win.roots && count < MAX_HU_METHOD; ++root) record.nMethod[count++] = METHOD_GEN;
+    for (int kong = 0; kong < kongs && count < MAX_HU_METHOD; ++kong) record.nMethod[count++] = METHOD_GANG;
+    record.nMethodCount = static_cast<std::uint8_t>(count);
 }
 
 // JudgeFan of a record of a known kind and extras (the literal reads the same record).
@@ -354,74 +378,118 @@ inline bool AnyDiscardLeavesTwoSuits(const Hand& hand, const Context& context) {
 }
 
 // Waits of the hand with one tile out, under a fan minimum of one (which
-// every kind of win meets, so the kind is never asked): what Waits(hand
-// without the tile, context, true, held less that tile) answers, with what
-// does not depend on the tile read once for the hand. `held` counts as for
-// DiscardFilter, `four` has a bit for each code held four times or more,
-// `oddRanks` the concealed ranks held an odd number of times, per suit.
+// every kind of win meets, so the kind is never asked): what
+// DiscardFilter::MayWait and then Waits(hand without the tile, context, true,
+// held less that tile) answer (0 where MayWait is false), with what does not
+// depend on the tile worked out once per suit of the discard. `held` counts
+// as for DiscardFilter, `four` has a bit for each code held four times or
+// more, `oddRanks` the concealed ranks held an odd number of times, per suit.
+//
+// With X the discard's suit, the tile coming back is of X or of another
+// suit Y (Z the third): a tile of X completes the new X into sets with or
+// without the pair, the others in sets as they are; a tile of Y completes Y
+// as it is, the new X and Z in sets. Seven pairs likewise. Only the new X's
+// shape depends on the tile, so each suit keeps the waits in the other suits
+// for each value of the new X's standard answer (0, 1 or 2) and its pairs
+// answer.
 class DiscardWaits {
 public:
     DiscardWaits(const Hand& hand, const Context& context, const std::uint8_t* held, std::uint32_t four,
                  const unsigned* oddRanks)
-        : hand_(hand), context_(context), held_(held), four_(four), odd_{oddRanks[0], oddRanks[1], oddRanks[2]} {
-        for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-            normal_[suit] = suit_shapes::Normal(hand.shape[suit]);
-            dui_[suit] = suit_shapes::Dui(hand.shape[suit]);
-        }
-    }
+        : hand_(hand), context_(context), held_(held), four_(four), odd_{oddRanks[0], oddRanks[1], oddRanks[2]} {}
 
-    std::uint32_t Without(int suit, int rank) const {
+    std::uint32_t Without(int suit, int rank) {
         using namespace suit_shapes;
+        if (suit != planned_) Plan(suit);
         const int tile = suit * 9 + rank;
+        if (plan_.dead) return 0;
+        // DiscardFilter::MayWait's seven-pairs test.
+        if (!plan_.sets && !(plan_.oddCount == 0 || (plan_.oddCount == 2 && (held_[tile] & 1)))) return 0;
         const int index = Index(hand_.key[suit] - kRankKey[static_cast<size_t>(rank)], hand_.n[suit] - 1);
         if (index < 0) return 0;  // not a tile of the list
         const Shape shape = ShapeAt(index);
-        int normal[PLAYING_SUIT_COUNT] = {normal_[0], normal_[1], normal_[2]};
-        bool dui[PLAYING_SUIT_COUNT] = {dui_[0], dui_[1], dui_[2]};
-        int n[PLAYING_SUIT_COUNT] = {hand_.n[0], hand_.n[1], hand_.n[2]};
-        normal[suit] = Normal(shape);
-        dui[suit] = Dui(shape);
-        --n[suit];
+        std::uint32_t ranks = 0;
+        if (plan_.setsX) ranks |= Completions(shape);
+        if (plan_.pairsX) {
+            const unsigned odd = odd_[suit] ^ (1u << rank);
+            if ((odd & (odd - 1)) == 0) ranks |= odd;
+        }
+        std::uint32_t waits = ranks << (suit * 9) | plan_.others[Normal(shape)];
+        if (Dui(shape)) waits |= plan_.othersPairs;
         // Tiles held four times once this one is out.
         const std::uint32_t four = held_[tile] - 1 >= 4 ? four_ : four_ & ~(1u << tile);
-
-        const int outOfSets = (normal[0] == 0) + (normal[1] == 0) + (normal[2] == 0);
-        if (outOfSets >= 2 && hand_.melds.count != 0) return 0;
-        unsigned used = hand_.melds.suits;
-        for (int s = 0; s < PLAYING_SUIT_COUNT; ++s) {
-            if (n[s] != 0) used |= 1u << s;
-        }
-        std::uint32_t waits = 0;
-        for (int s = 0; s < PLAYING_SUIT_COUNT; ++s) {
-            if ((used | 1u << s) == 7u) continue;
-            if (context_.missingRule && context_.missing < PLAYING_SUIT_COUNT &&
-                (context_.missing == s || n[context_.missing] != 0))
-                continue;
-            const int a = (s + 1) % 3;
-            const int b = (s + 2) % 3;
-            unsigned ranks = 0;
-            const int grown = (n[s] + 1) % 3;
-            const int afterTile = grown == 0 ? 1 : grown == 2 ? 2 : 0;
-            if (normal[a] && normal[b] && afterTile && normal[a] + normal[b] + afterTile == 4)
-                ranks |= s == suit ? Completions(shape) : Completions(hand_.shape[s]);
-            if (hand_.melds.count == 0 && n[s] % 2 == 1 && dui[a] && dui[b]) {
-                // Without melds `held` counts the concealed tiles only.
-                const unsigned odd = s == suit ? odd_[s] ^ (1u << rank) : odd_[s];
-                if ((odd & (odd - 1)) == 0) ranks |= odd;
-            }
-            waits |= static_cast<std::uint32_t>(ranks) << (s * 9);
-        }
         return waits & ~four;
     }
 
 private:
+    // The count a suit of n tiles needs from its standard answer once a
+    // tile joins it: sets only (1) or sets with the pair (2); 0 for none.
+    static int After(int n) {
+        const int grown = (n + 1) % 3;
+        return grown == 0 ? 1 : grown == 2 ? 2 : 0;
+    }
+
+    // What the discards of suit x share.
+    void Plan(int x) {
+        using namespace suit_shapes;
+        planned_ = x;
+        const int y0 = x == 2 ? 0 : x + 1, y1 = x == 0 ? 2 : x - 1;
+        int n[PLAYING_SUIT_COUNT] = {hand_.n[0], hand_.n[1], hand_.n[2]};
+        --n[x];
+        unsigned used = hand_.melds.suits;
+        for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) used |= static_cast<unsigned>(n[suit] > 0) << suit;
+        const bool missingRule = context_.missingRule && context_.missing < PLAYING_SUIT_COUNT;
+        // DiscardFilter::MayWait's per-suit tests.
+        plan_.dead = used == 7u || (missingRule && n[context_.missing] > 0);
+        if (plan_.dead) return;
+        const int normal0 = Normal(hand_.shape[y0]), normal1 = Normal(hand_.shape[y1]);
+        plan_.sets = normal0 != 0 && normal1 != 0;
+        if ((normal0 == 0) != (normal1 == 0)) plan_.sets = Completions(hand_.shape[normal0 == 0 ? y0 : y1]) != 0;
+        const bool noMelds = hand_.melds.count == 0;
+        plan_.oddCount = noMelds ? CountBits(odd_[0]) + CountBits(odd_[1]) + CountBits(odd_[2]) : -1;
+        // Which suits a tile may come back in: not one that makes three
+        // suits, none of the missing suit (which is not held, or the plan is dead).
+        auto open = [&](int suit) { return (used | 1u << suit) != 7u && !(missingRule && context_.missing == suit); };
+        const bool openX = open(x);
+        const int needX = After(n[x]);
+        plan_.setsX = openX && needX != 0 && normal0 != 0 && normal1 != 0 && normal0 + normal1 + needX == 4;
+        plan_.pairsX = openX && noMelds && n[x] % 2 == 1 && Dui(hand_.shape[y0]) && Dui(hand_.shape[y1]);
+        plan_.others[0] = plan_.others[1] = plan_.others[2] = 0;
+        plan_.othersPairs = 0;
+        for (int which = 0; which < 2; ++which) {
+            const int y = which == 0 ? y0 : y1, z = which == 0 ? y1 : y0;
+            if (!open(y)) continue;
+            const int normalZ = Normal(hand_.shape[z]);
+            const int needY = After(n[y]);
+            const std::uint32_t completions = static_cast<std::uint32_t>(Completions(hand_.shape[y])) << (y * 9);
+            // A standard wait in y: the new x in sets with (1) or without (2) the pair.
+            if (needY != 0 && normalZ != 0) {
+                const int newNormal = 4 - normalZ - needY;
+                if (newNormal == 1 || newNormal == 2) plan_.others[newNormal] |= completions;
+            }
+            // Seven pairs in y: the new x in pairs too.
+            const unsigned odd = odd_[y];
+            if (noMelds && n[y] % 2 == 1 && Dui(hand_.shape[z]) && (odd & (odd - 1)) == 0)
+                plan_.othersPairs |= static_cast<std::uint32_t>(odd) << (y * 9);
+        }
+    }
+
+    struct SuitPlan {
+        bool dead;           // no discard of the suit waits
+        bool sets;           // the other suits allow a standard wait
+        int oddCount;        // odd counts among the concealed tiles; -1 with melds
+        bool setsX;          // a tile of the suit coming back completes its sets
+        bool pairsX;         // ... or its seven pairs
+        std::uint32_t others[3];     // waits in the other suits for the new suit's standard answer
+        std::uint32_t othersPairs;   // seven-pairs waits in the other suits, the new suit in pairs
+    };
     const Hand& hand_;
     const Context& context_;
     const std::uint8_t* held_;
-    int normal_[PLAYING_SUIT_COUNT] = {};
-    bool dui_[PLAYING_SUIT_COUNT] = {};
     std::uint32_t four_ = 0;
     unsigned odd_[PLAYING_SUIT_COUNT] = {};
+    int planned_ = -1;  // the suit plan_ is for
+    SuitPlan plan_{};
 };
 
 }  // namespace hand_shapes

@@ -45,24 +45,44 @@ int CGameLogical::Judge32(std::uint8_t seat) {
     return 1;
 }
 
+namespace {
+
+// hand_shapes::ReadMelds kept out of the win test's own code, which it would
+// crowd with values that a hand without melds never needs.
+[[gnu::noinline]] bool ReadMeldsApart(const STAND_CARD& stand, hand_shapes::Melds* melds) {
+    return hand_shapes::ReadMelds(stand, melds);
+}
+
+}  // namespace
+
 int CGameLogical::JudgeHu(std::uint8_t seat) {
     const PLAYER_DATA& player = m_PlayerData[seat];
-    hand_shapes::Hand hand;
+    hand_shapes::Melds melds;
     // An invalid meld tile is logged by the literal way.
-    if (!hand_shapes::ReadMelds(m_StandCard[seat], &hand.melds)) return JudgeHuSearch(seat);
+    if (m_StandCard[seat].nStandCount != 0 && !ReadMeldsApart(m_StandCard[seat], &melds)) return JudgeHuSearch(seat);
+    const int n[PLAYING_SUIT_COUNT] = {player.ShouCard[0][0], player.ShouCard[1][0], player.ShouCard[2][0]};
     // JudgeHuaZhu: tiles of three suits, or a concealed tile of the declared missing suit.
-    unsigned used = hand.melds.suits;
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) used |= static_cast<unsigned>(player.ShouCard[suit][0] != 0) << suit;
+    const unsigned used = melds.suits | static_cast<unsigned>(n[0] != 0) | static_cast<unsigned>(n[1] != 0) << 1 |
+                          static_cast<unsigned>(n[2] != 0) << 2;
     if (used == 7u) return 0;
     const std::uint8_t missing = m_DingQue[seat].nQueType;
     if (m_bDingQue && missing < SUIT_LIST_COUNT && player.ShouCard[missing][0] != 0) return 0;
-    if (player.ShouCard[3][0] != 0 || player.ShouCard[4][0] != 0) return RecordWinSearch(seat);
-    if (!ReadSuits(seat, &hand)) return RecordWinSearch(seat);
-    const hand_shapes::Win win = hand_shapes::Classify(hand);
+    if ((player.ShouCard[3][0] | player.ShouCard[4][0]) != 0) return RecordWinSearch(seat);
+    if (!KeepShapes(seat)) return RecordWinSearch(seat);
+    ShapeMemo& memo = m_ShapeMemo[seat];
+    const hand_shapes::Win win = hand_shapes::ClassifyShapes(memo.first, n, melds, [&] {
+        if (memo.kindsRead != 7) [[unlikely]] {
+            for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) memo.kind[suit] = suit_shapes::kShapeKind[memo.index[suit]];
+            memo.kindsRead = 7;
+        }
+        return memo.kind;
+    });
     m_nGenCount[seat] = static_cast<std::uint8_t>(win.roots);
     m_nPairCard[seat] = win.pair;
     if (win.kind == 0) return 0;
-    hand_shapes::FillRecord(m_HuCurt[seat], win, hand_shapes::ContextOf(*this, seat), hand.melds.kongs);
+    hand_shapes::Context context;
+    context.early = hand_shapes::EarlyWin(*this, seat);
+    hand_shapes::FillRecord(m_HuCurt[seat], win, context, melds.kongs);
     return 1;
 }
 
@@ -74,51 +94,68 @@ std::uint64_t Word(const std::uint8_t* bytes) {
     return word;
 }
 
+// Sixteen bytes as a vector of the compiler's (in one register where there is one).
+typedef std::uint8_t Lanes __attribute__((vector_size(16)));
+
+Lanes Vector(const std::uint8_t* bytes) {
+    Lanes lanes;
+    std::memcpy(&lanes, bytes, 16);
+    return lanes;
+}
+
+// Whether the 45 bytes of three suit lists equal the memo's copy: three
+// 16-byte compares, the last overlapping the one before.
+bool SameLists(const std::uint8_t* lists, const std::uint8_t* kept) {
+    const Lanes differ = (Vector(lists) ^ Vector(kept)) | (Vector(lists + 16) ^ Vector(kept + 16)) |
+                         (Vector(lists + 29) ^ Vector(kept + 29));
+    std::uint64_t halves[2];
+    std::memcpy(halves, &differ, 16);
+    return (halves[0] | halves[1]) == 0;
+}
+
 }  // namespace
 
-inline bool CGameLogical::ReadSuits(std::uint8_t seat, hand_shapes::Hand* hand) const {
-    const PLAYER_DATA& player = m_PlayerData[seat];
-    ShapeMemo* memos = m_ShapeMemo[seat];
-    // Each list's 15 bytes as two overlapping words, against the kept ones.
-    std::uint64_t differ = 0;
+static_assert(PLAYING_SUIT_COUNT * CARD_LIST_SIZE == 45, "three suit lists of 15 bytes");
+
+inline bool CGameLogical::KeepShapes(std::uint8_t seat) const {
+    const ShapeMemo& memo = m_ShapeMemo[seat];
+    const auto* lists = reinterpret_cast<const std::uint8_t*>(m_PlayerData[seat].ShouCard);
+    if (memo.valid == 7 && SameLists(lists, memo.lists)) [[likely]]
+        return true;
+    return KeepShapesAfresh(seat);
+}
+
+bool CGameLogical::KeepShapesAfresh(std::uint8_t seat) const {
+    ShapeMemo& memo = m_ShapeMemo[seat];
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        const std::uint8_t* list = player.ShouCard[suit];
-        const ShapeMemo& memo = memos[suit];
-        differ |= (Word(list) ^ Word(memo.list)) | (Word(list + CARD_LIST_SIZE - 8) ^ Word(memo.list + CARD_LIST_SIZE - 8)) |
-                  static_cast<std::uint64_t>(!memo.valid);
-    }
-    if (differ != 0) [[unlikely]]
-        return ReadSuitsAfresh(seat, hand);
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        hand->key[suit] = memos[suit].key;
-        hand->shape[suit] = {memos[suit].index, memos[suit].first};
-        hand->n[suit] = player.ShouCard[suit][0];
+        const std::uint8_t* list = m_PlayerData[seat].ShouCard[suit];
+        std::uint8_t* kept = memo.lists + suit * CARD_LIST_SIZE;
+        if ((memo.valid >> suit & 1) && Word(list) == Word(kept) &&
+            Word(list + CARD_LIST_SIZE - 8) == Word(kept + CARD_LIST_SIZE - 8))
+            continue;
+        std::uint32_t key;
+        suit_shapes::Shape shape;
+        if (!suit_shapes::ShapeOfList(list, suit, &key, &shape)) {
+            memo.valid = static_cast<std::uint8_t>(memo.valid & ~(1u << suit));
+            return false;
+        }
+        std::memcpy(kept, list, CARD_LIST_SIZE);
+        memo.key[suit] = key;
+        memo.index[suit] = shape.index;
+        memo.first[suit] = shape.first;
+        memo.kindsRead = 0;
+        memo.valid = static_cast<std::uint8_t>(memo.valid | 1u << suit);
     }
     return true;
 }
 
-bool CGameLogical::ReadSuitsAfresh(std::uint8_t seat, hand_shapes::Hand* hand) const {
-    const PLAYER_DATA& player = m_PlayerData[seat];
-    ShapeMemo* memos = m_ShapeMemo[seat];
+bool CGameLogical::ReadSuits(std::uint8_t seat, hand_shapes::Hand* hand) const {
+    if (!KeepShapes(seat)) return false;
+    const ShapeMemo& memo = m_ShapeMemo[seat];
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        const std::uint8_t* list = player.ShouCard[suit];
-        ShapeMemo& memo = memos[suit];
-        hand->n[suit] = list[0];
-        if (memo.valid && Word(list) == Word(memo.list) &&
-            Word(list + CARD_LIST_SIZE - 8) == Word(memo.list + CARD_LIST_SIZE - 8)) {
-            hand->key[suit] = memo.key;
-            hand->shape[suit] = {memo.index, memo.first};
-            continue;
-        }
-        if (!suit_shapes::ShapeOfList(list, suit, &hand->key[suit], &hand->shape[suit])) {
-            memo.valid = false;
-            return false;
-        }
-        std::memcpy(memo.list, list, CARD_LIST_SIZE);
-        memo.key = hand->key[suit];
-        memo.index = hand->shape[suit].index;
-        memo.first = hand->shape[suit].first;
-        memo.valid = true;
+        hand->key[suit] = memo.key[suit];
+        hand->shape[suit] = {memo.index[suit], memo.first[suit]};
+        hand->n[suit] = memo.lists[suit * CARD_LIST_SIZE];
     }
     return true;
 }
@@ -304,20 +341,20 @@ int CGameLogical::WaitsAfterDiscards(std::uint8_t seat, std::uint32_t waits[MAX_
     for (int i = 0; i < stand.nStandCount && i < MAX_STAND; ++i)
         four |= static_cast<std::uint32_t>(held[stand.nStandCard[i]] >= 4) << stand.nStandCard[i];
 
-    const hand_shapes::DiscardFilter filter(hand, context, held, oddRanks);
     std::uint8_t previous = INVALID_CARD;
     std::uint32_t previousWaits = 0;
     // Two copies of one tile leave the same hand.
     if (context.minFan <= 1) {
-        const hand_shapes::DiscardWaits after(hand, context, held, four, oddRanks);
+        hand_shapes::DiscardWaits after(hand, context, held, four, oddRanks);
         return eachTile([&](int suit, std::uint8_t tile) {
             if (tile != previous) {
                 previous = tile;
-                previousWaits = filter.MayWait(suit, tile) ? after.Without(suit, tile % 9) : 0;
+                previousWaits = after.Without(suit, tile % 9);
             }
             return previousWaits;
         });
     }
+    const hand_shapes::DiscardFilter filter(hand, context, held, oddRanks);
     return eachTile([&](int suit, std::uint8_t tile) {
         if (tile != previous) {
             previous = tile;
