@@ -18,7 +18,6 @@ void Robot::Init(CGameLogical* logic, std::uint8_t seat) {
     m_nSelectedCard = INVALID_CARD;
     m_nSelectedIndex = INVALID_CARD;
     m_nAILevel = 4;
-    std::memset(m_bUsed, 0, sizeof m_bUsed);
     std::memset(m_nOutLevel, 0, sizeof m_nOutLevel);
 }
 
@@ -289,22 +288,131 @@ void Robot::TingHuAI(std::uint8_t seat, PLAYER_DATA* players, STAND_CARD* stands
 void Robot::BasicAI(std::uint8_t seat, PLAYER_DATA* players, STAND_CARD* stands) {
     const PLAYER_DATA& player = players[seat];
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        const int n = player.ShouCard[suit][0];
-        m_bUsed[suit][0] = n != 0;
-        m_nOutLevel[suit][0] = static_cast<std::uint8_t>(n);
-        for (int k = 1; k <= n && k < CARD_LIST_SIZE; ++k) {
-            m_bUsed[suit][k] = false;
-            m_nOutLevel[suit][k] = 0;
-        }
+        const std::uint8_t* list = player.ShouCard[suit];
+        if (GradeSuitByRanks(suit, list, &stands[seat])) continue;
+        // A list that is not sorted within its suit is graded by the passes
+        // one tile at a time.
+        const int n = list[0];
+        bool used[CARD_LIST_SIZE] = {};
+        std::uint8_t* level = m_nOutLevel[suit];
+        level[0] = static_cast<std::uint8_t>(n);
+        for (int k = 1; k <= n && k < CARD_LIST_SIZE; ++k) level[k] = 0;
+        FindShun(list, used);
+        FindSanZhang(list, used);
+        FindDui(list, used, level);
+        FindXiangJin(list, used, level, &stands[seat]);
     }
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) FindShun(player.ShouCard[suit], m_bUsed[suit]);
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) FindSanZhang(player.ShouCard[suit], m_bUsed[suit]);
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit)
-        FindDui(player.ShouCard[suit], m_bUsed[suit], m_nOutLevel[suit]);
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit)
-        FindXiangJin(player.ShouCard[suit], m_bUsed[suit], m_nOutLevel[suit], &stands[seat]);
     const std::uint8_t tile = GetOutCardSelectedContent(seat, players);
     Select(tile, seat, players);
+}
+
+namespace {
+
+// One call of DealWithOutXiangJinLevel on a tile of the given grade.
+std::uint8_t PartialGrade(std::uint8_t level, std::uint8_t count) {
+    if (count > 8) return level;
+    if (level == 1 || level == 3) return 3;
+    const auto grade = static_cast<std::uint8_t>(count + 4);
+    return level == 2 || level > grade ? grade : level;
+}
+
+// The grade of a tile with no partner.
+std::uint8_t LoneGrade(std::uint8_t level) { return level == 1 ? 3 : level == 2 ? 13 : level; }
+
+}  // namespace
+
+// The four grading passes over a list sorted within its suit, worked out on
+// the counts of its nine ranks. In a sorted list the passes meet the ranks
+// in rising order, and each pass takes the first tiles of a rank it has not
+// used yet, so the used tiles of a rank are always its first ones:
+//  - sequences from rank r: as many as the fewest unused tiles of r, r+1, r+2;
+//  - triples: every three unused tiles of a rank;
+//  - the unused tiles of a rank are a pair (grade 1) when two or more, else
+//    a single (grade 2);
+//  - a partial sequence pairs every unused tile of rank r with the first
+//    unused tile of r+1 (else of r+2), always with the same count, and
+//    grading a tile twice with the same count changes nothing: so a rank's
+//    first unused tile (which may have been graded as a partner) and its
+//    other unused tiles each take one grade.
+bool Robot::GradeSuitByRanks(int suit, const std::uint8_t* list, const STAND_CARD* stand) {
+    const int n = list[0];
+    if (n > MAX_LIST_CARDS) return false;
+    const int base = suit * 9;
+    // Two zero ranks past the nine spare the bounds tests of r + 1 and r + 2.
+    std::uint8_t count[11] = {};
+    int previous = base;
+    for (int k = 1; k <= n; ++k) {
+        const int tile = list[k];
+        if (tile < previous || tile > base + 8) return false;
+        previous = tile;
+        ++count[tile - base];
+    }
+    std::uint8_t used[11] = {};
+    if (n >= 3) {
+        for (int r = 0; r < 7; ++r) {
+            const std::uint8_t runs = FindMin(static_cast<std::uint8_t>(count[r] - used[r]),
+                                              FindMin(static_cast<std::uint8_t>(count[r + 1] - used[r + 1]),
+                                                      static_cast<std::uint8_t>(count[r + 2] - used[r + 2])));
+            used[r] = static_cast<std::uint8_t>(used[r] + runs);
+            used[r + 1] = static_cast<std::uint8_t>(used[r + 1] + runs);
+            used[r + 2] = static_cast<std::uint8_t>(used[r + 2] + runs);
+        }
+        for (int r = 0; r < 9; ++r) {
+            const int unused = count[r] - used[r];
+            used[r] = static_cast<std::uint8_t>(used[r] + unused - unused % 3);
+        }
+    }
+    std::uint8_t unused[11] = {};
+    std::uint8_t first[9];
+    std::uint8_t rest[9];
+    for (int r = 0; r < 9; ++r) {
+        unused[r] = static_cast<std::uint8_t>(count[r] - used[r]);
+        first[r] = rest[r] = unused[r] >= 2 ? 1 : 2;
+    }
+    const bool exact = m_nAILevel >= 4;
+    auto left = [&](int tile) { return LeftCount(static_cast<std::uint8_t>(tile)); };
+    auto seen = [&](int tile) {
+        return static_cast<std::uint8_t>(TableCount(static_cast<std::uint8_t>(tile)) +
+                                         FindCountOfOutCardFromStand(static_cast<std::uint8_t>(tile), stand));
+    };
+    for (int r = 0; r < 9; ++r) {
+        if (!unused[r]) continue;
+        const int x = base + r;
+        int partner;
+        std::uint8_t c;
+        if (unused[r + 1]) {
+            partner = r + 1;
+            if (r == 0) {
+                c = exact ? static_cast<std::uint8_t>(8 - left(x + 2)) : static_cast<std::uint8_t>(4 + seen(x + 2));
+            } else if (r == 7) {
+                c = exact ? static_cast<std::uint8_t>(8 - left(x - 1)) : static_cast<std::uint8_t>(4 + seen(x - 1));
+            } else {
+                c = exact ? static_cast<std::uint8_t>(8 - left(x - 1) - left(x + 2))
+                          : static_cast<std::uint8_t>(seen(x - 1) + seen(x + 2));
+            }
+        } else if (unused[r + 2]) {
+            partner = r + 2;
+            c = static_cast<std::uint8_t>(4 + TableCount(static_cast<std::uint8_t>(x + 1)));
+        } else {
+            first[r] = LoneGrade(first[r]);
+            rest[r] = LoneGrade(rest[r]);
+            continue;
+        }
+        first[r] = PartialGrade(first[r], c);
+        rest[r] = PartialGrade(rest[r], c);
+        first[partner] = PartialGrade(first[partner], c);
+    }
+    std::uint8_t* level = m_nOutLevel[suit];
+    level[0] = static_cast<std::uint8_t>(n);
+    int k = 1;
+    for (int r = 0; r < 9; ++r) {
+        const int end = k + count[r];
+        const int from = k + used[r];
+        for (; k < from; ++k) level[k] = 0;
+        if (k < end) level[k++] = first[r];
+        for (; k < end; ++k) level[k] = rest[r];
+    }
+    return true;
 }
 
 void Robot::FindShun(const std::uint8_t* list, bool* used) {
@@ -420,21 +528,28 @@ void Robot::FindXiangJin(const std::uint8_t* list, bool* used, std::uint8_t* lev
 }
 
 std::uint8_t Robot::GetOutCardSelectedContent(std::uint8_t seat, PLAYER_DATA* players) {
+    // The first tile of the highest grade, or the first one or nine of that
+    // grade when there is one, in one pass.
     const PLAYER_DATA& player = players[seat];
-    std::uint8_t highest = 0;
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        for (int k = 1; k <= player.ShouCard[suit][0]; ++k) highest = FindMax(highest, m_nOutLevel[suit][k]);
-    }
+    int highest = -1;
     std::uint8_t first = INVALID_CARD;
+    std::uint8_t terminal = INVALID_CARD;
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
         for (int k = 1; k <= player.ShouCard[suit][0]; ++k) {
-            if (m_nOutLevel[suit][k] != highest) continue;
+            const int level = m_nOutLevel[suit][k];
+            if (level < highest) continue;
             const std::uint8_t tile = player.ShouCard[suit][k];
-            if (first == INVALID_CARD) first = tile;
-            if (tile % 9 == 0 || tile % 9 == 8) return tile;
+            const bool end = tile % 9 == 0 || tile % 9 == 8;
+            if (level > highest) {
+                highest = level;
+                first = tile;
+                terminal = end ? tile : INVALID_CARD;
+            } else if (end && terminal == INVALID_CARD) {
+                terminal = tile;
+            }
         }
     }
-    return first;
+    return terminal != INVALID_CARD ? terminal : first;
 }
 
 // ---- Live tiles.

@@ -84,6 +84,10 @@ public:
 private:
     void Select(std::uint8_t tile, std::uint8_t seat, PLAYER_DATA* players);
     void ChooseDiscard();
+    // The grades of one suit list by its rank counts, exactly as the four
+    // passes give them; false (nothing written) when the list is not sorted
+    // within its suit.
+    bool GradeSuitByRanks(int suit, const std::uint8_t* list, const STAND_CARD* stand);
     // The live-tile counts of one discard decision (the discards, the
     // undrawn wall), each read once when first wanted; outside
     // ChoosingOutCard they are counted afresh at every ask.
@@ -97,7 +101,6 @@ private:
     std::uint8_t m_nAILevel = 4;
     std::uint8_t m_nSelectedCard = INVALID_CARD;
     std::uint8_t m_nSelectedIndex = INVALID_CARD;
-    bool m_bUsed[PLAYING_SUIT_COUNT][CARD_LIST_SIZE] = {};
     std::uint8_t m_nOutLevel[PLAYING_SUIT_COUNT][CARD_LIST_SIZE] = {};
     bool m_bInDecision = false;
     bool m_bTableRead = false;
