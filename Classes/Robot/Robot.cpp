@@ -180,11 +180,10 @@ std::uint8_t Robot::ChoosingCommonAfterMo(bool anGangOffered, bool wanGangOffere
 
 void Robot::ChoosingOutCard() {
     // The live-tile counts are read once for the decision.
-    m_bInDecision = true;
-    m_bTableRead = false;
-    m_bLeftRead = false;
+    DecisionTiles tiles;
+    m_pDecision = &tiles;
     ChooseDiscard();
-    m_bInDecision = false;
+    m_pDecision = nullptr;
 }
 
 void Robot::ChooseDiscard() {
@@ -336,38 +335,48 @@ std::uint8_t LoneGrade(std::uint8_t level) { return level == 1 ? 3 : level == 2 
 //    other unused tiles each take one grade.
 bool Robot::GradeSuitByRanks(int suit, const std::uint8_t* list, const STAND_CARD* stand) {
     const int n = list[0];
+    std::uint8_t* level = m_nOutLevel[suit];
+    if (n == 0) {
+        level[0] = 0;
+        return true;
+    }
     if (n > MAX_LIST_CARDS) return false;
     const int base = suit * 9;
     // Two zero ranks past the nine spare the bounds tests of r + 1 and r + 2.
     std::uint8_t count[11] = {};
+    unsigned held = 0;  // bit r: the list holds rank r
     int previous = base;
     for (int k = 1; k <= n; ++k) {
         const int tile = list[k];
         if (tile < previous || tile > base + 8) return false;
         previous = tile;
         ++count[tile - base];
+        held |= 1u << (tile - base);
     }
     std::uint8_t used[11] = {};
     if (n >= 3) {
-        for (int r = 0; r < 7; ++r) {
-            const std::uint8_t runs = FindMin(static_cast<std::uint8_t>(count[r] - used[r]),
-                                              FindMin(static_cast<std::uint8_t>(count[r + 1] - used[r + 1]),
-                                                      static_cast<std::uint8_t>(count[r + 2] - used[r + 2])));
-            used[r] = static_cast<std::uint8_t>(used[r] + runs);
-            used[r + 1] = static_cast<std::uint8_t>(used[r + 1] + runs);
-            used[r + 2] = static_cast<std::uint8_t>(used[r + 2] + runs);
-        }
-        for (int r = 0; r < 9; ++r) {
-            const int unused = count[r] - used[r];
-            used[r] = static_cast<std::uint8_t>(used[r] + unused - unused % 3);
+        for (unsigned runs = held & held >> 1 & held >> 2; runs; runs &= runs - 1) {
+            const int r = __builtin_ctz(runs);
+            const std::uint8_t taken = FindMin(static_cast<std::uint8_t>(count[r] - used[r]),
+                                               FindMin(static_cast<std::uint8_t>(count[r + 1] - used[r + 1]),
+                                                       static_cast<std::uint8_t>(count[r + 2] - used[r + 2])));
+            used[r] = static_cast<std::uint8_t>(used[r] + taken);
+            used[r + 1] = static_cast<std::uint8_t>(used[r + 1] + taken);
+            used[r + 2] = static_cast<std::uint8_t>(used[r + 2] + taken);
         }
     }
-    std::uint8_t unused[11] = {};
+    unsigned open = 0;  // bit r: rank r has unused tiles
     std::uint8_t first[9];
     std::uint8_t rest[9];
-    for (int r = 0; r < 9; ++r) {
-        unused[r] = static_cast<std::uint8_t>(count[r] - used[r]);
-        first[r] = rest[r] = unused[r] >= 2 ? 1 : 2;
+    for (unsigned ranks = held; ranks; ranks &= ranks - 1) {
+        const int r = __builtin_ctz(ranks);
+        int unused = count[r] - used[r];
+        if (n >= 3 && unused >= 3) {
+            used[r] = static_cast<std::uint8_t>(used[r] + unused - unused % 3);
+            unused %= 3;
+        }
+        if (unused) open |= 1u << r;
+        first[r] = rest[r] = unused >= 2 ? 1 : 2;
     }
     const bool exact = m_nAILevel >= 4;
     auto left = [&](int tile) { return LeftCount(static_cast<std::uint8_t>(tile)); };
@@ -375,12 +384,12 @@ bool Robot::GradeSuitByRanks(int suit, const std::uint8_t* list, const STAND_CAR
         return static_cast<std::uint8_t>(TableCount(static_cast<std::uint8_t>(tile)) +
                                          FindCountOfOutCardFromStand(static_cast<std::uint8_t>(tile), stand));
     };
-    for (int r = 0; r < 9; ++r) {
-        if (!unused[r]) continue;
+    for (unsigned ranks = open; ranks; ranks &= ranks - 1) {
+        const int r = __builtin_ctz(ranks);
         const int x = base + r;
         int partner;
         std::uint8_t c;
-        if (unused[r + 1]) {
+        if (open >> (r + 1) & 1) {
             partner = r + 1;
             if (r == 0) {
                 c = exact ? static_cast<std::uint8_t>(8 - left(x + 2)) : static_cast<std::uint8_t>(4 + seen(x + 2));
@@ -390,7 +399,7 @@ bool Robot::GradeSuitByRanks(int suit, const std::uint8_t* list, const STAND_CAR
                 c = exact ? static_cast<std::uint8_t>(8 - left(x - 1) - left(x + 2))
                           : static_cast<std::uint8_t>(seen(x - 1) + seen(x + 2));
             }
-        } else if (unused[r + 2]) {
+        } else if (open >> (r + 2) & 1) {
             partner = r + 2;
             c = static_cast<std::uint8_t>(4 + TableCount(static_cast<std::uint8_t>(x + 1)));
         } else {
@@ -402,15 +411,15 @@ bool Robot::GradeSuitByRanks(int suit, const std::uint8_t* list, const STAND_CAR
         rest[r] = PartialGrade(rest[r], c);
         first[partner] = PartialGrade(first[partner], c);
     }
-    std::uint8_t* level = m_nOutLevel[suit];
+    // Within a rank: the used tiles (graded 0), the first unused, the rest.
     level[0] = static_cast<std::uint8_t>(n);
-    int k = 1;
-    for (int r = 0; r < 9; ++r) {
-        const int end = k + count[r];
-        const int from = k + used[r];
-        for (; k < from; ++k) level[k] = 0;
-        if (k < end) level[k++] = first[r];
-        for (; k < end; ++k) level[k] = rest[r];
+    int r = -1;
+    int at = 0;
+    for (int k = 1; k <= n; ++k) {
+        const int rank = list[k] - base;
+        at = rank == r ? at + 1 : 0;
+        r = rank;
+        level[k] = at < used[r] ? 0 : at == used[r] ? first[r] : rest[r];
     }
     return true;
 }
@@ -554,74 +563,32 @@ std::uint8_t Robot::GetOutCardSelectedContent(std::uint8_t seat, PLAYER_DATA* pl
 
 // ---- Live tiles.
 
-namespace {
-
-// Sixteen 8-bit lanes (a vector of the compiler's, in registers).
-typedef std::uint8_t Lanes __attribute__((vector_size(16)));
-
-// Row k: a 1 in byte k of the 32 (row 31 takes every invalid code, a slot
-// no tile is read from).
-struct OneHotRows {
-    alignas(16) std::uint8_t rows[32][32];
-    constexpr OneHotRows() : rows{} {
-        for (int k = 0; k < 32; ++k) rows[k][k] = 1;
+std::uint8_t Robot::CountTable(std::uint8_t tile) {
+    live_tiles::TileRun& run = m_pDecision->table;
+    if (!m_pDecision->tableRead) {
+        // Every seat's discards in one run, read once for the decision.
+        run.Clear();
+        for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
+            const int n = m_pLogic->GetNumTableCards(seat);
+            run.Append(m_pLogic->GetTableCards(seat), n < TABLE_CARD_SIZE ? n : TABLE_CARD_SIZE);
+        }
+        run.Seal();
+        m_pDecision->tableRead = true;
     }
-};
-constexpr OneHotRows kOneHot{};
+    return run.Count(tile);
+}
 
-// Adds the counts of n tiles, one tile's row at a time in two 16-lane
-// vectors: no count waits on the one before, as it would in memory.
-void AddTiles(const std::uint8_t* tiles, int n, Lanes& low, Lanes& high) {
-    for (int i = 0; i < n; ++i) {
-        const std::uint8_t* row = kOneHot.rows[tiles[i] <= MAX_CARD_CODE ? tiles[i] : 31];
-        Lanes a, b;
-        std::memcpy(&a, row, 16);
-        std::memcpy(&b, row + 16, 16);
-        low += a;
-        high += b;
+std::uint8_t Robot::CountLeft(std::uint8_t tile) {
+    live_tiles::TileRun& run = m_pDecision->left;
+    if (!m_pDecision->leftRead) {
+        // The undrawn wall, read once for the decision.
+        run.Clear();
+        const int from = m_pLogic->m_nCountAllot + 1;
+        if (from < ALL_CARD_COUNT) run.Append(m_pLogic->GetCardBuf() + from, ALL_CARD_COUNT - from);
+        run.Seal();
+        m_pDecision->leftRead = true;
     }
-}
-
-void StoreCounts(const Lanes& low, const Lanes& high, std::uint8_t* counts) {
-    std::uint8_t bytes[32];
-    std::memcpy(bytes, &low, 16);
-    std::memcpy(bytes + 16, &high, 16);
-    std::memcpy(counts, bytes, CARD_KINDS);
-}
-
-}  // namespace
-
-void Robot::ReadTableCounts() {
-    // One pass over the discards serves the whole decision (fewer than 256
-    // of a code, so 8-bit lanes hold every count).
-    Lanes low{}, high{};
-    for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
-        const int n = m_pLogic->GetNumTableCards(seat);
-        AddTiles(m_pLogic->GetTableCards(seat), n < TABLE_CARD_SIZE ? n : TABLE_CARD_SIZE, low, high);
-    }
-    StoreCounts(low, high, m_nTableCount);
-    m_bTableRead = true;
-}
-
-void Robot::ReadLeftCounts() {
-    // One pass over the undrawn wall serves the whole decision.
-    Lanes low{}, high{};
-    const int from = m_pLogic->m_nCountAllot + 1;
-    if (from < ALL_CARD_COUNT) AddTiles(m_pLogic->GetCardBuf() + from, ALL_CARD_COUNT - from, low, high);
-    StoreCounts(low, high, m_nLeftCount);
-    m_bLeftRead = true;
-}
-
-std::uint8_t Robot::TableCount(std::uint8_t tile) {
-    if (!m_bInDecision || tile > MAX_CARD_CODE) return FindCountOfOutCardFromTable(tile);
-    if (!m_bTableRead) ReadTableCounts();
-    return m_nTableCount[tile];
-}
-
-std::uint8_t Robot::LeftCount(std::uint8_t tile) {
-    if (!m_bInDecision || tile > MAX_CARD_CODE) return FindCountOfOutCardFromLeft(tile);
-    if (!m_bLeftRead) ReadLeftCounts();
-    return m_nLeftCount[tile];
+    return run.Count(tile);
 }
 
 std::uint8_t Robot::FindCountOfOutCardFromTable(std::uint8_t tile) {

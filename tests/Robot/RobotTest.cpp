@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Logic/GameLogical.h"
+#include "Classes/Robot/LiveTiles.h"
 #include "Classes/Robot/Robot.h"
 #include "tests/common/LogicFixture.h"
 
@@ -370,6 +371,59 @@ TEST(RobotLiveTiles, TableMeldsAndWall) {
     EXPECT_EQ(robot.FindCountOfOutCardFromLeft(4), 0);
     table.logic.m_nCountAllot = 107;
     EXPECT_EQ(robot.FindCountOfOutCardFromLeft(26), 0);
+}
+
+// The block counts against plain loops over random buffers (with invalid
+// codes among the tiles), for every start of the undrawn wall and every
+// number of discards, in and out of range; and a run gathered from the
+// undrawn wall or from four seats' discards, refilled between uses.
+TEST(RobotLiveTiles, BlockCountsEqualThePlainLoops) {
+    std::mt19937 random(108);
+    std::uint8_t wall[CARD_BUF_SIZE];
+    std::uint8_t cards[TABLE_CARD_SIZE];
+    std::uint8_t table[GAME_PLAYER][TABLE_CARD_SIZE];
+    auto tile = [&] { return static_cast<std::uint8_t>(random() % 8 == 0 ? INVALID_CARD : random() % CARD_KINDS); };
+    live_tiles::TileRun run;
+    for (int trial = 0; trial < 60; ++trial) {
+        for (auto& t : wall) t = tile();
+        for (auto& t : cards) t = tile();
+        for (auto& row : table) {
+            for (auto& t : row) t = tile();
+        }
+        const int from = static_cast<int>(random() % (ALL_CARD_COUNT + 1));
+        int held[GAME_PLAYER];
+        for (int& n : held) n = static_cast<int>(random() % (TABLE_CARD_SIZE + 1));
+        for (int code = 0; code < CARD_KINDS; ++code) {
+            const auto c = static_cast<std::uint8_t>(code);
+            run.Clear();
+            run.Append(wall + from, ALL_CARD_COUNT - from);
+            run.Seal();
+            int expected = 0;
+            for (int i = from; i < ALL_CARD_COUNT; ++i) expected += wall[i] == c;
+            ASSERT_EQ(run.Count(c), expected) << "wall from " << from << " code " << code;
+            run.Clear();
+            expected = 0;
+            for (int seat = 0; seat < GAME_PLAYER; ++seat) {
+                run.Append(table[seat], held[seat]);
+                for (int i = 0; i < held[seat]; ++i) expected += table[seat][i] == c;
+            }
+            run.Seal();
+            ASSERT_EQ(run.Count(c), expected) << "discards, code " << code;
+        }
+        for (int code = 0; code <= CARD_KINDS; ++code) {
+            const auto c = static_cast<std::uint8_t>(code == CARD_KINDS ? INVALID_CARD : code);
+            for (int from = -1; from <= ALL_CARD_COUNT + 2; ++from) {
+                int expected = 0;
+                for (int i = from < 0 ? 0 : from; i < ALL_CARD_COUNT; ++i) expected += wall[i] == c;
+                ASSERT_EQ(live_tiles::CountInWall(wall, from, c), expected) << "from " << from << " code " << code;
+            }
+            for (int n = -1; n <= TABLE_CARD_SIZE + 2; ++n) {
+                int expected = 0;
+                for (int i = 0; i < n && i < TABLE_CARD_SIZE; ++i) expected += cards[i] == c;
+                ASSERT_EQ(live_tiles::CountInDiscards(cards, n, c), expected) << "n " << n << " code " << code;
+            }
+        }
+    }
 }
 
 }  // namespace
