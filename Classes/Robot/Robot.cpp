@@ -249,9 +249,9 @@ void Robot::TingHuAI(std::uint8_t seat, PLAYER_DATA* players, STAND_CARD* stands
     // the candidate out of the hand; the rules engine's records stay as they are.
     std::uint32_t waits[MAX_LIST_CARDS];
     const int count = m_pLogic->WaitsAfterDiscards(seat, waits);
-    bool anyReady = false;
-    for (int c = 0; c < count; ++c) anyReady = anyReady || waits[c] != 0;
-    if (!anyReady) return;
+    std::uint32_t anyWait = 0;
+    for (int c = 0; c < count; ++c) anyWait |= waits[c];
+    if (!anyWait) return;
 
     std::uint8_t candidates[MAX_LIST_CARDS];
     int listed = 0;

@@ -296,16 +296,18 @@ TEST(RobotBasicAI, GradesEqualTheTileByTilePassesOnRandomHands) {
             table.logic.AddDiscard(static_cast<std::uint8_t>(below(GAME_PLAYER)), static_cast<std::uint8_t>(below(27)));
         std::shuffle(logic.GetCardBuf(), logic.GetCardBuf() + ALL_CARD_COUNT, random);
         logic.m_nCountAllot = static_cast<std::uint8_t>(50 + below(58));
-        // The hand: tiles of one to three suits, at most four of a code.
+        // The hand: tiles of one to three suits, at most four of a code (now
+        // and then six, as play never has them).
         const int suits = 1 + below(3);
         const int firstSuit = below(3);
+        const int most = below(16) == 0 ? 6 : 4;
         int held[CARD_KINDS] = {};
         PLAYER_DATA& player = logic.GetPlayerData()[kSeat];
         for (auto& list : player.ShouCard) list[0] = 0;
         const int tiles = 1 + below(MAX_LIST_CARDS);
         for (int placed = 0; placed < tiles;) {
             const int code = ((firstSuit + below(suits)) % 3) * 9 + below(9);
-            if (held[code] == 4) continue;
+            if (held[code] == most) continue;
             ++held[code];
             CGameLogical::ListInsert(player.ShouCard[code / 9], static_cast<std::uint8_t>(code));
             ++placed;
