@@ -370,13 +370,11 @@ bool Robot::GradeSuitByRanks(int suit, const std::uint8_t* list, const STAND_CAR
     std::uint8_t rest[9];
     for (unsigned ranks = held; ranks; ranks &= ranks - 1) {
         const int r = __builtin_ctz(ranks);
-        int unused = count[r] - used[r];
-        if (n >= 3 && unused >= 3) {
-            used[r] = static_cast<std::uint8_t>(used[r] + unused - unused % 3);
-            unused %= 3;
-        }
-        if (unused) open |= 1u << r;
-        first[r] = rest[r] = unused >= 2 ? 1 : 2;
+        // Triples (none below three tiles, as the pass needs).
+        const int unused = (count[r] - used[r]) % 3;
+        used[r] = static_cast<std::uint8_t>(count[r] - unused);
+        open |= unsigned{unused != 0} << r;
+        first[r] = rest[r] = static_cast<std::uint8_t>(2 - (unused >= 2));
     }
     const bool exact = m_nAILevel >= 4;
     auto left = [&](int tile) { return LeftCount(static_cast<std::uint8_t>(tile)); };
