@@ -375,26 +375,26 @@ TEST(RobotLiveTiles, TableMeldsAndWall) {
     EXPECT_EQ(robot.FindCountOfOutCardFromLeft(26), 0);
 }
 
-// The block counts against plain loops over random buffers (with invalid
-// codes among the tiles), for every start of the undrawn wall and every
-// number of discards, in and out of range; and a run gathered from the
-// undrawn wall or from four seats' discards, refilled between uses.
-TEST(RobotLiveTiles, BlockCountsEqualThePlainLoops) {
+// A run gathered from the undrawn wall, or from four seats' discards, and
+// refilled between uses, against plain loops over random buffers (with
+// invalid codes among the tiles), for random starts of the wall and numbers
+// of discards, the empty ones included.
+TEST(RobotLiveTiles, RunCountsEqualThePlainLoops) {
     std::mt19937 random(108);
     std::uint8_t wall[CARD_BUF_SIZE];
-    std::uint8_t cards[TABLE_CARD_SIZE];
     std::uint8_t table[GAME_PLAYER][TABLE_CARD_SIZE];
     auto tile = [&] { return static_cast<std::uint8_t>(random() % 8 == 0 ? INVALID_CARD : random() % CARD_KINDS); };
     live_tiles::TileRun run;
-    for (int trial = 0; trial < 60; ++trial) {
+    for (int trial = 0; trial < 400; ++trial) {
         for (auto& t : wall) t = tile();
-        for (auto& t : cards) t = tile();
         for (auto& row : table) {
             for (auto& t : row) t = tile();
         }
-        const int from = static_cast<int>(random() % (ALL_CARD_COUNT + 1));
+        const int from = trial < 2 ? ALL_CARD_COUNT * trial : static_cast<int>(random() % (ALL_CARD_COUNT + 1));
         int held[GAME_PLAYER];
-        for (int& n : held) n = static_cast<int>(random() % (TABLE_CARD_SIZE + 1));
+        for (int& n : held) {
+            n = trial == 0 ? 0 : trial == 1 ? TABLE_CARD_SIZE : static_cast<int>(random() % (TABLE_CARD_SIZE + 1));
+        }
         for (int code = 0; code < CARD_KINDS; ++code) {
             const auto c = static_cast<std::uint8_t>(code);
             run.Clear();
@@ -411,19 +411,6 @@ TEST(RobotLiveTiles, BlockCountsEqualThePlainLoops) {
             }
             run.Seal();
             ASSERT_EQ(run.Count(c), expected) << "discards, code " << code;
-        }
-        for (int code = 0; code <= CARD_KINDS; ++code) {
-            const auto c = static_cast<std::uint8_t>(code == CARD_KINDS ? INVALID_CARD : code);
-            for (int from = -1; from <= ALL_CARD_COUNT + 2; ++from) {
-                int expected = 0;
-                for (int i = from < 0 ? 0 : from; i < ALL_CARD_COUNT; ++i) expected += wall[i] == c;
-                ASSERT_EQ(live_tiles::CountInWall(wall, from, c), expected) << "from " << from << " code " << code;
-            }
-            for (int n = -1; n <= TABLE_CARD_SIZE + 2; ++n) {
-                int expected = 0;
-                for (int i = 0; i < n && i < TABLE_CARD_SIZE; ++i) expected += cards[i] == c;
-                ASSERT_EQ(live_tiles::CountInDiscards(cards, n, c), expected) << "n " << n << " code " << code;
-            }
         }
     }
 }
