@@ -18,7 +18,6 @@ void Robot::Init(CGameLogical* logic, std::uint8_t seat) {
     m_nSelectedCard = INVALID_CARD;
     m_nSelectedIndex = INVALID_CARD;
     m_nAILevel = 4;
-    std::memset(m_bUsed, 0, sizeof m_bUsed);
     std::memset(m_nOutLevel, 0, sizeof m_nOutLevel);
 }
 
@@ -181,11 +180,10 @@ std::uint8_t Robot::ChoosingCommonAfterMo(bool anGangOffered, bool wanGangOffere
 
 void Robot::ChoosingOutCard() {
     // The live-tile counts are read once for the decision.
-    m_bInDecision = true;
-    m_bTableRead = false;
-    m_bLeftRead = false;
+    DecisionTiles tiles;
+    m_pDecision = &tiles;
     ChooseDiscard();
-    m_bInDecision = false;
+    m_pDecision = nullptr;
 }
 
 void Robot::ChooseDiscard() {
@@ -251,9 +249,9 @@ void Robot::TingHuAI(std::uint8_t seat, PLAYER_DATA* players, STAND_CARD* stands
     // the candidate out of the hand; the rules engine's records stay as they are.
     std::uint32_t waits[MAX_LIST_CARDS];
     const int count = m_pLogic->WaitsAfterDiscards(seat, waits);
-    bool anyReady = false;
-    for (int c = 0; c < count; ++c) anyReady = anyReady || waits[c] != 0;
-    if (!anyReady) return;
+    std::uint32_t anyWait = 0;
+    for (int c = 0; c < count; ++c) anyWait |= waits[c];
+    if (!anyWait) return;
 
     std::uint8_t candidates[MAX_LIST_CARDS];
     int listed = 0;
@@ -289,22 +287,139 @@ void Robot::TingHuAI(std::uint8_t seat, PLAYER_DATA* players, STAND_CARD* stands
 void Robot::BasicAI(std::uint8_t seat, PLAYER_DATA* players, STAND_CARD* stands) {
     const PLAYER_DATA& player = players[seat];
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        const int n = player.ShouCard[suit][0];
-        m_bUsed[suit][0] = n != 0;
-        m_nOutLevel[suit][0] = static_cast<std::uint8_t>(n);
-        for (int k = 1; k <= n && k < CARD_LIST_SIZE; ++k) {
-            m_bUsed[suit][k] = false;
-            m_nOutLevel[suit][k] = 0;
-        }
+        const std::uint8_t* list = player.ShouCard[suit];
+        if (GradeSuitByRanks(suit, list, &stands[seat])) continue;
+        // A list that is not sorted within its suit is graded by the passes
+        // one tile at a time.
+        const int n = list[0];
+        bool used[CARD_LIST_SIZE] = {};
+        std::uint8_t* level = m_nOutLevel[suit];
+        level[0] = static_cast<std::uint8_t>(n);
+        for (int k = 1; k <= n && k < CARD_LIST_SIZE; ++k) level[k] = 0;
+        FindShun(list, used);
+        FindSanZhang(list, used);
+        FindDui(list, used, level);
+        FindXiangJin(list, used, level, &stands[seat]);
     }
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) FindShun(player.ShouCard[suit], m_bUsed[suit]);
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) FindSanZhang(player.ShouCard[suit], m_bUsed[suit]);
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit)
-        FindDui(player.ShouCard[suit], m_bUsed[suit], m_nOutLevel[suit]);
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit)
-        FindXiangJin(player.ShouCard[suit], m_bUsed[suit], m_nOutLevel[suit], &stands[seat]);
     const std::uint8_t tile = GetOutCardSelectedContent(seat, players);
     Select(tile, seat, players);
+}
+
+namespace {
+
+// One call of DealWithOutXiangJinLevel on a tile of the given grade.
+std::uint8_t PartialGrade(std::uint8_t level, std::uint8_t count) {
+    if (count > 8) return level;
+    if (level == 1 || level == 3) return 3;
+    const auto grade = static_cast<std::uint8_t>(count + 4);
+    return level == 2 || level > grade ? grade : level;
+}
+
+// The grade of a tile with no partner.
+std::uint8_t LoneGrade(std::uint8_t level) { return level == 1 ? 3 : level == 2 ? 13 : level; }
+
+}  // namespace
+
+// The four grading passes over a list sorted within its suit, worked out on
+// the counts of its nine ranks. In a sorted list the passes meet the ranks
+// in rising order, and each pass takes the first tiles of a rank it has not
+// used yet, so the used tiles of a rank are always its first ones:
+//  - sequences from rank r: as many as the fewest unused tiles of r, r+1, r+2;
+//  - triples: every three unused tiles of a rank;
+//  - the unused tiles of a rank are a pair (grade 1) when two or more, else
+//    a single (grade 2);
+//  - a partial sequence pairs every unused tile of rank r with the first
+//    unused tile of r+1 (else of r+2), always with the same count, and
+//    grading a tile twice with the same count changes nothing: so a rank's
+//    first unused tile (which may have been graded as a partner) and its
+//    other unused tiles each take one grade.
+bool Robot::GradeSuitByRanks(int suit, const std::uint8_t* list, const STAND_CARD* stand) {
+    const int n = list[0];
+    std::uint8_t* level = m_nOutLevel[suit];
+    if (n == 0) {
+        level[0] = 0;
+        return true;
+    }
+    if (n > MAX_LIST_CARDS) return false;
+    const int base = suit * 9;
+    // Two zero ranks past the nine spare the bounds tests of r + 1 and r + 2.
+    std::uint8_t count[11] = {};
+    unsigned held = 0;  // bit r: the list holds rank r
+    int previous = base;
+    for (int k = 1; k <= n; ++k) {
+        const int tile = list[k];
+        if (tile < previous || tile > base + 8) return false;
+        previous = tile;
+        ++count[tile - base];
+        held |= 1u << (tile - base);
+    }
+    std::uint8_t used[11] = {};
+    if (n >= 3) {
+        for (unsigned runs = held & held >> 1 & held >> 2; runs; runs &= runs - 1) {
+            const int r = __builtin_ctz(runs);
+            const std::uint8_t taken = FindMin(static_cast<std::uint8_t>(count[r] - used[r]),
+                                               FindMin(static_cast<std::uint8_t>(count[r + 1] - used[r + 1]),
+                                                       static_cast<std::uint8_t>(count[r + 2] - used[r + 2])));
+            used[r] = static_cast<std::uint8_t>(used[r] + taken);
+            used[r + 1] = static_cast<std::uint8_t>(used[r + 1] + taken);
+            used[r + 2] = static_cast<std::uint8_t>(used[r + 2] + taken);
+        }
+    }
+    unsigned open = 0;  // bit r: rank r has unused tiles
+    std::uint8_t first[9];
+    std::uint8_t rest[9];
+    for (unsigned ranks = held; ranks; ranks &= ranks - 1) {
+        const int r = __builtin_ctz(ranks);
+        // Triples (none below three tiles, as the pass needs).
+        const int unused = (count[r] - used[r]) % 3;
+        used[r] = static_cast<std::uint8_t>(count[r] - unused);
+        open |= unsigned{unused != 0} << r;
+        first[r] = rest[r] = static_cast<std::uint8_t>(2 - (unused >= 2));
+    }
+    const bool exact = m_nAILevel >= 4;
+    auto left = [&](int tile) { return LeftCount(static_cast<std::uint8_t>(tile)); };
+    auto seen = [&](int tile) {
+        return static_cast<std::uint8_t>(TableCount(static_cast<std::uint8_t>(tile)) +
+                                         FindCountOfOutCardFromStand(static_cast<std::uint8_t>(tile), stand));
+    };
+    for (unsigned ranks = open; ranks; ranks &= ranks - 1) {
+        const int r = __builtin_ctz(ranks);
+        const int x = base + r;
+        int partner;
+        std::uint8_t c;
+        if (open >> (r + 1) & 1) {
+            partner = r + 1;
+            if (r == 0) {
+                c = exact ? static_cast<std::uint8_t>(8 - left(x + 2)) : static_cast<std::uint8_t>(4 + seen(x + 2));
+            } else if (r == 7) {
+                c = exact ? static_cast<std::uint8_t>(8 - left(x - 1)) : static_cast<std::uint8_t>(4 + seen(x - 1));
+            } else {
+                c = exact ? static_cast<std::uint8_t>(8 - left(x - 1) - left(x + 2))
+                          : static_cast<std::uint8_t>(seen(x - 1) + seen(x + 2));
+            }
+        } else if (open >> (r + 2) & 1) {
+            partner = r + 2;
+            c = static_cast<std::uint8_t>(4 + TableCount(static_cast<std::uint8_t>(x + 1)));
+        } else {
+            first[r] = LoneGrade(first[r]);
+            rest[r] = LoneGrade(rest[r]);
+            continue;
+        }
+        first[r] = PartialGrade(first[r], c);
+        rest[r] = PartialGrade(rest[r], c);
+        first[partner] = PartialGrade(first[partner], c);
+    }
+    // Within a rank: the used tiles (graded 0), the first unused, the rest.
+    level[0] = static_cast<std::uint8_t>(n);
+    int r = -1;
+    int at = 0;
+    for (int k = 1; k <= n; ++k) {
+        const int rank = list[k] - base;
+        at = rank == r ? at + 1 : 0;
+        r = rank;
+        level[k] = at < used[r] ? 0 : at == used[r] ? first[r] : rest[r];
+    }
+    return true;
 }
 
 void Robot::FindShun(const std::uint8_t* list, bool* used) {
@@ -420,93 +535,58 @@ void Robot::FindXiangJin(const std::uint8_t* list, bool* used, std::uint8_t* lev
 }
 
 std::uint8_t Robot::GetOutCardSelectedContent(std::uint8_t seat, PLAYER_DATA* players) {
+    // The first tile of the highest grade, or the first one or nine of that
+    // grade when there is one, in one pass.
     const PLAYER_DATA& player = players[seat];
-    std::uint8_t highest = 0;
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        for (int k = 1; k <= player.ShouCard[suit][0]; ++k) highest = FindMax(highest, m_nOutLevel[suit][k]);
-    }
+    int highest = -1;
     std::uint8_t first = INVALID_CARD;
+    std::uint8_t terminal = INVALID_CARD;
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
         for (int k = 1; k <= player.ShouCard[suit][0]; ++k) {
-            if (m_nOutLevel[suit][k] != highest) continue;
+            const int level = m_nOutLevel[suit][k];
+            if (level < highest) continue;
             const std::uint8_t tile = player.ShouCard[suit][k];
-            if (first == INVALID_CARD) first = tile;
-            if (tile % 9 == 0 || tile % 9 == 8) return tile;
+            const bool end = tile % 9 == 0 || tile % 9 == 8;
+            if (level > highest) {
+                highest = level;
+                first = tile;
+                terminal = end ? tile : INVALID_CARD;
+            } else if (end && terminal == INVALID_CARD) {
+                terminal = tile;
+            }
         }
     }
-    return first;
+    return terminal != INVALID_CARD ? terminal : first;
 }
 
 // ---- Live tiles.
 
-namespace {
-
-// Sixteen 8-bit lanes (a vector of the compiler's, in registers).
-typedef std::uint8_t Lanes __attribute__((vector_size(16)));
-
-// Row k: a 1 in byte k of the 32 (row 31 takes every invalid code, a slot
-// no tile is read from).
-struct OneHotRows {
-    alignas(16) std::uint8_t rows[32][32];
-    constexpr OneHotRows() : rows{} {
-        for (int k = 0; k < 32; ++k) rows[k][k] = 1;
+std::uint8_t Robot::CountTable(std::uint8_t tile) {
+    live_tiles::TileRun& run = m_pDecision->table;
+    if (!m_pDecision->tableRead) {
+        // Every seat's discards in one run, read once for the decision.
+        run.Clear();
+        for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
+            const int n = m_pLogic->GetNumTableCards(seat);
+            run.Append(m_pLogic->GetTableCards(seat), n < TABLE_CARD_SIZE ? n : TABLE_CARD_SIZE);
+        }
+        run.Seal();
+        m_pDecision->tableRead = true;
     }
-};
-constexpr OneHotRows kOneHot{};
+    return run.Count(tile);
+}
 
-// Adds the counts of n tiles, one tile's row at a time in two 16-lane
-// vectors: no count waits on the one before, as it would in memory.
-void AddTiles(const std::uint8_t* tiles, int n, Lanes& low, Lanes& high) {
-    for (int i = 0; i < n; ++i) {
-        const std::uint8_t* row = kOneHot.rows[tiles[i] <= MAX_CARD_CODE ? tiles[i] : 31];
-        Lanes a, b;
-        std::memcpy(&a, row, 16);
-        std::memcpy(&b, row + 16, 16);
-        low += a;
-        high += b;
+std::uint8_t Robot::CountLeft(std::uint8_t tile) {
+    live_tiles::TileRun& run = m_pDecision->left;
+    if (!m_pDecision->leftRead) {
+        // The undrawn wall, read once for the decision.
+        run.Clear();
+        const int from = m_pLogic->m_nCountAllot + 1;
+        if (from < ALL_CARD_COUNT) run.Append(m_pLogic->GetCardBuf() + from, ALL_CARD_COUNT - from);
+        run.Seal();
+        m_pDecision->leftRead = true;
     }
-}
-
-void StoreCounts(const Lanes& low, const Lanes& high, std::uint8_t* counts) {
-    std::uint8_t bytes[32];
-    std::memcpy(bytes, &low, 16);
-    std::memcpy(bytes + 16, &high, 16);
-    std::memcpy(counts, bytes, CARD_KINDS);
-}
-
-}  // namespace
-
-void Robot::ReadTableCounts() {
-    // One pass over the discards serves the whole decision (fewer than 256
-    // of a code, so 8-bit lanes hold every count).
-    Lanes low{}, high{};
-    for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
-        const int n = m_pLogic->GetNumTableCards(seat);
-        AddTiles(m_pLogic->GetTableCards(seat), n < TABLE_CARD_SIZE ? n : TABLE_CARD_SIZE, low, high);
-    }
-    StoreCounts(low, high, m_nTableCount);
-    m_bTableRead = true;
-}
-
-void Robot::ReadLeftCounts() {
-    // One pass over the undrawn wall serves the whole decision.
-    Lanes low{}, high{};
-    const int from = m_pLogic->m_nCountAllot + 1;
-    if (from < ALL_CARD_COUNT) AddTiles(m_pLogic->GetCardBuf() + from, ALL_CARD_COUNT - from, low, high);
-    StoreCounts(low, high, m_nLeftCount);
-    m_bLeftRead = true;
-}
-
-std::uint8_t Robot::TableCount(std::uint8_t tile) {
-    if (!m_bInDecision || tile > MAX_CARD_CODE) return FindCountOfOutCardFromTable(tile);
-    if (!m_bTableRead) ReadTableCounts();
-    return m_nTableCount[tile];
-}
-
-std::uint8_t Robot::LeftCount(std::uint8_t tile) {
-    if (!m_bInDecision || tile > MAX_CARD_CODE) return FindCountOfOutCardFromLeft(tile);
-    if (!m_bLeftRead) ReadLeftCounts();
-    return m_nLeftCount[tile];
+    return run.Count(tile);
 }
 
 std::uint8_t Robot::FindCountOfOutCardFromTable(std::uint8_t tile) {

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "Classes/Logic/GameLogical.h"
+#include "Classes/Robot/LiveTiles.h"
 
 class Robot {
 public:
@@ -84,24 +85,51 @@ public:
 private:
     void Select(std::uint8_t tile, std::uint8_t seat, PLAYER_DATA* players);
     void ChooseDiscard();
-    // The live-tile counts of one discard decision (the discards, the
-    // undrawn wall), each read once when first wanted; outside
-    // ChoosingOutCard they are counted afresh at every ask.
-    void ReadTableCounts();
-    void ReadLeftCounts();
-    std::uint8_t TableCount(std::uint8_t tile);
-    std::uint8_t LeftCount(std::uint8_t tile);
+    // The grades of one suit list by its rank counts, exactly as the four
+    // passes give them; false (nothing written) when the list is not sorted
+    // within its suit.
+    bool GradeSuitByRanks(int suit, const std::uint8_t* list, const STAND_CARD* stand);
+    // The live-tile counts of one discard decision (in the discards, in the
+    // undrawn wall), each code counted when the decision first wants it and
+    // the tiles gathered once; outside ChoosingOutCard they are counted
+    // afresh at every ask. They live on the stack of ChoosingOutCard, so a
+    // copy of the robot carries none of them.
+    struct DecisionTiles {
+        std::uint32_t tableKnown = 0;  // bit k: tableCount[k] is read
+        std::uint32_t leftKnown = 0;   // bit k: leftCount[k] is read
+        bool tableRead = false;        // `table` holds every seat's discards
+        bool leftRead = false;         // `left` holds the undrawn wall
+        std::uint8_t tableCount[CARD_KINDS];
+        std::uint8_t leftCount[CARD_KINDS];
+        live_tiles::TileRun table;
+        live_tiles::TileRun left;
+    };
+    std::uint8_t CountTable(std::uint8_t tile);
+    std::uint8_t CountLeft(std::uint8_t tile);
+    std::uint8_t TableCount(std::uint8_t tile) {
+        if (!m_pDecision || tile > MAX_CARD_CODE) return FindCountOfOutCardFromTable(tile);
+        const std::uint32_t bit = 1u << tile;
+        if (!(m_pDecision->tableKnown & bit)) {
+            m_pDecision->tableCount[tile] = CountTable(tile);
+            m_pDecision->tableKnown |= bit;
+        }
+        return m_pDecision->tableCount[tile];
+    }
+    std::uint8_t LeftCount(std::uint8_t tile) {
+        if (!m_pDecision || tile > MAX_CARD_CODE) return FindCountOfOutCardFromLeft(tile);
+        const std::uint32_t bit = 1u << tile;
+        if (!(m_pDecision->leftKnown & bit)) {
+            m_pDecision->leftCount[tile] = CountLeft(tile);
+            m_pDecision->leftKnown |= bit;
+        }
+        return m_pDecision->leftCount[tile];
+    }
 
     CGameLogical* m_pLogic = nullptr;
     std::uint8_t m_nChair = 0;
     std::uint8_t m_nAILevel = 4;
     std::uint8_t m_nSelectedCard = INVALID_CARD;
     std::uint8_t m_nSelectedIndex = INVALID_CARD;
-    bool m_bUsed[PLAYING_SUIT_COUNT][CARD_LIST_SIZE] = {};
     std::uint8_t m_nOutLevel[PLAYING_SUIT_COUNT][CARD_LIST_SIZE] = {};
-    bool m_bInDecision = false;
-    bool m_bTableRead = false;
-    bool m_bLeftRead = false;
-    std::uint8_t m_nTableCount[CARD_KINDS] = {};
-    std::uint8_t m_nLeftCount[CARD_KINDS] = {};
+    DecisionTiles* m_pDecision = nullptr;  // set for the length of ChoosingOutCard
 };

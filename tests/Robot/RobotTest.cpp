@@ -1,12 +1,15 @@
 // The computer opponents' decisions on hands written in the compact notation:
 // missing suit, claims, kongs after the draw, and the discard choice with its
 // three stages and its grades.
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Classes/Logic/GameLogical.h"
+#include "Classes/Robot/LiveTiles.h"
 #include "Classes/Robot/Robot.h"
 #include "tests/common/LogicFixture.h"
 
@@ -23,6 +26,10 @@ public:
     void AddDiscards(std::uint8_t seat, const std::string& tiles) {
         for (std::uint8_t tile : testing_logic::Tiles(tiles)) m_TableCards[seat][m_nNumTableCards[seat]++] = tile;
     }
+    void ClearDiscards() {
+        for (auto& n : m_nNumTableCards) n = 0;
+    }
+    void AddDiscard(std::uint8_t seat, std::uint8_t tile) { m_TableCards[seat][m_nNumTableCards[seat]++] = tile; }
 };
 
 // A rules engine with the robot's seat set up mid-hand.
@@ -232,6 +239,123 @@ TEST(RobotBasicAI, GradesOfSequencesPairsAndPartialSequences) {
     }
 }
 
+// The grades and the discard the public passes give one tile at a time, and
+// the choice among the grades: the highest, its first one or nine if any,
+// else its first tile.
+struct Grading {
+    std::uint8_t level[PLAYING_SUIT_COUNT][CARD_LIST_SIZE] = {};
+    std::uint8_t tile = INVALID_CARD;
+};
+
+Grading GradeTileByTile(Robot& robot, const PLAYER_DATA& player, const STAND_CARD* stand) {
+    Grading g;
+    std::uint8_t highest = 0;
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        const std::uint8_t* list = player.ShouCard[suit];
+        bool used[CARD_LIST_SIZE] = {};
+        g.level[suit][0] = list[0];
+        robot.FindShun(list, used);
+        robot.FindSanZhang(list, used);
+        robot.FindDui(list, used, g.level[suit]);
+        robot.FindXiangJin(list, used, g.level[suit], stand);
+        for (int k = 1; k <= list[0]; ++k) highest = std::max(highest, g.level[suit][k]);
+    }
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        for (int k = 1; k <= player.ShouCard[suit][0]; ++k) {
+            if (g.level[suit][k] != highest) continue;
+            const std::uint8_t tile = player.ShouCard[suit][k];
+            if (tile % 9 == 0 || tile % 9 == 8) {
+                g.tile = tile;
+                return g;
+            }
+            if (g.tile == INVALID_CARD) g.tile = tile;
+        }
+    }
+    return g;
+}
+
+std::string ListText(const std::uint8_t* list) {
+    std::string text;
+    for (int k = 1; k <= list[0]; ++k) text += std::to_string(list[k]) + " ";
+    return text;
+}
+
+// Random hands of one to three suits, most lists sorted as in play and some
+// not, with random discards, melds and wall: the grades of every tile and the
+// discard equal the passes', at the levels that count live tiles by what is
+// seen and by the wall; so does a whole discard decision at level 2.
+TEST(RobotBasicAI, GradesEqualTheTileByTilePassesOnRandomHands) {
+    std::mt19937 random(20261224);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    Table table;
+    CGameLogical& logic = table.logic;
+    for (int trial = 0; trial < 6000; ++trial) {
+        // Discards, the wall and how far it is drawn.
+        table.logic.ClearDiscards();
+        for (int d = below(40); d > 0; --d)
+            table.logic.AddDiscard(static_cast<std::uint8_t>(below(GAME_PLAYER)), static_cast<std::uint8_t>(below(27)));
+        std::shuffle(logic.GetCardBuf(), logic.GetCardBuf() + ALL_CARD_COUNT, random);
+        logic.m_nCountAllot = static_cast<std::uint8_t>(50 + below(58));
+        // The hand: tiles of one to three suits, at most four of a code (now
+        // and then six, as play never has them).
+        const int suits = 1 + below(3);
+        const int firstSuit = below(3);
+        const int most = below(16) == 0 ? 6 : 4;
+        int held[CARD_KINDS] = {};
+        PLAYER_DATA& player = logic.GetPlayerData()[kSeat];
+        for (auto& list : player.ShouCard) list[0] = 0;
+        const int tiles = 1 + below(MAX_LIST_CARDS);
+        for (int placed = 0; placed < tiles;) {
+            const int code = ((firstSuit + below(suits)) % 3) * 9 + below(9);
+            if (held[code] == most) continue;
+            ++held[code];
+            CGameLogical::ListInsert(player.ShouCard[code / 9], static_cast<std::uint8_t>(code));
+            ++placed;
+        }
+        player.nShouCount = static_cast<std::uint8_t>(tiles);
+        player.nMoCard = INVALID_CARD;
+        const bool shuffled = below(8) == 0;
+        if (shuffled) {
+            std::uint8_t* list = player.ShouCard[firstSuit];
+            if (list[0] >= 2) std::swap(list[1 + below(list[0])], list[1 + below(list[0])]);
+        }
+        STAND_CARD& stand = logic.GetStandCard()[kSeat];
+        stand.nStandCount = static_cast<std::uint8_t>(below(3));
+        for (int m = 0; m < stand.nStandCount; ++m) {
+            stand.nStandType[m] = static_cast<std::uint8_t>(below(4));
+            stand.nStandCard[m] = static_cast<std::uint8_t>(below(27));
+        }
+        const std::string hand = ListText(player.ShouCard[0]) + "| " + ListText(player.ShouCard[1]) + "| " +
+                                 ListText(player.ShouCard[2]);
+        for (std::uint8_t level : {2, 4}) {
+            Robot robot = table.MakeRobot(level);
+            const Grading expected = GradeTileByTile(robot, player, &stand);
+            robot.BasicAI(kSeat, logic.GetPlayerData(), logic.GetStandCard());
+            for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+                for (int k = 0; k <= player.ShouCard[suit][0]; ++k)
+                    ASSERT_EQ(robot.OutLevel(suit, k), expected.level[suit][k])
+                        << "level " << int(level) << " suit " << suit << " position " << k << ": " << hand;
+            }
+            ASSERT_EQ(robot.SelectedCard(), expected.tile) << "level " << int(level) << ": " << hand;
+        }
+        // The same hand as a discard decision at level 2 (sorted, as the
+        // drawn tile goes in sorted; two suits at most and no melds, so no
+        // tile of a third suit is thrown first).
+        if (!shuffled && suits < 3 && tiles >= 2) {
+            stand.nStandCount = 0;
+            Robot robot = table.MakeRobot(2);
+            const Grading expected = GradeTileByTile(robot, player, &stand);
+            const int last = player.ShouCard[firstSuit][0] ? firstSuit : (firstSuit + 1) % 3;
+            std::uint8_t* list = player.ShouCard[last];
+            player.nMoCard = list[list[0]];
+            CGameLogical::ListDelete(list, player.nMoCard);
+            --player.nShouCount;
+            robot.ChoosingOutCard();
+            ASSERT_EQ(robot.SelectedCard(), expected.tile) << "decision: " << hand;
+        }
+    }
+}
+
 TEST(RobotLiveTiles, TableMeldsAndWall) {
     Table table;
     table.logic.AddDiscards(0, "5p5p");
@@ -249,6 +373,46 @@ TEST(RobotLiveTiles, TableMeldsAndWall) {
     EXPECT_EQ(robot.FindCountOfOutCardFromLeft(4), 0);
     table.logic.m_nCountAllot = 107;
     EXPECT_EQ(robot.FindCountOfOutCardFromLeft(26), 0);
+}
+
+// A run gathered from the undrawn wall, or from four seats' discards, and
+// refilled between uses, against plain loops over random buffers (with
+// invalid codes among the tiles), for random starts of the wall and numbers
+// of discards, the empty ones included.
+TEST(RobotLiveTiles, RunCountsEqualThePlainLoops) {
+    std::mt19937 random(108);
+    std::uint8_t wall[CARD_BUF_SIZE];
+    std::uint8_t table[GAME_PLAYER][TABLE_CARD_SIZE];
+    auto tile = [&] { return static_cast<std::uint8_t>(random() % 8 == 0 ? INVALID_CARD : random() % CARD_KINDS); };
+    live_tiles::TileRun run;
+    for (int trial = 0; trial < 400; ++trial) {
+        for (auto& t : wall) t = tile();
+        for (auto& row : table) {
+            for (auto& t : row) t = tile();
+        }
+        const int from = trial < 2 ? ALL_CARD_COUNT * trial : static_cast<int>(random() % (ALL_CARD_COUNT + 1));
+        int held[GAME_PLAYER];
+        for (int& n : held) {
+            n = trial == 0 ? 0 : trial == 1 ? TABLE_CARD_SIZE : static_cast<int>(random() % (TABLE_CARD_SIZE + 1));
+        }
+        for (int code = 0; code < CARD_KINDS; ++code) {
+            const auto c = static_cast<std::uint8_t>(code);
+            run.Clear();
+            run.Append(wall + from, ALL_CARD_COUNT - from);
+            run.Seal();
+            int expected = 0;
+            for (int i = from; i < ALL_CARD_COUNT; ++i) expected += wall[i] == c;
+            ASSERT_EQ(run.Count(c), expected) << "wall from " << from << " code " << code;
+            run.Clear();
+            expected = 0;
+            for (int seat = 0; seat < GAME_PLAYER; ++seat) {
+                run.Append(table[seat], held[seat]);
+                for (int i = 0; i < held[seat]; ++i) expected += table[seat][i] == c;
+            }
+            run.Seal();
+            ASSERT_EQ(run.Count(c), expected) << "discards, code " << code;
+        }
+    }
 }
 
 }  // namespace
