@@ -12,14 +12,18 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Classes/Logic/GameLogical.h"
 
 namespace invariants {
 
 // Row k: a 1 in byte k of the 32 (the count of one tile in slot k of the
-// tile ledger).
+// tile ledger); row 32, all zeros, is no tile.
 struct OneHotRows {
-    alignas(16) std::uint8_t rows[32][32];
+    alignas(16) std::uint8_t rows[33][32];
     constexpr OneHotRows() : rows{} {
         for (int k = 0; k < 32; ++k) rows[k][k] = 1;
     }
@@ -77,10 +81,7 @@ public:
         lastStepWonTile_ = newWinners > 0 && wonOnOffer ? wonTile : INVALID_CARD;
 
         RefreshWall(logic, sum, total);
-        for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
-            RefreshDiscards(logic, seat, sum, total);
-            RefreshSeat(logic, seat, sum, total);
-        }
+        for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) RefreshSeat(logic, seat, sum, total);
         sum_ = sum;
         total_ = total;
         const std::uint8_t offer = logic.m_OutCard.nCard;
@@ -128,48 +129,31 @@ private:
         std::memcpy(halves, &v, 16);
         return (halves[0] | halves[1]) == 0;
     }
-    static std::uint64_t Word(const std::uint8_t* p) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        return w;
-    }
     static Lanes Vector(const std::uint8_t* p) {
         Lanes v;
         std::memcpy(&v, p, 16);
         return v;
     }
-    // Whether the first `Size` bytes of a and b are equal (Size 8 or more):
-    // read in whole 16-byte vectors (8-byte words below 16 bytes), the last
-    // one overlapping the one before, no library call and no branch per byte.
+    // The bytes that differ among the first `Size` of a and b (Size 16 or
+    // more), or'ed together: read in whole 16-byte vectors, the last one
+    // overlapping the one before, no library call and no branch per byte.
     template <int Size>
-    static bool Same(const std::uint8_t* a, const std::uint8_t* b) {
-        static_assert(Size >= 8);
-        if constexpr (Size < 16) {
-            return ((Word(a) ^ Word(b)) | (Word(a + Size - 8) ^ Word(b + Size - 8))) == 0;
-        } else {
-            Lanes differ = Vector(a) ^ Vector(b);
-            for (int at = 16; at + 16 <= Size; at += 16) differ |= Vector(a + at) ^ Vector(b + at);
-            if (Size % 16) differ |= Vector(a + Size - 16) ^ Vector(b + Size - 16);
-            return Zero(differ);
-        }
+    [[gnu::always_inline]] static Lanes Differ(const std::uint8_t* a, const std::uint8_t* b) {
+        static_assert(Size >= 16);
+        Lanes differ = Vector(a) ^ Vector(b);
+        for (int at = 16; at + 16 <= Size; at += 16) differ |= Vector(a + at) ^ Vector(b + at);
+        if (Size % 16) differ |= Vector(a + Size - 16) ^ Vector(b + Size - 16);
+        return differ;
     }
-    // The index of the first byte where two 8-byte words differ, from their
-    // exclusive or (not zero).
-    static int FirstDifference(std::uint64_t differ) {
-        if constexpr (std::endian::native == std::endian::little) return std::countr_zero(differ) / 8;
-        else return std::countl_zero(differ) / 8;
-    }
-    // The index of the first byte where a and b differ among the first `Size`
-    // (a multiple of 8), `Size` when none.
+    // Whether the first `Size` bytes of a and b are equal (Size 16 or more).
     template <int Size>
-    static int FirstDifference(const std::uint8_t* a, const std::uint8_t* b) {
-        static_assert(Size % 8 == 0);
-        for (int at = 0; at < Size; at += 8) {
-            if (Word(a + at) != Word(b + at)) return at + FirstDifference(Word(a + at) ^ Word(b + at));
-        }
-        return Size;
+    [[gnu::always_inline]] static bool Same(const std::uint8_t* a, const std::uint8_t* b) {
+        return Zero(Differ<Size>(a, b));
     }
-
+    template <typename T>
+    static const std::uint8_t* Bytes(const T& record) {
+        return reinterpret_cast<const std::uint8_t*>(&record);
+    }
     // Adds the `n` tiles at `tiles` to a tally, a tile's one-hot row at a
     // time, so that no count waits on the one before, as it would in memory
     // (a sorted list repeats codes).
@@ -194,6 +178,16 @@ private:
         sum.low = low;
         sum.high = high;
         total -= n;
+    }
+    // The row of a tile, or of no tile.
+    static int Slot(std::uint8_t tile) { return tile < CARD_KINDS ? tile : CARD_KINDS; }
+    static constexpr int kNoTile = kSlots;
+    // Takes the tile of row `out` out of the tally and puts that of row `in`
+    // in (either may be kNoTile), with no branch.
+    [[gnu::always_inline]] static void Swap(int out, int in, Tally& sum, int& total) {
+        sum.low += Vector(kOneHot.rows[in]) - Vector(kOneHot.rows[out]);
+        sum.high += Vector(kOneHot.rows[in] + 16) - Vector(kOneHot.rows[out] + 16);
+        total += (in != kNoTile) - (out != kNoTile);
     }
     // Replaces the kept tiles of a part, `keptTiles` of `kept`, by the
     // `tiles` of `live` in the tally; both agree on their first `same`.
@@ -245,7 +239,7 @@ private:
     // The undrawn wall, from the index of the next draw (108 or more when
     // none is left). It never changes after the deal, so the whole wall is
     // compared at once and a draw takes the tiles drawn since out.
-    void RefreshWall(const CGameLogical& logic, Tally& sum, int& total) {
+    [[gnu::always_inline]] void RefreshWall(const CGameLogical& logic, Tally& sum, int& total) {
         const std::uint8_t* wall = logic.GetCardBuf();
         const int at = std::min<int>(logic.m_nCountAllot, ALL_CARD_COUNT);
         if (Same<ALL_CARD_COUNT>(wall, wall_.data())) {
@@ -264,75 +258,103 @@ private:
         wallAt_ = at;
     }
 
-    // A seat's discards: usually unchanged, or one more at the end.
-    void RefreshDiscards(const CGameLogical& logic, std::uint8_t seat, Tally& sum, int& total) {
-        const std::uint8_t* discards = logic.GetTableCards(seat);
-        const int thrown = Thrown(logic, seat);
-        int& seen = discardsSeen_[seat];
-        std::uint8_t* copy = discardCopy_[seat].data();
-        if (thrown == seen && Same<TABLE_CARD_SIZE>(discards, copy)) return;
-        Replace(copy, seen, discards, thrown, FirstDifference<TABLE_CARD_SIZE>(discards, copy), sum, total);
-        std::memcpy(copy, discards, TABLE_CARD_SIZE);
-        seen = thrown;
-    }
-
-    // What CountSeat reads of a seat, as it was at the last check: the drawn
-    // tile and the suit lists, whether the seat had won, and the melds. The
-    // kept records start as no drawn tile, empty lists and no melds, so the
-    // first check counts every part that holds a tile.
-    static constexpr size_t kTilesAt = offsetof(PLAYER_DATA, nMoCard);
-    static constexpr int kTilesSize = static_cast<int>(offsetof(PLAYER_DATA, bCanChoose) - kTilesAt);
-    static_assert(offsetof(PLAYER_DATA, ShouCard) == kTilesAt + 1);
+    // What CountSeat reads of a seat, and its discards, as they were at the
+    // last check: the suit lists, the drawn tile and whether the seat had
+    // won (a seat that has won counts no drawn tile), the melds and the
+    // discard list. The kept records start as empty lists, no drawn tile,
+    // no melds and no discards, so the first check counts every part that
+    // holds a tile.
+    static constexpr int kListsSize = SUIT_LIST_COUNT * CARD_LIST_SIZE;
+    static_assert(sizeof(PLAYER_DATA::ShouCard) == kListsSize);
     static_assert(CARD_LIST_SIZE == 15, "a list is read as two overlapping 8-byte words");
     struct SeatRecords {
-        std::uint8_t tiles[kTilesSize];  // the drawn tile and the suit lists
-        bool won;
-        STAND_CARD stand;
+        alignas(16) std::uint8_t lists[kListsSize];
+        alignas(16) std::uint8_t discards[TABLE_CARD_SIZE];
+        alignas(16) STAND_CARD stand;
+        std::uint8_t drawn;
+        std::uint8_t won;
+        int thrown;  // of the discards, the first `thrown` are counted
     };
 
-    // Brings a seat's changed parts up to date in the tally.
-    void RefreshSeat(const CGameLogical& logic, std::uint8_t seat, Tally& sum, int& total) {
+    // Brings a seat's changed parts up to date in the tally: the drawn tile,
+    // each list that changed (usually one or two, a tile in or out), the
+    // melds, and the discards (usually unchanged or one longer).
+    [[gnu::always_inline]] void RefreshSeat(const CGameLogical& logic, std::uint8_t seat, Tally& sum, int& total) {
         const PLAYER_DATA& player = logic.GetPlayerData()[seat];
         SeatRecords& kept = seatRecords_[seat];
+        const std::uint8_t* lists = player.ShouCard[0];
         const STAND_CARD& stand = logic.GetStandCard()[seat];
-        const auto* tiles = reinterpret_cast<const std::uint8_t*>(&player) + kTilesAt;
-        const bool won = logic.m_bHu[seat] != 0;
-        const bool sameStand = Same<sizeof(STAND_CARD)>(reinterpret_cast<const std::uint8_t*>(&stand),
-                                                        reinterpret_cast<const std::uint8_t*>(&kept.stand));
+        const std::uint8_t* discards = logic.GetTableCards(seat);
+        const Lanes listsDiffer = Differ<kListsSize>(lists, kept.lists);
+        const Lanes meldsDiffer = Differ<sizeof(STAND_CARD)>(Bytes(stand), Bytes(kept.stand));
+        const Lanes discardsDiffer = Differ<TABLE_CARD_SIZE>(discards, kept.discards);
+        const std::uint8_t won = logic.m_bHu[seat];
+        const int thrown = Thrown(logic, seat);
+        const bool drawnChanged = player.nMoCard != kept.drawn || won != kept.won;
         // Most seats are untouched by a step: one look at all they hold.
-        if (won == kept.won && sameStand && Same<kTilesSize>(tiles, kept.tiles)) return;
-        for (int suit = 0; suit < SUIT_LIST_COUNT; ++suit) {
-            const std::uint8_t* list = player.ShouCard[suit];
-            std::uint8_t* keptList = kept.tiles + 1 + suit * CARD_LIST_SIZE;
-            if (Same<CARD_LIST_SIZE>(list, keptList)) continue;
-            // The first tile that differs: in bytes 1 to 7 (past the count)
-            // or in bytes 8 to 14.
-            int same = CARD_LIST_SIZE - 1;
-            const std::uint64_t front = (Word(list) ^ Word(keptList)) & ~LowByte();
-            const std::uint64_t back = Word(list + 7) ^ Word(keptList + 7);
-            if (front != 0) same = FirstDifference(front) - 1;
-            else if (back != 0) same = 7 + FirstDifference(back) - 1;
-            Replace(keptList + 1, ListTiles(keptList), list + 1, ListTiles(list), same, sum, total);
-            std::memcpy(keptList, list, CARD_LIST_SIZE);
+        if (Zero(listsDiffer | meldsDiffer | discardsDiffer) && !drawnChanged && thrown == kept.thrown) return;
+
+        if (drawnChanged) {
+            const int was = !kept.won && kept.drawn != INVALID_CARD ? Slot(kept.drawn) : kNoTile;
+            const int now = !won && player.nMoCard != INVALID_CARD ? Slot(player.nMoCard) : kNoTile;
+            Swap(was, now, sum, total);
+            kept.drawn = player.nMoCard;
+            kept.won = won;
         }
-        const std::uint8_t keptDrawn = !kept.won && kept.tiles[0] != INVALID_CARD ? kept.tiles[0] : kNone;
-        const std::uint8_t drawn = !won && player.nMoCard != INVALID_CARD ? player.nMoCard : kNone;
-        if (drawn != keptDrawn) {
-            if (keptDrawn != kNone) Take(&keptDrawn, 1, sum, total);
-            if (drawn != kNone) Add(&drawn, 1, sum, total);
+        if (!Zero(listsDiffer)) {
+            for (int suit = 0; suit < SUIT_LIST_COUNT; ++suit) {
+                const std::uint8_t* list = lists + suit * CARD_LIST_SIZE;
+                const std::uint8_t* keptList = kept.lists + suit * CARD_LIST_SIZE;
+                // Bytes 1 to 7 (past the count) and 8 to 14.
+                const std::uint64_t front = (Word(list) ^ Word(keptList)) & ~LowByte();
+                const std::uint64_t back = Word(list + 7) ^ Word(keptList + 7);
+                if (front == 0 && back == 0 && list[0] == keptList[0]) continue;
+                int same = CARD_LIST_SIZE - 1;
+                if (front != 0) same = FirstDifference(front) - 1;
+                else if (back != 0) same = 7 + FirstDifference(back) - 1;
+                Replace(keptList + 1, ListTiles(keptList), list + 1, ListTiles(list), same, sum, total);
+            }
+            std::memcpy(kept.lists, lists, kListsSize);
         }
-        kept.tiles[0] = player.nMoCard;
-        kept.won = won;
-        if (!sameStand) {
+        if (!Zero(meldsDiffer)) {
             Melds(kept.stand, -1, sum, total);
             Melds(stand, +1, sum, total);
             std::memcpy(&kept.stand, &stand, sizeof stand);
         }
+        if (thrown != kept.thrown || !Zero(discardsDiffer)) {
+            const int seen = kept.thrown;
+            const int same = FirstDifference<TABLE_CARD_SIZE>(discards, kept.discards);
+            if (same >= seen && thrown == seen + 1) Swap(kNoTile, Slot(discards[seen]), sum, total);
+            else Replace(kept.discards, seen, discards, thrown, same, sum, total);
+            std::memcpy(kept.discards, discards, TABLE_CARD_SIZE);
+            kept.thrown = thrown;
+        }
     }
-    // No drawn tile counted: the seat holds none or has won.
-    static constexpr std::uint8_t kNone = INVALID_CARD;
+
+    static std::uint64_t Word(const std::uint8_t* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    }
+    // The byte of a word read first.
     static constexpr std::uint64_t LowByte() {
         return std::endian::native == std::endian::little ? 0xffull : 0xffull << 56;
+    }
+    // The index of the first byte where two words differ, from their
+    // exclusive or (not zero).
+    static int FirstDifference(std::uint64_t differ) {
+        if constexpr (std::endian::native == std::endian::little) return std::countr_zero(differ) / 8;
+        else return std::countl_zero(differ) / 8;
+    }
+    // The index of the first byte where a and b differ among the first
+    // `Size` (a multiple of 8), `Size` when none.
+    template <int Size>
+    static int FirstDifference(const std::uint8_t* a, const std::uint8_t* b) {
+        static_assert(Size % 8 == 0);
+        for (int at = 0; at < Size; at += 8) {
+            if (Word(a + at) != Word(b + at)) return at + FirstDifference(Word(a + at) ^ Word(b + at));
+        }
+        return Size;
     }
 
     // Adds (sign +1) or takes out (-1) the tiles of a seat's melds.
@@ -349,11 +371,9 @@ private:
 
     std::array<SeatRecords, GAME_PLAYER> seatRecords_ = [] {
         std::array<SeatRecords, GAME_PLAYER> records{};
-        for (SeatRecords& r : records) r.tiles[0] = INVALID_CARD;
+        for (SeatRecords& r : records) r.drawn = INVALID_CARD;
         return records;
     }();
-    std::array<int, GAME_PLAYER> discardsSeen_{};
-    std::array<std::array<std::uint8_t, TABLE_CARD_SIZE>, GAME_PLAYER> discardCopy_{};
     std::array<std::uint8_t, ALL_CARD_COUNT> wall_{};
     int wallAt_ = ALL_CARD_COUNT;  // the kept wall's undrawn part starts here
     Tally sum_{};                  // the counts of every kept part and of the won tiles
