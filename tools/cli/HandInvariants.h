@@ -266,7 +266,7 @@ private:
     // holds a tile.
     static constexpr int kListsSize = SUIT_LIST_COUNT * CARD_LIST_SIZE;
     static_assert(sizeof(PLAYER_DATA::ShouCard) == kListsSize);
-    static_assert(CARD_LIST_SIZE == 15, "a list is read as two overlapping 8-byte words");
+    static_assert(kListsSize > 64 && kListsSize <= 80, "the lists are read in five 16-byte pieces");
     struct SeatRecords {
         alignas(16) std::uint8_t lists[kListsSize];
         alignas(16) std::uint8_t discards[TABLE_CARD_SIZE];
@@ -302,16 +302,21 @@ private:
             kept.won = won;
         }
         if (!Zero(listsDiffer)) {
-            for (int suit = 0; suit < SUIT_LIST_COUNT; ++suit) {
+            // A bit per byte of the lists that differs, bytes 0-63 and 64-74.
+            const std::uint64_t low = Differing(lists, kept.lists) | Differing(lists + 16, kept.lists + 16) << 16 |
+                                      static_cast<std::uint64_t>(Differing(lists + 32, kept.lists + 32)) << 32 |
+                                      static_cast<std::uint64_t>(Differing(lists + 48, kept.lists + 48)) << 48;
+            const std::uint64_t high = Differing(lists + kListsSize - 16, kept.lists + kListsSize - 16) >> (80 - kListsSize);
+            unsigned changed = 0;
+            for (int suit = 0; suit < SUIT_LIST_COUNT; ++suit)
+                changed |= static_cast<unsigned>(Window(low, high, suit * CARD_LIST_SIZE) != 0) << suit;
+            for (; changed != 0; changed &= changed - 1) {
+                const int suit = std::countr_zero(changed);
+                // Bit 0 is the list's count, the others its tiles.
+                const unsigned differ = Window(low, high, suit * CARD_LIST_SIZE) >> 1;
+                const int same = differ != 0 ? std::countr_zero(differ) : CARD_LIST_SIZE - 1;
                 const std::uint8_t* list = lists + suit * CARD_LIST_SIZE;
                 const std::uint8_t* keptList = kept.lists + suit * CARD_LIST_SIZE;
-                // Bytes 1 to 7 (past the count) and 8 to 14.
-                const std::uint64_t front = (Word(list) ^ Word(keptList)) & ~LowByte();
-                const std::uint64_t back = Word(list + 7) ^ Word(keptList + 7);
-                if (front == 0 && back == 0 && list[0] == keptList[0]) continue;
-                int same = CARD_LIST_SIZE - 1;
-                if (front != 0) same = FirstDifference(front) - 1;
-                else if (back != 0) same = 7 + FirstDifference(back) - 1;
                 Replace(keptList + 1, ListTiles(keptList), list + 1, ListTiles(list), same, sum, total);
             }
             std::memcpy(kept.lists, lists, kListsSize);
@@ -336,9 +341,22 @@ private:
         std::memcpy(&w, p, 8);
         return w;
     }
-    // The byte of a word read first.
-    static constexpr std::uint64_t LowByte() {
-        return std::endian::native == std::endian::little ? 0xffull : 0xffull << 56;
+    // A bit per byte of the 16 at a and b, set where they differ.
+    [[gnu::always_inline]] static std::uint32_t Differing(const std::uint8_t* a, const std::uint8_t* b) {
+#if defined(__SSE2__)
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+        return ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xffffu;
+#else
+        std::uint32_t bits = 0;
+        for (int i = 0; i < 16; ++i) bits |= static_cast<std::uint32_t>(a[i] != b[i]) << i;
+        return bits;
+#endif
+    }
+    // The 15 bits from bit `start` (below 64) of a map kept in two words.
+    static unsigned Window(std::uint64_t low, std::uint64_t high, int start) {
+        const std::uint64_t bits = start + CARD_LIST_SIZE <= 64 ? low >> start : (low >> start) | (high << (64 - start));
+        return static_cast<unsigned>(bits) & 0x7fffu;
     }
     // The index of the first byte where two words differ, from their
     // exclusive or (not zero).
