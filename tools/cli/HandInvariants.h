@@ -268,7 +268,7 @@ private:
     static_assert(sizeof(PLAYER_DATA::ShouCard) == kListsSize);
     static_assert(kListsSize > 64 && kListsSize <= 80, "the lists are read in five 16-byte pieces");
     struct SeatRecords {
-        alignas(16) std::uint8_t lists[kListsSize];
+        alignas(16) std::uint8_t lists[80];  // the lists, and bytes to read a whole 16 from the last
         alignas(16) std::uint8_t discards[TABLE_CARD_SIZE];
         alignas(16) STAND_CARD stand;
         std::uint8_t drawn;
@@ -317,7 +317,8 @@ private:
                 const int same = differ != 0 ? std::countr_zero(differ) : CARD_LIST_SIZE - 1;
                 const std::uint8_t* list = lists + suit * CARD_LIST_SIZE;
                 const std::uint8_t* keptList = kept.lists + suit * CARD_LIST_SIZE;
-                Replace(keptList + 1, ListTiles(keptList), list + 1, ListTiles(list), same, sum, total);
+                if (!OneInOrOut(list, keptList, same, sum, total))
+                    Replace(keptList + 1, ListTiles(keptList), list + 1, ListTiles(list), same, sum, total);
             }
             std::memcpy(kept.lists, lists, kListsSize);
         }
@@ -373,6 +374,40 @@ private:
             if (Word(a + at) != Word(b + at)) return at + FirstDifference(Word(a + at) ^ Word(b + at));
         }
         return Size;
+    }
+
+    // A list that differs from its kept copy from tile `same` on usually has
+    // one tile put in there or taken out there, the tiles after it moved
+    // by one: when the tiles show that, the one tile is booked (with no loop
+    // over the rest) and the answer is true.
+    static bool OneInOrOut(const std::uint8_t* list, const std::uint8_t* keptList, int same, Tally& sum, int& total) {
+#if defined(__SSE2__)
+        const int was = ListTiles(keptList), now = ListTiles(list);
+        // The bits of bytes [from, to) of a list.
+        const auto bytes = [](int from, int to) { return to > from ? (1u << to) - (1u << from) : 0u; };
+        // Byte b is a list's count for b = 0 and its tile b - 1 above.
+        const __m128i live = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list));
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keptList));
+        if (now == was + 1 && same < now) {
+            // Live tile i + 1 is kept tile i for every i from `same` on.
+            const unsigned moved = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(live, _mm_slli_si128(old, 1))));
+            const unsigned wanted = bytes(2 + same, 1 + now);
+            if ((moved & wanted) != wanted) return false;
+            Swap(kNoTile, Slot(list[1 + same]), sum, total);
+            return true;
+        }
+        if (now + 1 == was && same < was) {
+            // Live tile i is kept tile i + 1 for every i from `same` on.
+            const unsigned moved = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(live, _mm_srli_si128(old, 1))));
+            const unsigned wanted = bytes(1 + same, 1 + now);
+            if ((moved & wanted) != wanted) return false;
+            Swap(Slot(keptList[1 + same]), kNoTile, sum, total);
+            return true;
+        }
+#else
+        (void)list, (void)keptList, (void)same, (void)sum, (void)total;
+#endif
+        return false;
     }
 
     // Adds (sign +1) or takes out (-1) the tiles of a seat's melds.
