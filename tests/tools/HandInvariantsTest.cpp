@@ -305,7 +305,7 @@ TEST(TileLedger, EveryAnswerIsThatOfAFreshCount) {
                         // A tile moved to the end of another seat's list.
                         auto& from = player.ShouCard[pick(3)];
                         auto& to = logic.GetPlayerData()[(seat + 1) % GAME_PLAYER].ShouCard[pick(3)];
-                        if (from[0] == 0 || to[0] >= CARD_LIST_SIZE - 1) break;
+                        if (from[0] == 0 || from[0] >= CARD_LIST_SIZE || to[0] >= CARD_LIST_SIZE - 1) break;
                         spoil(to[to[0] + 1], from[from[0]]);
                         spoil(to[0], to[0] + 1);
                         spoil(from[0], from[0] - 1);
