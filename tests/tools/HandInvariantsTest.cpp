@@ -1,9 +1,12 @@
 // The invariants simulate and the random-play tests check after every step:
 // the tile ledger finds a tile too many, too few or invalid wherever it is,
 // also in the parts it counts from what it saw before (the undrawn wall, the
-// older discards), and the score balance.
+// older discards, the lists, melds and drawn tiles of the last check), and
+// the score balance.
+#include <cstring>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "Classes/Logic/GameLogical.h"
 #include "engine/base/Log.h"
 #include "engine/settings/SettingsStore.h"
+#include "tests/common/RandomPlay.h"
 #include "tools/cli/HandInvariants.h"
 #include "tools/cli/Replay.h"
 
@@ -43,11 +47,25 @@ struct Played {
     invariants::TileLedger ledger;
 };
 
+// A sound change: seat 1's last tile of its first list that holds one
+// moved to its drawn tile.
+void GiveSeatOneADrawnTile(CGameLogical& l) {
+    PLAYER_DATA& p = l.GetPlayerData()[1];
+    for (auto& list : p.ShouCard) {
+        if (list[0] > 2) {
+            p.nMoCard = list[list[0]];
+            --list[0];
+            return;
+        }
+    }
+}
+
 TEST(TileLedger, FindsEveryMisplacedTile) {
     struct Case {
         const char* name;
         void (*spoil)(CGameLogical&);
         const char* report;  // a part of the report
+        void (*prepare)(CGameLogical&) = nullptr;  // a sound change checked before the spoil
     } cases[] = {
         {"undrawn wall tile changed", [](CGameLogical& l) { l.GetCardBuf()[107] = l.GetCardBuf()[107] == 0 ? 1 : 0; }, " x5; "},
         {"old discard changed", [](CGameLogical& l) {
@@ -83,6 +101,60 @@ TEST(TileLedger, FindsEveryMisplacedTile) {
              stand.nStandCard[0] = 4;
              stand.nStandCount = 1;
          }, "code 4 x7; "},
+        {"discard before the last changed", [](CGameLogical& l) {
+             for (std::uint8_t seat = 1; seat < GAME_PLAYER; ++seat) {
+                 if (l.GetNumTableCards(seat) > 1) {
+                     std::uint8_t& d = l.GetTableCards(seat)[l.GetNumTableCards(seat) - 2];
+                     d = d == 26 ? 25 : static_cast<std::uint8_t>(d + 1);
+                     return;
+                 }
+             }
+         }, " x5; "},
+        {"meld changed", [](CGameLogical& l) {
+             STAND_CARD& stand = l.GetStandCard()[1];
+             stand.nStandType[0] = STAND_PENG;
+             stand.nStandCard[0] = 4;
+             stand.nStandCount = 1;
+         }, "code 4 x7; "},
+        // The drawn tile put into a list moves the tiles after it by one
+        // place, and one taken out to the drawn tile moves them back; a
+        // changed tile among those is a fault of its own.
+        {"drawn tile put in a list, the next one changed", [](CGameLogical& l) {
+             PLAYER_DATA& p = l.GetPlayerData()[1];
+             for (auto& list : p.ShouCard) {
+                 if (list[0] > 1 && list[0] < CARD_LIST_SIZE - 1 && p.nMoCard != INVALID_CARD) {
+                     std::memmove(list + 2, list + 1, list[0]);
+                     ++list[0];
+                     list[1] = p.nMoCard;
+                     p.nMoCard = INVALID_CARD;
+                     list[2] = list[2] == 26 ? 25 : static_cast<std::uint8_t>(list[2] + 1);
+                     return;
+                 }
+             }
+         }, " x5; ", GiveSeatOneADrawnTile},
+        {"tile taken out to the drawn tile, the next one changed", [](CGameLogical& l) {
+             PLAYER_DATA& p = l.GetPlayerData()[2];
+             for (auto& list : p.ShouCard) {
+                 if (list[0] > 2 && p.nMoCard == INVALID_CARD) {
+                     p.nMoCard = list[1];
+                     std::memmove(list + 1, list + 2, static_cast<size_t>(list[0] - 1));
+                     --list[0];
+                     list[1] = list[1] == 26 ? 25 : static_cast<std::uint8_t>(list[1] + 1);
+                     return;
+                 }
+             }
+         }, " x5; "},
+        {"seat with a drawn tile marked as won", [](CGameLogical& l) { l.m_bHu[1] = 1; }, " x3; ", GiveSeatOneADrawnTile},
+        {"list count raised over a stale tile", [](CGameLogical& l) {
+             for (auto& list : l.GetPlayerData()[0].ShouCard) {
+                 if (list[0] > 0 && list[0] < CARD_LIST_SIZE - 1) {
+                     list[list[0] + 1] = list[list[0]];
+                     ++list[0];
+                     return;
+                 }
+             }
+         }, " x5; "},
+        {"undrawn wall tile invalid", [](CGameLogical& l) { l.GetCardBuf()[100] = 99; }, "invalid tile in wall; "},
         {"discard lost", [](CGameLogical& l) {
              for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
                  if (l.GetNumTableCards(seat) > 1) {
@@ -96,6 +168,12 @@ TEST(TileLedger, FindsEveryMisplacedTile) {
     for (const Case& c : cases) {
         Played p;
         ASSERT_GE(p.logic.GetNumTableCards(0) + p.logic.GetNumTableCards(1), 2) << c.name;
+        if (c.prepare) {
+            c.prepare(p.logic);
+            ASSERT_NE(p.logic.GetPlayerData()[1].nMoCard, INVALID_CARD) << c.name;
+            p.ledger.BeforeStep(p.logic);
+            ASSERT_EQ(p.ledger.AfterStep(p.logic), "") << c.name;
+        }
         c.spoil(p.logic);
         p.ledger.BeforeStep(p.logic);
         const std::string report = p.ledger.AfterStep(p.logic);
@@ -125,6 +203,128 @@ TEST(TileLedger, ASoundHandStaysSoundToItsEnd) {
         ASSERT_EQ(invariants::ScoreImbalance(p.logic), 0);
     }
     EXPECT_EQ(p.logic.GetEndReason(), END_NO_CARD);
+}
+
+// Changes that keep every tile in one place are no fault, however they
+// move tiles between the parts the ledger keeps.
+TEST(TileLedger, TilesMovedBetweenPartsStaySound) {
+    struct Case {
+        const char* name;
+        void (*move)(CGameLogical&);
+    } cases[] = {
+        {"a tile moved between two lists of one seat", [](CGameLogical& l) {
+             PLAYER_DATA& p = l.GetPlayerData()[1];
+             for (auto& list : p.ShouCard) {
+                 if (list[0] > 0) {
+                     const std::uint8_t tile = list[list[0]];
+                     CGameLogical::ListDelete(list, tile);
+                     CGameLogical::ListInsert(p.ShouCard[4], tile);
+                     return;
+                 }
+             }
+         }},
+        {"a tile moved from a list to another seat's drawn tile", [](CGameLogical& l) {
+             const std::uint8_t current = l.m_nCurrentChair;
+             const std::uint8_t other = static_cast<std::uint8_t>((current + 1) % GAME_PLAYER);
+             for (auto& list : l.GetPlayerData()[other].ShouCard) {
+                 if (list[0] > 0 && l.GetPlayerData()[other].nMoCard == INVALID_CARD) {
+                     l.GetPlayerData()[other].nMoCard = list[1];
+                     CGameLogical::ListDelete(list, list[1]);
+                     return;
+                 }
+             }
+         }},
+        {"the drawn part of the wall changed", [](CGameLogical& l) { l.GetCardBuf()[0] = l.GetCardBuf()[0] == 0 ? 1 : 0; }},
+        {"two discards swapped", [](CGameLogical& l) {
+             std::uint8_t* d = l.GetTableCards(0);
+             std::swap(d[0], d[l.GetNumTableCards(0) - 1]);
+         }},
+    };
+    for (const Case& c : cases) {
+        Played p;
+        c.move(p.logic);
+        p.ledger.BeforeStep(p.logic);
+        EXPECT_EQ(p.ledger.AfterStep(p.logic), "") << c.name;
+        EXPECT_EQ(p.ledger.Describe(p.logic), "") << c.name;
+    }
+}
+
+// Seeded hands played to their end; after every step a copy of the ledger
+// sees the hand with a few bytes spoiled anywhere it counts (list tiles and
+// counts, drawn tiles, melds, discards, the wall and the next draw, the tile
+// on offer), then restored. Every answer must be that of a fresh count of
+// every part, at the step of the spoil and at the step after.
+TEST(TileLedger, EveryAnswerIsThatOfAFreshCount) {
+    engine::SetLogToStandardError(false);
+    std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::OpenInMemory();
+    std::mt19937 random(2024);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    int faults = 0;
+    for (int hand = 0; hand < 40; ++hand) {
+        CountingLogicHost host;
+        CGameLogical logic;
+        logic.SetSettingsStore(store.get());
+        logic.SetHost(&host);
+        logic.OnInit(hand % 2 == 0, false, true, GFXY_JIAJIAYOU);
+        logic.Random().SetSeed(static_cast<std::uint32_t>(1000 + hand));
+        logic.OnTableStatusToPlaying();
+        logic.OnSceneStatusToPlaying(0, 1);
+        invariants::TileLedger ledger;
+        ledger.BeforeStep(logic);
+        ASSERT_EQ(ledger.AfterStep(logic), "");
+        for (int step = 0; step < 600 && logic.sysPhase != PhaseSetOver; ++step) {
+            const testing_logic::Move move = testing_logic::ChooseMove(logic, random, 0);
+            const std::uint8_t payload[COMMAND_PAYLOAD_SIZE] = {move.byte0};
+            ledger.BeforeStep(logic);
+            logic.OnGameMessage(move.seat, move.command, payload, COMMAND_PAYLOAD_SIZE);
+
+            invariants::TileLedger probe = ledger;
+            struct Spoil {
+                std::uint8_t* at;
+                std::uint8_t was;
+            };
+            std::vector<Spoil> spoils;
+            auto spoil = [&](std::uint8_t& byte, int value) {
+                spoils.push_back({&byte, byte});
+                byte = static_cast<std::uint8_t>(value);
+            };
+            const int tile = pick(10) == 0 ? 27 + pick(229) : pick(CARD_KINDS);
+            const int seat = pick(GAME_PLAYER);
+            PLAYER_DATA& player = logic.GetPlayerData()[seat];
+            for (int n = 1 + pick(3); n > 0; --n) {
+                switch (pick(9)) {
+                    case 0: spoil(player.ShouCard[pick(SUIT_LIST_COUNT)][1 + pick(CARD_LIST_SIZE - 1)], tile); break;
+                    case 1: spoil(player.ShouCard[pick(SUIT_LIST_COUNT)][0], pick(CARD_LIST_SIZE + 2)); break;
+                    case 2: spoil(player.nMoCard, pick(4) == 0 ? INVALID_CARD : tile); break;
+                    case 3: spoil(reinterpret_cast<std::uint8_t*>(&logic.GetStandCard()[seat])[pick(sizeof(STAND_CARD))], pick(6)); break;
+                    case 4: spoil(logic.GetTableCards(static_cast<std::uint8_t>(seat))[pick(TABLE_CARD_SIZE)], tile); break;
+                    case 5: spoil(logic.GetCardBuf()[pick(ALL_CARD_COUNT)], tile); break;
+                    case 6: spoil(logic.m_nCountAllot, pick(ALL_CARD_COUNT + 3)); break;
+                    case 7: spoil(logic.m_OutCard.nCard, pick(4) == 0 ? INVALID_CARD : tile); break;
+                    default: {
+                        // A tile moved to the end of another seat's list.
+                        auto& from = player.ShouCard[pick(3)];
+                        auto& to = logic.GetPlayerData()[(seat + 1) % GAME_PLAYER].ShouCard[pick(3)];
+                        if (from[0] == 0 || from[0] >= CARD_LIST_SIZE || to[0] >= CARD_LIST_SIZE - 1) break;
+                        spoil(to[to[0] + 1], from[from[0]]);
+                        spoil(to[0], to[0] + 1);
+                        spoil(from[0], from[0] - 1);
+                    }
+                }
+            }
+            const std::string context = "hand " + std::to_string(hand) + " step " + std::to_string(step);
+            const std::string spoiled = probe.AfterStep(logic);
+            ASSERT_EQ(spoiled, probe.Describe(logic)) << context;
+            faults += !spoiled.empty();
+            for (auto s = spoils.rbegin(); s != spoils.rend(); ++s) *s->at = s->was;
+            probe.BeforeStep(logic);
+            ASSERT_EQ(probe.AfterStep(logic), probe.Describe(logic)) << context << ", restored";
+            ASSERT_EQ(ledger.AfterStep(logic), "") << context;
+        }
+        EXPECT_EQ(logic.sysPhase, PhaseSetOver) << "hand " << hand;
+    }
+    // Most spoils change what is counted.
+    EXPECT_GT(faults, 1000);
 }
 
 // Plays a fixture with the ledger checked after every step; the ledger's

@@ -5,19 +5,25 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Classes/Logic/GameLogical.h"
 
 namespace invariants {
 
-// Row k: a 1 in byte k of the 32, the count of one tile of code k.
+// Row k: a 1 in byte k of the 32 (the count of one tile in slot k of the
+// tile ledger); row 32, all zeros, is no tile.
 struct OneHotRows {
-    alignas(16) std::uint8_t rows[32][32];
+    alignas(16) std::uint8_t rows[33][32];
     constexpr OneHotRows() : rows{} {
         for (int k = 0; k < 32; ++k) rows[k][k] = 1;
     }
@@ -27,70 +33,76 @@ inline constexpr OneHotRows kOneHot{};
 // Every physical tile in exactly one place. Winners of one step share the
 // won tile (each holds it as its drawn tile, and the tile on offer may show
 // it when the win ended the hand); it is counted once.
+//
+// A step moves few tiles, so the ledger keeps a copy of every part it counts
+// (the undrawn wall, each seat's lists, drawn tile and melds, each discard
+// list) with the counts of those copies summed. Each check compares the parts
+// with their copies and, for a part that differs, takes the copy's tiles out
+// of the sum and the part's tiles in, from the first byte where they differ.
+// The sum then holds the counts of the hand as it is, whatever changed it.
 class TileLedger {
-    // A count per tile code, one for every byte above 26, and padding.
+    // A slot per tile code, one for every byte above 26, and padding.
     static constexpr int kSlots = 32;
-    // Counts of one kind for every source, so that sums of sources vectorise.
-    using Counts = std::array<std::uint16_t, kSlots>;
+    // Sixteen 8-bit lanes (a vector of the compiler's, in registers).
+    typedef std::uint8_t Lanes __attribute__((vector_size(16)));
+    // A count per slot, modulo 256, in two vectors: slots 0-15 and 16-31.
+    struct Tally {
+        Lanes low, high;
+    };
 
 public:
-    void BeforeStep(const CGameLogical& logic) {
-        for (int seat = 0; seat < GAME_PLAYER; ++seat) wonBefore_[seat] = logic.m_bHu[seat];
-    }
+    void BeforeStep(const CGameLogical& logic) { std::memcpy(wonBefore_.data(), logic.m_bHu, GAME_PLAYER); }
     // Returns an empty string when every code is there exactly four times.
     std::string AfterStep(const CGameLogical& logic) {
-        bool wallCounted = false;
         int newWinners = 0;
         std::uint8_t wonTile = INVALID_CARD;
         bool wonOnOffer = false;
-        for (int seat = 0; seat < GAME_PLAYER; ++seat) {
-            if (logic.m_bHu[seat] && !wonBefore_[seat]) {
-                ++newWinners;
-                wonTile = logic.GetPlayerData()[seat].nMoCard;
-                // A self-drawn win takes the drawn tile, not the one on offer
-                // (which may be an earlier discard of the same code that the
-                // winner let pass); a win on a discard or robbing a kong takes it.
-                const HU_CURT& record = logic.GetHuCurt()[seat];
-                bool robbed = false;
-                for (int m = 1; m < record.nMethodCount && m < MAX_HU_METHOD; ++m) robbed |= record.nMethod[m] == METHOD_QIANG_GANG;
-                wonOnOffer |= record.nState == HU_DIANPAO || robbed;
+        if (std::memcmp(wonBefore_.data(), logic.m_bHu, GAME_PLAYER) != 0) {
+            for (int seat = 0; seat < GAME_PLAYER; ++seat) {
+                if (logic.m_bHu[seat] && !wonBefore_[static_cast<size_t>(seat)]) {
+                    ++newWinners;
+                    wonTile = logic.GetPlayerData()[seat].nMoCard;
+                    // A self-drawn win takes the drawn tile, not the one on offer
+                    // (which may be an earlier discard of the same code that the
+                    // winner let pass); a win on a discard or robbing a kong takes it.
+                    const HU_CURT& record = logic.GetHuCurt()[seat];
+                    bool robbed = false;
+                    for (int m = 1; m < record.nMethodCount && m < MAX_HU_METHOD; ++m) robbed |= record.nMethod[m] == METHOD_QIANG_GANG;
+                    wonOnOffer |= record.nState == HU_DIANPAO || robbed;
+                }
             }
         }
-        if (newWinners > 0) wonTiles_.push_back(wonTile);
+        Tally sum = sum_;
+        int total = total_;
+        if (newWinners > 0) {
+            wonTiles_.push_back(wonTile);
+            Add(&wonTile, 1, sum, total);
+        }
         lastStepWonTile_ = newWinners > 0 && wonOnOffer ? wonTile : INVALID_CARD;
 
-        // Counted by code, every byte above 26 in one extra slot: sound when
-        // the codes hold four each and that slot is empty. The undrawn wall,
-        // unchanged since the deal, is counted as the whole wall less what
-        // has been drawn of it, and each discard list and each seat from the
-        // counts of the last check while it is unchanged since (with the
-        // discards since added). (A step counts fewer than 700 tiles, so 16
-        // bits hold every count.)
-        // The counts of every discard list and seat part are kept summed, and
-        // a list or part that changed takes its old counts out of the sum and
-        // its new ones in (16-bit sums wrap alike both ways).
-        for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
-            RefreshDiscards(logic, seat);
-            RefreshSeat(logic, seat);
-        }
-        Counts copies = sum_;
-        if (WallKept(logic)) {
-            for (int code = 0; code < kSlots; ++code)
-                copies[static_cast<size_t>(code)] = static_cast<std::uint16_t>(copies[static_cast<size_t>(code)] + undrawn_[static_cast<size_t>(code)]);
-        } else {
-            wallCounted = true;
-        }
-        Count(logic, wallCounted, false, false, [&](std::uint8_t tile, const char*) {
-            ++copies[tile < CARD_KINDS ? tile : CARD_KINDS];
-        });
-        // Four of every code, none in the other slots.
-        unsigned off = 0;
-        for (int code = 0; code < kSlots; ++code) off |= copies[static_cast<size_t>(code)] ^ (code < CARD_KINDS ? 4u : 0u);
-        if (off == 0) return {};
+        RefreshWall(logic, sum, total);
+        for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) RefreshSeat(logic, seat, sum, total);
+        sum_ = sum;
+        total_ = total;
+        const std::uint8_t offer = logic.m_OutCard.nCard;
+        if (offer != INVALID_CARD && !(offer == lastStepWonTile_ && logic.sysPhase == PhaseSetOver)) Add(&offer, 1, sum, total);
 
-        // Only a broken ledger is described.
+        // Sound when the codes read four each and the other slots none, and
+        // 108 tiles were counted: a count that is right modulo 256 is at
+        // least right, so a total of exactly 108 leaves none above it.
+        const Tally& four = kFourOfEachCode;
+        if (total == kSlotsFilled && Zero((sum.low ^ four.low) | (sum.high ^ four.high))) return {};
+        return Describe(logic);
+    }
+
+    // The report of the hand as it is, counted afresh from every part: empty
+    // when sound, otherwise every invalid tile with its place and every code
+    // not there four times, with its count.
+    std::string Describe(const CGameLogical& logic) const {
+        std::array<int, kSlots> copies{};
         std::string where;
-        Count(logic, true, true, true, [&](std::uint8_t tile, const char* place) {
+        Count(logic, [&](std::uint8_t tile, const char* place) {
+            ++copies[tile < CARD_KINDS ? tile : CARD_KINDS];
             if (tile > MAX_CARD_CODE) where += std::string("invalid tile in ") + place + "; ";
         });
         for (int code = 0; code < CARD_KINDS; ++code) {
@@ -101,8 +113,90 @@ public:
     }
 
 private:
-    // Sixteen 8-bit lanes (a vector of the compiler's, in registers).
-    typedef std::uint8_t Lanes __attribute__((vector_size(16)));
+    static constexpr int kSlotsFilled = 4 * CARD_KINDS;
+
+    static inline const Tally kFourOfEachCode = [] {
+        std::uint8_t bytes[kSlots] = {};
+        for (int code = 0; code < CARD_KINDS; ++code) bytes[code] = 4;
+        Tally t;
+        std::memcpy(&t.low, bytes, 16);
+        std::memcpy(&t.high, bytes + 16, 16);
+        return t;
+    }();
+
+    static bool Zero(Lanes v) {
+        std::uint64_t halves[2];
+        std::memcpy(halves, &v, 16);
+        return (halves[0] | halves[1]) == 0;
+    }
+    static Lanes Vector(const std::uint8_t* p) {
+        Lanes v;
+        std::memcpy(&v, p, 16);
+        return v;
+    }
+    // The bytes that differ among the first `Size` of a and b (Size 16 or
+    // more), or'ed together: read in whole 16-byte vectors, the last one
+    // overlapping the one before, no library call and no branch per byte.
+    template <int Size>
+    [[gnu::always_inline]] static Lanes Differ(const std::uint8_t* a, const std::uint8_t* b) {
+        static_assert(Size >= 16);
+        Lanes differ = Vector(a) ^ Vector(b);
+        for (int at = 16; at + 16 <= Size; at += 16) differ |= Vector(a + at) ^ Vector(b + at);
+        if (Size % 16) differ |= Vector(a + Size - 16) ^ Vector(b + Size - 16);
+        return differ;
+    }
+    // Whether the first `Size` bytes of a and b are equal (Size 16 or more).
+    template <int Size>
+    [[gnu::always_inline]] static bool Same(const std::uint8_t* a, const std::uint8_t* b) {
+        return Zero(Differ<Size>(a, b));
+    }
+    template <typename T>
+    static const std::uint8_t* Bytes(const T& record) {
+        return reinterpret_cast<const std::uint8_t*>(&record);
+    }
+    // Adds the `n` tiles at `tiles` to a tally, a tile's one-hot row at a
+    // time, so that no count waits on the one before, as it would in memory
+    // (a sorted list repeats codes).
+    static void Add(const std::uint8_t* tiles, int n, Tally& sum, int& total) {
+        Lanes low = sum.low, high = sum.high;
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t* row = kOneHot.rows[tiles[i] < CARD_KINDS ? tiles[i] : CARD_KINDS];
+            low += Vector(row);
+            high += Vector(row + 16);
+        }
+        sum.low = low;
+        sum.high = high;
+        total += n;
+    }
+    static void Take(const std::uint8_t* tiles, int n, Tally& sum, int& total) {
+        Lanes low = sum.low, high = sum.high;
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t* row = kOneHot.rows[tiles[i] < CARD_KINDS ? tiles[i] : CARD_KINDS];
+            low -= Vector(row);
+            high -= Vector(row + 16);
+        }
+        sum.low = low;
+        sum.high = high;
+        total -= n;
+    }
+    // The row of a tile, or of no tile.
+    static int Slot(std::uint8_t tile) { return tile < CARD_KINDS ? tile : CARD_KINDS; }
+    static constexpr int kNoTile = kSlots;
+    // Takes the tile of row `out` out of the tally and puts that of row `in`
+    // in (either may be kNoTile), with no branch.
+    [[gnu::always_inline]] static void Swap(int out, int in, Tally& sum, int& total) {
+        sum.low += Vector(kOneHot.rows[in]) - Vector(kOneHot.rows[out]);
+        sum.high += Vector(kOneHot.rows[in] + 16) - Vector(kOneHot.rows[out] + 16);
+        total += (in != kNoTile) - (out != kNoTile);
+    }
+    // Replaces the kept tiles of a part, `keptTiles` of `kept`, by the
+    // `tiles` of `live` in the tally; both agree on their first `same`.
+    static void Replace(const std::uint8_t* kept, int keptTiles, const std::uint8_t* live, int tiles, int same,
+                        Tally& sum, int& total) {
+        same = std::min({same, keptTiles, tiles});
+        Take(kept + same, keptTiles - same, sum, total);
+        Add(live + same, tiles - same, sum, total);
+    }
 
     // Hands every tile of one seat's hand, melds and drawn tile, with its
     // place, to `add`.
@@ -110,7 +204,7 @@ private:
     static void CountSeat(const CGameLogical& logic, std::uint8_t seat, Add add) {
         const PLAYER_DATA& player = logic.GetPlayerData()[seat];
         for (const auto& list : player.ShouCard) {
-            const int n = list[0] < CARD_LIST_SIZE ? list[0] : CARD_LIST_SIZE - 1;
+            const int n = ListTiles(list);
             for (int i = 1; i <= n; ++i) add(list[i], "hand");
         }
         if (!logic.m_bHu[seat] && player.nMoCard != INVALID_CARD) add(player.nMoCard, "drawn tile");
@@ -122,208 +216,221 @@ private:
         }
     }
 
-    // Hands every tile of the hand, with its place, to `add` (the undrawn
-    // wall, the seats' tiles and the discards when asked).
+    // Hands every tile of the hand, with its place, to `add`.
     template <typename Add>
-    void Count(const CGameLogical& logic, bool withWall, bool withSeats, bool withDiscards, Add add) const {
+    void Count(const CGameLogical& logic, Add add) const {
         const std::uint8_t* wall = logic.GetCardBuf();
-        if (withWall) {
-            for (int i = logic.m_nCountAllot; i < ALL_CARD_COUNT; ++i) add(wall[i], "wall");
-        }
+        for (int i = logic.m_nCountAllot; i < ALL_CARD_COUNT; ++i) add(wall[i], "wall");
         for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
-            if (withSeats) CountSeat(logic, seat, add);
-            if (!withDiscards) continue;
+            CountSeat(logic, seat, add);
             const std::uint8_t* discards = logic.GetTableCards(seat);
-            const int thrown = logic.GetNumTableCards(seat) < TABLE_CARD_SIZE ? logic.GetNumTableCards(seat) : TABLE_CARD_SIZE;
-            for (int i = 0; i < thrown; ++i) add(discards[i], "discards");
+            for (int i = 0; i < Thrown(logic, seat); ++i) add(discards[i], "discards");
         }
         for (std::uint8_t tile : wonTiles_) add(tile, "won tile");
         const std::uint8_t offer = logic.m_OutCard.nCard;
         if (offer != INVALID_CARD && !(offer == lastStepWonTile_ && logic.sysPhase == PhaseSetOver)) add(offer, "offer");
     }
 
-    // Whether the first `Size` bytes of a and b are equal (Size 8 or more):
-    // read in whole 16-byte vectors (8-byte words below 16 bytes), the last
-    // one overlapping the one before, no library call and no branch per byte.
-    template <int Size>
-    static bool Same(const std::uint8_t* a, const std::uint8_t* b) {
-        static_assert(Size >= 8);
-        if constexpr (Size < 16) {
-            return ((Word(a) ^ Word(b)) | (Word(a + Size - 8) ^ Word(b + Size - 8))) == 0;
+    static int ListTiles(const std::uint8_t* list) { return list[0] < CARD_LIST_SIZE ? list[0] : CARD_LIST_SIZE - 1; }
+    static int Thrown(const CGameLogical& logic, std::uint8_t seat) {
+        return std::min<int>(logic.GetNumTableCards(seat), TABLE_CARD_SIZE);
+    }
+
+    // The undrawn wall, from the index of the next draw (108 or more when
+    // none is left). It never changes after the deal, so the whole wall is
+    // compared at once and a draw takes the tiles drawn since out.
+    [[gnu::always_inline]] void RefreshWall(const CGameLogical& logic, Tally& sum, int& total) {
+        const std::uint8_t* wall = logic.GetCardBuf();
+        const int at = std::min<int>(logic.m_nCountAllot, ALL_CARD_COUNT);
+        if (Same<ALL_CARD_COUNT>(wall, wall_.data())) {
+            if (at == wallAt_) return;
+            if (at > wallAt_) Take(wall_.data() + wallAt_, at - wallAt_, sum, total);
+            else Add(wall_.data() + at, wallAt_ - at, sum, total);
         } else {
-            Lanes differ = Vector(a) ^ Vector(b);
-            for (int at = 16; at + 16 <= Size; at += 16) differ |= Vector(a + at) ^ Vector(b + at);
-            if (Size % 16) differ |= Vector(a + Size - 16) ^ Vector(b + Size - 16);
-            std::uint64_t halves[2];
-            std::memcpy(halves, &differ, 16);
-            return (halves[0] | halves[1]) == 0;
+            // The tiles from the last difference on are counted in both.
+            int kept = ALL_CARD_COUNT;
+            while (kept > 0 && wall[kept - 1] == wall_[static_cast<size_t>(kept - 1)]) --kept;
+            kept = std::max({kept, at, wallAt_});
+            Take(wall_.data() + wallAt_, kept - wallAt_, sum, total);
+            Add(wall + at, kept - at, sum, total);
+            std::memcpy(wall_.data(), wall, ALL_CARD_COUNT);
+        }
+        wallAt_ = at;
+    }
+
+    // What CountSeat reads of a seat, and its discards, as they were at the
+    // last check: the suit lists, the drawn tile and whether the seat had
+    // won (a seat that has won counts no drawn tile), the melds and the
+    // discard list. The kept records start as empty lists, no drawn tile,
+    // no melds and no discards, so the first check counts every part that
+    // holds a tile.
+    static constexpr int kListsSize = SUIT_LIST_COUNT * CARD_LIST_SIZE;
+    static_assert(sizeof(PLAYER_DATA::ShouCard) == kListsSize);
+    static_assert(kListsSize > 64 && kListsSize <= 80, "the lists are read in five 16-byte pieces");
+    struct SeatRecords {
+        alignas(16) std::uint8_t lists[80];  // the lists, and bytes to read a whole 16 from the last
+        alignas(16) std::uint8_t discards[TABLE_CARD_SIZE];
+        alignas(16) STAND_CARD stand;
+        std::uint8_t drawn;
+        std::uint8_t won;
+        int thrown;  // of the discards, the first `thrown` are counted
+    };
+
+    // Brings a seat's changed parts up to date in the tally: the drawn tile,
+    // each list that changed (usually one or two, a tile in or out), the
+    // melds, and the discards (usually unchanged or one longer).
+    [[gnu::always_inline]] void RefreshSeat(const CGameLogical& logic, std::uint8_t seat, Tally& sum, int& total) {
+        const PLAYER_DATA& player = logic.GetPlayerData()[seat];
+        SeatRecords& kept = seatRecords_[seat];
+        const std::uint8_t* lists = player.ShouCard[0];
+        const STAND_CARD& stand = logic.GetStandCard()[seat];
+        const std::uint8_t* discards = logic.GetTableCards(seat);
+        const Lanes listsDiffer = Differ<kListsSize>(lists, kept.lists);
+        const Lanes meldsDiffer = Differ<sizeof(STAND_CARD)>(Bytes(stand), Bytes(kept.stand));
+        const Lanes discardsDiffer = Differ<TABLE_CARD_SIZE>(discards, kept.discards);
+        const std::uint8_t won = logic.m_bHu[seat];
+        const int thrown = Thrown(logic, seat);
+        const bool drawnChanged = player.nMoCard != kept.drawn || won != kept.won;
+        // Most seats are untouched by a step: one look at all they hold.
+        if (Zero(listsDiffer | meldsDiffer | discardsDiffer) && !drawnChanged && thrown == kept.thrown) return;
+
+        if (drawnChanged) {
+            const int was = !kept.won && kept.drawn != INVALID_CARD ? Slot(kept.drawn) : kNoTile;
+            const int now = !won && player.nMoCard != INVALID_CARD ? Slot(player.nMoCard) : kNoTile;
+            Swap(was, now, sum, total);
+            kept.drawn = player.nMoCard;
+            kept.won = won;
+        }
+        if (!Zero(listsDiffer)) {
+            // A bit per byte of the lists that differs, bytes 0-63 and 64-74.
+            const std::uint64_t low = Differing(lists, kept.lists) | Differing(lists + 16, kept.lists + 16) << 16 |
+                                      static_cast<std::uint64_t>(Differing(lists + 32, kept.lists + 32)) << 32 |
+                                      static_cast<std::uint64_t>(Differing(lists + 48, kept.lists + 48)) << 48;
+            const std::uint64_t high = Differing(lists + kListsSize - 16, kept.lists + kListsSize - 16) >> (80 - kListsSize);
+            unsigned changed = 0;
+            for (int suit = 0; suit < SUIT_LIST_COUNT; ++suit)
+                changed |= static_cast<unsigned>(Window(low, high, suit * CARD_LIST_SIZE) != 0) << suit;
+            for (; changed != 0; changed &= changed - 1) {
+                const int suit = std::countr_zero(changed);
+                // Bit 0 is the list's count, the others its tiles.
+                const unsigned differ = Window(low, high, suit * CARD_LIST_SIZE) >> 1;
+                const int same = differ != 0 ? std::countr_zero(differ) : CARD_LIST_SIZE - 1;
+                const std::uint8_t* list = lists + suit * CARD_LIST_SIZE;
+                const std::uint8_t* keptList = kept.lists + suit * CARD_LIST_SIZE;
+                if (!OneInOrOut(list, keptList, same, sum, total))
+                    Replace(keptList + 1, ListTiles(keptList), list + 1, ListTiles(list), same, sum, total);
+            }
+            std::memcpy(kept.lists, lists, kListsSize);
+        }
+        if (!Zero(meldsDiffer)) {
+            Melds(kept.stand, -1, sum, total);
+            Melds(stand, +1, sum, total);
+            std::memcpy(&kept.stand, &stand, sizeof stand);
+        }
+        if (thrown != kept.thrown || !Zero(discardsDiffer)) {
+            const int seen = kept.thrown;
+            const int same = FirstDifference<TABLE_CARD_SIZE>(discards, kept.discards);
+            if (same >= seen && thrown == seen + 1) Swap(kNoTile, Slot(discards[seen]), sum, total);
+            else Replace(kept.discards, seen, discards, thrown, same, sum, total);
+            std::memcpy(kept.discards, discards, TABLE_CARD_SIZE);
+            kept.thrown = thrown;
         }
     }
+
     static std::uint64_t Word(const std::uint8_t* p) {
         std::uint64_t w;
         std::memcpy(&w, p, 8);
         return w;
     }
-    static Lanes Vector(const std::uint8_t* p) {
-        Lanes v;
-        std::memcpy(&v, p, 16);
-        return v;
+    // A bit per byte of the 16 at a and b, set where they differ.
+    [[gnu::always_inline]] static std::uint32_t Differing(const std::uint8_t* a, const std::uint8_t* b) {
+#if defined(__SSE2__)
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+        return ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xffffu;
+#else
+        std::uint32_t bits = 0;
+        for (int i = 0; i < 16; ++i) bits |= static_cast<std::uint32_t>(a[i] != b[i]) << i;
+        return bits;
+#endif
+    }
+    // The 15 bits from bit `start` (below 64) of a map kept in two words.
+    static unsigned Window(std::uint64_t low, std::uint64_t high, int start) {
+        const std::uint64_t bits = start + CARD_LIST_SIZE <= 64 ? low >> start : (low >> start) | (high << (64 - start));
+        return static_cast<unsigned>(bits) & 0x7fffu;
+    }
+    // The index of the first byte where two words differ, from their
+    // exclusive or (not zero).
+    static int FirstDifference(std::uint64_t differ) {
+        if constexpr (std::endian::native == std::endian::little) return std::countr_zero(differ) / 8;
+        else return std::countl_zero(differ) / 8;
+    }
+    // The index of the first byte where a and b differ among the first
+    // `Size` (a multiple of 8), `Size` when none.
+    template <int Size>
+    static int FirstDifference(const std::uint8_t* a, const std::uint8_t* b) {
+        static_assert(Size % 8 == 0);
+        for (int at = 0; at < Size; at += 8) {
+            if (Word(a + at) != Word(b + at)) return at + FirstDifference(Word(a + at) ^ Word(b + at));
+        }
+        return Size;
     }
 
-    // Adds `sign` times `counts` to the kept sum.
-    void AddToSum(const Counts& counts, int sign) {
-        for (int code = 0; code < kSlots; ++code)
-            sum_[static_cast<size_t>(code)] = static_cast<std::uint16_t>(sum_[static_cast<size_t>(code)] + sign * counts[static_cast<size_t>(code)]);
+    // A list that differs from its kept copy from tile `same` on usually has
+    // one tile put in there or taken out there, the tiles after it moved
+    // by one: when the tiles show that, the one tile is booked (with no loop
+    // over the rest) and the answer is true.
+    static bool OneInOrOut(const std::uint8_t* list, const std::uint8_t* keptList, int same, Tally& sum, int& total) {
+#if defined(__SSE2__)
+        const int was = ListTiles(keptList), now = ListTiles(list);
+        // The bits of bytes [from, to) of a list.
+        const auto bytes = [](int from, int to) { return to > from ? (1u << to) - (1u << from) : 0u; };
+        // Byte b is a list's count for b = 0 and its tile b - 1 above.
+        const __m128i live = _mm_loadu_si128(reinterpret_cast<const __m128i*>(list));
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keptList));
+        if (now == was + 1 && same < now) {
+            // Live tile i + 1 is kept tile i for every i from `same` on.
+            const unsigned moved = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(live, _mm_slli_si128(old, 1))));
+            const unsigned wanted = bytes(2 + same, 1 + now);
+            if ((moved & wanted) != wanted) return false;
+            Swap(kNoTile, Slot(list[1 + same]), sum, total);
+            return true;
+        }
+        if (now + 1 == was && same < was) {
+            // Live tile i is kept tile i + 1 for every i from `same` on.
+            const unsigned moved = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(live, _mm_srli_si128(old, 1))));
+            const unsigned wanted = bytes(1 + same, 1 + now);
+            if ((moved & wanted) != wanted) return false;
+            Swap(Slot(keptList[1 + same]), kNoTile, sum, total);
+            return true;
+        }
+#else
+        (void)list, (void)keptList, (void)same, (void)sum, (void)total;
+#endif
+        return false;
     }
 
-    // The counts of a seat's discards: those of the last check while the
-    // list then seen is still there, and the discards since.
-    void RefreshDiscards(const CGameLogical& logic, std::uint8_t seat) {
-        const std::uint8_t* discards = logic.GetTableCards(seat);
-        const int thrown = std::min<int>(logic.GetNumTableCards(seat), TABLE_CARD_SIZE);
-        int& seen = discardsSeen_[seat];
-        auto& counts = discardCounts_[seat];
-        auto& copy = discardCopy_[seat];
-        if (thrown == seen && Same<TABLE_CARD_SIZE>(discards, copy.data())) return;
-        if (thrown < seen || std::memcmp(discards, copy.data(), static_cast<size_t>(seen)) != 0) {
-            AddToSum(counts, -1);
-            seen = 0;
-            counts.fill(0);
+    // Adds (sign +1) or takes out (-1) the tiles of a seat's melds.
+    static void Melds(const STAND_CARD& stand, int sign, Tally& sum, int& total) {
+        const int melds = stand.nStandCount < MAX_STAND ? stand.nStandCount : MAX_STAND;
+        for (int i = 0; i < melds; ++i) {
+            const std::uint8_t tile = stand.nStandCard[i];
+            const std::uint8_t four[4] = {tile, tile, tile, tile};
+            const int size = stand.nStandType[i] == STAND_PENG ? 3 : 4;
+            if (sign > 0) Add(four, size, sum, total);
+            else Take(four, size, sum, total);
         }
-        for (; seen < thrown; ++seen) {
-            const int slot = discards[seen] < CARD_KINDS ? discards[seen] : CARD_KINDS;
-            ++counts[static_cast<size_t>(slot)];
-            ++sum_[static_cast<size_t>(slot)];
-        }
-        std::memcpy(copy.data(), discards, TABLE_CARD_SIZE);
-    }
-
-    // What CountSeat reads of a seat, kept by part with each part's counts:
-    // every suit list, the drawn tile (when the seat has not won) and the
-    // melds. A step changes few parts (a draw only the drawn tile), and only
-    // a part that changed since the last check is counted afresh. The kept
-    // records start as no drawn tile, empty lists and no melds, so the first
-    // check counts every part that holds a tile.
-    static constexpr size_t kTilesAt = offsetof(PLAYER_DATA, nMoCard);
-    static constexpr int kTilesSize = static_cast<int>(offsetof(PLAYER_DATA, bCanChoose) - kTilesAt);
-    static_assert(offsetof(PLAYER_DATA, ShouCard) == kTilesAt + 1);
-    struct SeatRecords {
-        std::uint8_t tiles[kTilesSize];  // the drawn tile and the suit lists
-        bool won;
-        std::array<Counts, SUIT_LIST_COUNT> listCounts;
-        int drawnSlot;  // the slot the drawn tile is counted in, -1 for none
-        STAND_CARD stand;
-        Counts meldCounts;
-    };
-
-    // Brings the kept counts of a seat's changed parts, and so the sum, up to date.
-    void RefreshSeat(const CGameLogical& logic, std::uint8_t seat) {
-        const PLAYER_DATA& player = logic.GetPlayerData()[seat];
-        SeatRecords& kept = seatRecords_[seat];
-        const STAND_CARD& stand = logic.GetStandCard()[seat];
-        const auto* tiles = reinterpret_cast<const std::uint8_t*>(&player) + kTilesAt;
-        const bool won = logic.m_bHu[seat] != 0;
-        const bool sameStand = Same<sizeof(STAND_CARD)>(reinterpret_cast<const std::uint8_t*>(&stand),
-                                                        reinterpret_cast<const std::uint8_t*>(&kept.stand));
-        // Most seats are untouched by a step: one look at all they hold.
-        if (won == kept.won && sameStand && Same<kTilesSize>(tiles, kept.tiles)) return;
-        for (int suit = 0; suit < SUIT_LIST_COUNT; ++suit) {
-            const std::uint8_t* list = player.ShouCard[suit];
-            std::uint8_t* keptList = kept.tiles + 1 + suit * CARD_LIST_SIZE;
-            if (Same<CARD_LIST_SIZE>(list, keptList)) continue;
-            Counts& counts = kept.listCounts[static_cast<size_t>(suit)];
-            AddToSum(counts, -1);
-            CountList(list, counts);
-            AddToSum(counts, +1);
-            std::memcpy(keptList, list, CARD_LIST_SIZE);
-        }
-        kept.tiles[0] = player.nMoCard;
-        kept.won = won;
-        const int drawn = !won && player.nMoCard != INVALID_CARD
-                              ? (player.nMoCard < CARD_KINDS ? player.nMoCard : CARD_KINDS)
-                              : -1;
-        if (drawn != kept.drawnSlot) {
-            if (kept.drawnSlot >= 0) --sum_[static_cast<size_t>(kept.drawnSlot)];
-            if (drawn >= 0) ++sum_[static_cast<size_t>(drawn)];
-            kept.drawnSlot = drawn;
-        }
-        if (!sameStand) {
-            AddToSum(kept.meldCounts, -1);
-            kept.meldCounts.fill(0);
-            const int melds = stand.nStandCount < MAX_STAND ? stand.nStandCount : MAX_STAND;
-            for (int i = 0; i < melds; ++i) {
-                const int size = stand.nStandType[i] == STAND_PENG ? 3 : 4;
-                const std::uint8_t tile = stand.nStandCard[i];
-                kept.meldCounts[tile < CARD_KINDS ? tile : CARD_KINDS] = static_cast<std::uint16_t>(
-                    kept.meldCounts[tile < CARD_KINDS ? tile : CARD_KINDS] + size);
-            }
-            AddToSum(kept.meldCounts, +1);
-            std::memcpy(&kept.stand, &stand, sizeof stand);
-        }
-    }
-
-    // The counts of one suit list as CountSeat reads it: 8-bit counts (a
-    // list holds at most 14 tiles), added a tile's one-hot row at a time in
-    // two 16-lane vectors, so that no count waits on the one before, as it
-    // would in memory (a sorted list repeats codes).
-    static void CountList(const std::uint8_t* list, Counts& counts) {
-        const int n = list[0] < CARD_LIST_SIZE ? list[0] : CARD_LIST_SIZE - 1;
-        Lanes low{}, high{};
-        for (int i = 1; i <= n; ++i) {
-            const std::uint8_t* row = kOneHot.rows[list[i] < CARD_KINDS ? list[i] : CARD_KINDS];
-            Lanes a, b;
-            std::memcpy(&a, row, 16);
-            std::memcpy(&b, row + 16, 16);
-            low += a;
-            high += b;
-        }
-        std::uint8_t bytes[kSlots];
-        std::memcpy(bytes, &low, 16);
-        std::memcpy(bytes + 16, &high, 16);
-        for (int code = 0; code < kSlots; ++code) counts[static_cast<size_t>(code)] = bytes[code];
-    }
-
-    // Whether the undrawn part of the wall is as it was at the first check;
-    // the first check keeps the wall and its counts, and every check brings
-    // the counts of the part drawn since up to date.
-    bool WallKept(const CGameLogical& logic) {
-        const std::uint8_t* wall = logic.GetCardBuf();
-        const int at = logic.m_nCountAllot;
-        if (at < 0 || at > ALL_CARD_COUNT) return false;
-        if (!wallTaken_) {
-            for (int i = 0; i < ALL_CARD_COUNT; ++i) {
-                if (wall[i] > MAX_CARD_CODE) return false;
-            }
-            std::memcpy(wall_.data(), wall, ALL_CARD_COUNT);
-            for (std::uint8_t tile : wall_) ++wallCounts_[tile];
-            wallTaken_ = true;
-            undrawn_ = wallCounts_;
-        }
-        if (at < drawnTo_) {
-            drawnTo_ = 0;
-            undrawn_ = wallCounts_;
-        }
-        for (; drawnTo_ < at; ++drawnTo_) --undrawn_[wall_[static_cast<size_t>(drawnTo_)]];
-        return std::memcmp(wall + at, wall_.data() + at, static_cast<size_t>(ALL_CARD_COUNT - at)) == 0;
     }
 
     std::array<SeatRecords, GAME_PLAYER> seatRecords_ = [] {
         std::array<SeatRecords, GAME_PLAYER> records{};
-        for (SeatRecords& r : records) {
-            r.tiles[0] = INVALID_CARD;
-            r.drawnSlot = -1;
-        }
+        for (SeatRecords& r : records) r.drawn = INVALID_CARD;
         return records;
     }();
-    std::array<int, GAME_PLAYER> discardsSeen_{};
-    std::array<std::array<std::uint8_t, TABLE_CARD_SIZE>, GAME_PLAYER> discardCopy_{};
-    std::array<Counts, GAME_PLAYER> discardCounts_{};
-    bool wallTaken_ = false;
     std::array<std::uint8_t, ALL_CARD_COUNT> wall_{};
-    Counts wallCounts_{};
-    Counts undrawn_{};  // counts of the kept wall's undrawn part
-    Counts sum_{};      // the sum of discardCounts_ and of the seats' part counts
-    int drawnTo_ = 0;
+    int wallAt_ = ALL_CARD_COUNT;  // the kept wall's undrawn part starts here
+    Tally sum_{};                  // the counts of every kept part and of the won tiles
+    int total_ = 0;                // the number of tiles they hold
     std::array<std::uint8_t, GAME_PLAYER> wonBefore_{};
     std::vector<std::uint8_t> wonTiles_;
     std::uint8_t lastStepWonTile_ = INVALID_CARD;
