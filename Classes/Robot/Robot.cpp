@@ -9,6 +9,18 @@ namespace {
 
 int SuitCount(const PLAYER_DATA& player, int suit) { return player.ShouCard[suit][0]; }
 
+// The live tiles that make a run of two neighbours, tile x of `rank` and
+// the next, into a sequence: the tile below and the tile above (one side
+// only at the ends). Exactly from the undrawn wall (`left`) at level 4 and
+// above, else from what the table shows (`seen`).
+template <typename Left, typename Seen>
+std::uint8_t SideCount(int rank, int x, bool exact, Left left, Seen seen) {
+    if (rank == 0) return exact ? static_cast<std::uint8_t>(8 - left(x + 2)) : static_cast<std::uint8_t>(4 + seen(x + 2));
+    if (rank == 7) return exact ? static_cast<std::uint8_t>(8 - left(x - 1)) : static_cast<std::uint8_t>(4 + seen(x - 1));
+    return exact ? static_cast<std::uint8_t>(8 - left(x - 1) - left(x + 2))
+                 : static_cast<std::uint8_t>(seen(x - 1) + seen(x + 2));
+}
+
 }  // namespace
 
 void Robot::Init(CGameLogical* logic, std::uint8_t seat) {
@@ -389,14 +401,7 @@ bool Robot::GradeSuitByRanks(int suit, const std::uint8_t* list, const STAND_CAR
         std::uint8_t c;
         if (open >> (r + 1) & 1) {
             partner = r + 1;
-            if (r == 0) {
-                c = exact ? static_cast<std::uint8_t>(8 - left(x + 2)) : static_cast<std::uint8_t>(4 + seen(x + 2));
-            } else if (r == 7) {
-                c = exact ? static_cast<std::uint8_t>(8 - left(x - 1)) : static_cast<std::uint8_t>(4 + seen(x - 1));
-            } else {
-                c = exact ? static_cast<std::uint8_t>(8 - left(x - 1) - left(x + 2))
-                          : static_cast<std::uint8_t>(seen(x - 1) + seen(x + 2));
-            }
+            c = SideCount(r, x, exact, left, seen);
         } else if (open >> (r + 2) & 1) {
             partner = r + 2;
             c = static_cast<std::uint8_t>(4 + TableCount(static_cast<std::uint8_t>(x + 1)));
@@ -506,14 +511,7 @@ void Robot::FindXiangJin(const std::uint8_t* list, bool* used, std::uint8_t* lev
                 }
             }
             if (partner) {
-                if (rank == 0) {
-                    count = exact ? static_cast<std::uint8_t>(8 - left(x + 2)) : static_cast<std::uint8_t>(4 + seen(x + 2));
-                } else if (rank == 7) {
-                    count = exact ? static_cast<std::uint8_t>(8 - left(x - 1)) : static_cast<std::uint8_t>(4 + seen(x - 1));
-                } else {
-                    count = exact ? static_cast<std::uint8_t>(8 - left(x - 1) - left(x + 2))
-                                  : static_cast<std::uint8_t>(seen(x - 1) + seen(x + 2));
-                }
+                count = SideCount(rank, x, exact, left, seen);
             } else {
                 for (int j = i + 1; j <= n; ++j) {
                     if (!used[j] && list[j] == x + 2) {
