@@ -334,21 +334,27 @@ public:
     }
 
     bool MayWait(int suit, std::uint8_t tile) const {
+        return SuitMayWait(suit) && (SetsMayWait(suit) || PairsMayWait(tile));
+    }
+    // A discard of the suit leaves fewer than three suits and no concealed tile of the missing suit.
+    bool SuitMayWait(int suit) const {
         unsigned used = hand_.melds.suits;
         for (int other = 0; other < PLAYING_SUIT_COUNT; ++other) {
             if (hand_.n[other] - (other == suit) > 0) used |= 1u << other;
         }
         if (used == 7u) return false;
-        if (context_.missingRule && context_.missing < PLAYING_SUIT_COUNT &&
-            hand_.n[context_.missing] - (context_.missing == suit) > 0)
-            return false;
+        return !(context_.missingRule && context_.missing < PLAYING_SUIT_COUNT &&
+                 hand_.n[context_.missing] - (context_.missing == suit) > 0);
+    }
+    // The other suits allow a standard wait after a discard of the suit.
+    bool SetsMayWait(int suit) const {
         const int a = (suit + 1) % 3;
         const int b = (suit + 2) % 3;
-        bool sets = !outOfSets_[a] && !outOfSets_[b];
-        if (outOfSets_[a] != outOfSets_[b]) sets = suit_shapes::Completions(hand_.shape[outOfSets_[a] ? a : b]) != 0;
-        const bool pairs = odd_ == 0 || (odd_ == 2 && (held_[tile] & 1));
-        return sets || pairs;
+        if (outOfSets_[a] != outOfSets_[b]) return suit_shapes::Completions(hand_.shape[outOfSets_[a] ? a : b]) != 0;
+        return !outOfSets_[a];
     }
+    // Seven pairs may wait after the tile's discard.
+    bool PairsMayWait(std::uint8_t tile) const { return odd_ == 0 || (odd_ == 2 && (held_[tile] & 1)); }
 
 private:
     const Hand& hand_;
@@ -396,15 +402,15 @@ class DiscardWaits {
 public:
     DiscardWaits(const Hand& hand, const Context& context, const std::uint8_t* held, std::uint32_t four,
                  const unsigned* oddRanks)
-        : hand_(hand), context_(context), held_(held), four_(four), odd_{oddRanks[0], oddRanks[1], oddRanks[2]} {}
+        : hand_(hand), context_(context), held_(held), filter_(hand, context, held, oddRanks), four_(four),
+          odd_{oddRanks[0], oddRanks[1], oddRanks[2]} {}
 
     std::uint32_t Without(int suit, int rank) {
         using namespace suit_shapes;
         if (suit != planned_) Plan(suit);
         const int tile = suit * 9 + rank;
         if (plan_.dead) return 0;
-        // DiscardFilter::MayWait's seven-pairs test.
-        if (!plan_.sets && !(plan_.oddCount == 0 || (plan_.oddCount == 2 && (held_[tile] & 1)))) return 0;
+        if (!plan_.sets && !filter_.PairsMayWait(static_cast<std::uint8_t>(tile))) return 0;
         const int index = Index(hand_.key[suit] - kRankKey[static_cast<size_t>(rank)], hand_.n[suit] - 1);
         if (index < 0) return 0;  // not a tile of the list
         const Shape shape = ShapeAt(index);
@@ -440,13 +446,11 @@ private:
         for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) used |= static_cast<unsigned>(n[suit] > 0) << suit;
         const bool missingRule = context_.missingRule && context_.missing < PLAYING_SUIT_COUNT;
         // DiscardFilter::MayWait's per-suit tests.
-        plan_.dead = used == 7u || (missingRule && n[context_.missing] > 0);
+        plan_.dead = !filter_.SuitMayWait(x);
         if (plan_.dead) return;
+        plan_.sets = filter_.SetsMayWait(x);
         const int normal0 = Normal(hand_.shape[y0]), normal1 = Normal(hand_.shape[y1]);
-        plan_.sets = normal0 != 0 && normal1 != 0;
-        if ((normal0 == 0) != (normal1 == 0)) plan_.sets = Completions(hand_.shape[normal0 == 0 ? y0 : y1]) != 0;
         const bool noMelds = hand_.melds.count == 0;
-        plan_.oddCount = noMelds ? CountBits(odd_[0]) + CountBits(odd_[1]) + CountBits(odd_[2]) : -1;
         // Which suits a tile may come back in: not one that makes three
         // suits, none of the missing suit (which is not held, or the plan is dead).
         auto open = [&](int suit) { return (used | 1u << suit) != 7u && !(missingRule && context_.missing == suit); };
@@ -477,7 +481,6 @@ private:
     struct SuitPlan {
         bool dead;           // no discard of the suit waits
         bool sets;           // the other suits allow a standard wait
-        int oddCount;        // odd counts among the concealed tiles; -1 with melds
         bool setsX;          // a tile of the suit coming back completes its sets
         bool pairsX;         // ... or its seven pairs
         std::uint32_t others[3];     // waits in the other suits for the new suit's standard answer
@@ -486,6 +489,7 @@ private:
     const Hand& hand_;
     const Context& context_;
     const std::uint8_t* held_;
+    const DiscardFilter filter_;
     std::uint32_t four_ = 0;
     unsigned odd_[PLAYING_SUIT_COUNT] = {};
     int planned_ = -1;  // the suit plan_ is for
