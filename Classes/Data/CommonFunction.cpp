@@ -320,7 +320,10 @@ bool CommonFunction::ClearPlayersByGuan(int guanKa) {
 
 bool CommonFunction::CreatePlayersByGuan(int guanKa, const RandomNumber& random) {
     bool saved = ClearPlayersByGuan(guanKa);
-    const int user = static_cast<std::uint8_t>(Store().GetInt(keys::kUserIco, 0));
+    // The character whose pictures and name the human shows (number 0 shows
+    // character 1): no opponent may look the same.
+    const int userNumber = static_cast<std::uint8_t>(Store().GetInt(keys::kUserIco, 0));
+    const int user = userNumber == 0 ? 1 : userNumber;
     int drawn[OPPONENT_COUNT] = {};
     for (int slot = 0; slot < OPPONENT_COUNT; ++slot) {
         auto taken = [&](int x) { return x == user || std::find(drawn, drawn + slot, x) != drawn + slot; };

@@ -131,6 +131,8 @@ public:
     // ---- Players and the opponents of each level.
     static PLAYER CreatePlayer(int id);
     static PLAYER GetUser();
+    // What the table, the result panel and the replay call the human's seat.
+    static constexpr const char* kHumanName = "我";
     static bool CreatePlayersByGuan(int guanKa, const RandomNumber& random);
     static bool ClearPlayersByGuan(int guanKa);
     static std::array<PLAYER, OPPONENT_COUNT> GetPlayersByGuan(int guanKa);

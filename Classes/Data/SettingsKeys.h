@@ -45,6 +45,9 @@ inline constexpr const char* kPlayerScore = "player_source_%d_%d";
 inline constexpr const char* kUserIco = "user_ico_id";
 // Rule options.
 inline constexpr const char* kDingQue = "xzdq_value";
+// The missing-suit rule is on until the player turns it off: the settings
+// dialog and the deal read the key with this one default.
+inline constexpr bool kDingQueDefault = true;
 inline constexpr const char* kPlainRules = "ptxz_value";
 inline constexpr const char* kChengBao = "cbz_value";
 inline constexpr const char* kJiaJiaYou = "jjy_value";

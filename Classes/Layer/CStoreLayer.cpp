@@ -18,6 +18,7 @@ namespace keys = settings_keys;
 namespace {
 
 constexpr const char* kCheckKey = "refreashLabel";
+constexpr int kRewardDialogTag = 1000;
 
 MessageType DialogOf(int videoId) {
     switch (videoId) {
@@ -86,6 +87,20 @@ void CStoreLayer::Build() {
 
 engine::MenuItem* CStoreLayer::Item(int tag) const { return dynamic_cast<engine::MenuItem*>(menu_->GetChildByTag(tag)); }
 
+GameMessage* CStoreLayer::RewardDialog() const {
+    return dynamic_cast<GameMessage*>(GetChildByTag(kRewardDialogTag));
+}
+
+void CStoreLayer::BackKey() {
+    if (GameMessage* dialog = RewardDialog(); dialog && dialog->BackKey()) return;
+    Close();
+}
+
+bool CStoreLayer::ConfirmKey() {
+    GameMessage* dialog = RewardDialog();
+    return dialog && dialog->ConfirmKey();
+}
+
 void CStoreLayer::OnEnter() {
     menu_ui::ModalLayer::OnEnter();
     engine::NotificationCenter::Instance().AddObserver(this, platform::kRewardNotification,
@@ -142,7 +157,7 @@ void CStoreLayer::refreashLabel(float) {
     if (rewardValue_ != 0) {
         auto dialog = GameMessage::create(nullptr);
         dialog->SetMessageType(DialogOf(rewardValue_));
-        AddChild(std::move(dialog), 1000);
+        AddChild(std::move(dialog), 1000, kRewardDialogTag);
         rewardValue_ = 0;
     }
     RefreshCoins();

@@ -17,6 +17,8 @@
 #include "Classes/Layer/MenuWidgets.h"
 #include "engine/scene/SceneGraph.h"
 
+class GameMessage;
+
 class CStoreLayer : public menu_ui::ModalLayer {
 public:
     std::string_view ClassName() const override { return "CStoreLayer"; }
@@ -43,6 +45,13 @@ public:
     int RequestedVideo() const { return requested_; }
     engine::Label* CoinLabel() const { return coinLabel_; }
     engine::MenuItem* Item(int tag) const;
+    // The reward's dialog while it shows over the shop.
+    GameMessage* RewardDialog() const;
+
+    // The back key: the reward's dialog closes if it shows, else the shop closes.
+    void BackKey();
+    // Enter: the reward dialog's confirm (answers whether it acted).
+    bool ConfirmKey();
 
     void OnEnter() override;
     void OnExit() override;

@@ -107,10 +107,12 @@ bool GameDesk::init() {
 
     // 5. The seat marks.
     const GUANKA_STATS stats = CommonFunction::GetGuanKaStats(levelNumber_);
-    marks_->SetMarkPerson(0, user_.szName, stats.nScore, user_.szIco, user_.nVoice);
+    marks_->SetMarkPerson(0, CommonFunction::kHumanName, stats.nScore, user_.szIco, user_.nVoice);
+    scoreBefore_[0] = stats.nScore;
     for (std::uint8_t seat = 1; seat < GAME_PLAYER; ++seat) {
         const PLAYER& player = opponents_[seat - 1];
         marks_->SetMarkPerson(seat, player.szName, player.lScore, player.szIco, player.nVoice);
+        scoreBefore_[seat] = player.lScore;
     }
 
     SetTouchEnabled(true);
@@ -341,7 +343,7 @@ void GameDesk::RestoreHumanChoice() {
 void GameDesk::DealAllCardAction() {
     dealt_ = true;
     menu_->SetPlaying(true);
-    const bool missingSuit = Store().GetBool(keys::kDingQue, false);
+    const bool missingSuit = Store().GetBool(keys::kDingQue, keys::kDingQueDefault);
     const bool everyone = Store().GetBool(keys::kJiaJiaYou, true);
     const bool threeFan = Store().GetBool(keys::kThreeFan, false);
     const bool selfDrawAddsBase = Store().GetBool(keys::kZiMoJiaDi, true);
@@ -700,6 +702,7 @@ void GameDesk::Process_LogicOver() {
     SetState(DESK_WAIT);
     actingSeat_ = logic_.m_nCurrentChair;
     SyncTable();
+    ShowSeatScores();
     if (actingSeat_ < GAME_PLAYER) timer_->SetChair(actingSeat_);
     DrawLastAction();
     switch (logic_.sysPhase) {
@@ -828,9 +831,22 @@ void GameDesk::GameOver() {
     Unschedule(kTick);
     Audio().StopBackgroundMusic();
     RecordHand();
+    ShowSeatScores();
     menu_->ShowResult(MakeHandResultView(logic_));
     timer_->SetVisible(false);
     menu_->SetPlaying(false);
+}
+
+void GameDesk::ShowSeatScores() {
+    const bool over = logic_.sysPhase == PhaseSetOver;
+    for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
+        // Paid so far: wins, losses and kongs; at the end the settled total,
+        // which adds what the wall's end brings (hua zhu, not ready).
+        const std::int64_t hand = over ? logic_.GetScore()[seat].lScore
+                                       : logic_.GetSetWinScore()[seat] + logic_.GetLoseScore()[seat] +
+                                             logic_.GetZiMoScore()[seat] + logic_.GetGangMatrix(seat, seat);
+        marks_->SetMarkScore(seat, scoreBefore_[seat] + hand);
+    }
 }
 
 void GameDesk::RecordHand() {

@@ -192,6 +192,10 @@ private:
     std::uint8_t viewSeat_ = 0;
     std::array<PLAYER, OPPONENT_COUNT> opponents_{};
     PLAYER user_{};
+    // Each seat's total before this hand (the level's run for the human, the
+    // opponent's score in the level); the marks add the hand's payments so far.
+    std::array<std::int64_t, GAME_PLAYER> scoreBefore_{};
+    void ShowSeatScores();
     std::array<USERTYPE, GAME_PLAYER> voice_{};
     GameMenu* menu_ = nullptr;  // children, owned by the scene graph
     MyCardsBatch* hand_ = nullptr;

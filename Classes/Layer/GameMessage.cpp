@@ -81,6 +81,8 @@ std::string GameMessage::TextFor(MessageType type, int parameter, std::uint8_t g
         return "您已经成功获取金币6000";
     case MSG_GOOD_CARD:
         return "完整观看视频可获得好牌功能卡";
+    case MSG_QUIT_GAME:
+        return "退出游戏？";
     }
     return {};
 }
@@ -119,8 +121,10 @@ void GameMessage::menuConfirmCallback() {
 
 bool GameMessage::BackKey() {
     if (!IsVisibleOnScreen()) return false;
-    // A confirm-only dialog ignores the back key: the player answers it.
+    // A dialog that only tells something has nothing to cancel: the back key
+    // closes it the one way it closes.
     if (IsCancelVisible()) menuCancelCallback();
+    else menuConfirmCallback();
     return true;
 }
 

@@ -32,6 +32,7 @@ enum MessageType : int {
     MSG_SHOP_COIN_4000 = 13,
     MSG_SHOP_COIN_6000 = 14,
     MSG_GOOD_CARD = 15,
+    MSG_QUIT_GAME = 16,
 };
 
 // The penalties of leaving a running hand (MSG_FLEE's parameter is the hand status).
@@ -56,7 +57,8 @@ public:
 
     virtual void menuCancelCallback();
     virtual void menuConfirmCallback();
-    // The back key with the dialog up: its cancel, when it has one (answers whether it acted).
+    // The back key with the dialog up: its cancel; a dialog with only a
+    // confirm closes as its confirm (answers whether it acted).
     bool BackKey();
     // Enter with the dialog up: its confirm (answers whether it acted).
     bool ConfirmKey();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Classes/Data/CommonFunction.h"
 #include "Classes/Data/GameConfigs.h"
 #include "Classes/Data/PlayerStats.h"
 #include "Classes/Data/SettingsKeys.h"
@@ -78,7 +79,7 @@ engine::Label* GameResult::AddText(std::string text, float x, float y, engine::C
 }
 
 std::string GameResult::GetUserName(int seat) const {
-    if (seat == 0) return "我";
+    if (seat == 0) return CommonFunction::kHumanName;
     if (seat < 1 || seat > OPPONENT_COUNT) return {};
     return opponents_[seat - 1].szName;
 }

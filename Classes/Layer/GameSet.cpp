@@ -67,7 +67,7 @@ bool GameSet::initWithGameType(int gameType) {
     const bool silent = Store().GetInt(keys::kEffectVolume, 100) == 0;
     const BoxPlace places[] = {
         {kSdms, "set_sdms.png", 0.5875f, 0.6937f, 0.07f, silent, &GameSet::menuSetSdmsCallback},
-        {kXzdq, "set_xzdq.png", 0.325f, 0.4312f, -0.08f, Store().GetBool(keys::kDingQue, true),
+        {kXzdq, "set_xzdq.png", 0.325f, 0.4312f, -0.08f, Store().GetBool(keys::kDingQue, keys::kDingQueDefault),
          &GameSet::menuSetXzdqCallback},
         {kPtxz, "set_ptxz.png", 0.5875f, 0.6937f, -0.08f, Store().GetBool(keys::kPlainRules, false),
          &GameSet::menuSetPtxzCallback},

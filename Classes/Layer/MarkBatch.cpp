@@ -80,6 +80,13 @@ void MarkBatch::SetMarkPerson(std::uint8_t seat, const std::string& name, std::i
     marks.voice = voice;
 }
 
+void MarkBatch::SetMarkScore(std::uint8_t seat, std::int64_t score) {
+    const std::uint8_t p = Position(seat);
+    if (p == INVALID_CHAIR) return;
+    const std::string text = std::to_string(score);
+    if (seats_[p].score->String() != text) seats_[p].score->SetString(text);
+}
+
 void MarkBatch::SetMarkZhuang(std::uint8_t seat) {
     const std::uint8_t p = Position(seat);
     if (p == INVALID_CHAIR) {

@@ -29,6 +29,8 @@ public:
     void SetMarkGameStatus(bool playing);
     void SetMarkPerson(std::uint8_t seat, const std::string& name, std::int64_t score, const std::string& avatar,
                        USERTYPE voice);
+    // The seat's total under its avatar.
+    void SetMarkScore(std::uint8_t seat, std::int64_t score);
     void SetMarkZhuang(std::uint8_t seat);
     // Stores the seat's missing suit; the four marks show together once all
     // four seats have declared.

@@ -17,6 +17,21 @@
 using engine::Director;
 namespace keys = settings_keys;
 
+namespace {
+
+// Hands the quit question's answers to the menu; an undrawn child of it.
+class QuitAnswers : public ParentLayer {
+public:
+    explicit QuitAnswers(MenuScene* menu) : menu_(menu) { SetVisible(false); }
+    void onCancel(MessageType type) override { menu_->onCancel(type); }
+    void onConfirm(MessageType type) override { menu_->onConfirm(type); }
+
+private:
+    MenuScene* menu_;
+};
+
+}  // namespace
+
 std::unique_ptr<engine::Scene> MenuScene::scene() {
     auto scene = std::make_unique<engine::Scene>();
     auto menu = std::make_unique<MenuScene>();
@@ -52,6 +67,8 @@ void MenuScene::Build() {
 
     auto dialog = GameMessage::create(nullptr);
     AddChild(std::move(dialog), 6, kDialogTag);
+    ParentLayer* answers = AddChild(std::make_unique<QuitAnswers>(this), 0);
+    AddChild(GameMessage::create(answers), 7, kQuitTag);
 
     const engine::Size win = Director::Instance().WinSize();
     const float w = win.width, h = win.height;
@@ -92,6 +109,15 @@ void MenuScene::Build() {
     if (grants_.dailyGift)
         if (GameMessage* shown = Dialog()) shown->SetMessageType(MSG_DAILY_GIFT);
 
+    // The balance, beside the shop that adds to it; the shop's rewards change it while the menu shows.
+    auto coins = engine::Label::Create("", "Thonburi", 26);
+    coins->SetAnchorPoint({0.0f, 0.5f});
+    coins->SetPosition(0.5f * w + 120.0f, 0.05f * h + 31.0f);
+    coins->SetColor({255, 220, 90});
+    coinLabel_ = AddChild(std::move(coins), 2);
+    RefreshCoins();
+    Schedule("RefreshCoins", [this](float) { RefreshCoins(); }, 0.1f);
+
     engine::SettingsStore& store = engine::SettingsStore::Shared();
     engine::AudioEngine& audio = engine::AudioEngine::Instance();
     audio.SetBackgroundMusicVolume(float(store.GetInt(keys::kMusicVolume, 100)) * 0.01f);
@@ -126,8 +152,48 @@ void MenuScene::menuStoreCallback(engine::MenuItem*) {
     AddChild(CStoreLayer::create(), 999, kStoreTag);
 }
 
+GameMessage* MenuScene::QuitDialog() const { return dynamic_cast<GameMessage*>(GetChildByTag(kQuitTag)); }
+
+void MenuScene::RefreshCoins() {
+    const int coins = engine::SettingsStore::Shared().GetInt(keys::kCoin, 0);
+    if (coins == shownCoins_) return;
+    shownCoins_ = coins;
+    coinLabel_->SetString("金币：" + std::to_string(coins));
+}
+
 void MenuScene::OnKeyBackClicked() {
-    // The main menu's back key ends the application at once.
-    engine::DebugLog("MenuScene: back key, the application ends");
+    if (CStoreLayer* shop = Store()) {
+        shop->BackKey();
+        return;
+    }
+    if (GameMessage* gift = Dialog(); gift && gift->BackKey()) return;
+    if (GameMessage* quit = QuitDialog(); quit && quit->BackKey()) return;
+    if (PlatformHandler::IsPhone()) {
+        // A phone's back key leaves at once, as every app there does.
+        engine::DebugLog("MenuScene: back key, the application ends");
+        Director::Instance().End();
+        return;
+    }
+    engine::DebugLog("MenuScene: back key, asking before the application ends");
+    if (GameMessage* quit = QuitDialog()) quit->SetMessageType(MSG_QUIT_GAME);
+}
+
+bool MenuScene::OnKeyPressed(engine::KeyCode code) {
+    // Escape is left to the back key.
+    if (code != engine::KeyCode::Enter) return false;
+    if (CStoreLayer* shop = Store()) return shop->ConfirmKey();
+    if (GameMessage* gift = Dialog(); gift && gift->ConfirmKey()) return true;
+    GameMessage* quit = QuitDialog();
+    return quit && quit->ConfirmKey();
+}
+
+void MenuScene::onCancel(MessageType type) {
+    if (type == MSG_QUIT_GAME)
+        if (GameMessage* quit = QuitDialog()) quit->SetVisible(false);
+}
+
+void MenuScene::onConfirm(MessageType type) {
+    if (type != MSG_QUIT_GAME) return;
+    engine::DebugLog("MenuScene: quitting confirmed, the application ends");
     Director::Instance().End();
 }

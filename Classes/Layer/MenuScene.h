@@ -7,8 +7,15 @@
 // time the menu is built it gives the daily gift (with its dialog) and, on the
 // very first start, the first-start coins (DailyGift), sets the volumes,
 // starts its music and counts itself for the interstitial advertisement. The
-// back key ends the application. The dialog is looked up by its tag whenever
-// it is needed, never kept in a pointer: the gift dialog's confirm destroys it.
+// coin balance shows beside the shop and follows every change of it.
+//
+// The back key goes to the topmost thing that takes it: the shop's reward
+// dialog, the shop, the gift dialog, the question before quitting (each
+// closes as its cancel). On the bare menu it ends the application: on a
+// phone at once, on the desktop after the question "退出游戏？" (Enter
+// confirms). Enter confirms whichever dialog shows. The dialog is looked up by
+// its tag whenever it is needed, never kept in a pointer: the gift dialog's
+// confirm destroys it.
 #pragma once
 
 #include <memory>
@@ -16,6 +23,7 @@
 #include <optional>
 
 #include "Classes/Data/DailyGift.h"
+#include "Classes/Layer/ParentLayer.h"
 #include "engine/scene/SceneGraph.h"
 
 class GameMessage;
@@ -26,6 +34,7 @@ public:
     std::string_view ClassName() const override { return "MenuScene"; }
     static constexpr int kDialogTag = 6;
     static constexpr int kAvatarTag = 2;
+    static constexpr int kQuitTag = 7;
     static constexpr int kStoreTag = 999;
     static constexpr const char* kSheet = "Image/Menu_new/menu.plist";
     static constexpr const char* kMusic = "sound/gmain.mp3";
@@ -49,13 +58,23 @@ public:
     // The dialog while it exists (the gift dialog removes itself on confirm).
     GameMessage* Dialog() const;
     CStoreLayer* Store() const;
+    // The question before the application ends (hidden until the back key asks it).
+    GameMessage* QuitDialog() const;
+    engine::Label* CoinLabel() const { return coinLabel_; }
     const MainMenuGrants& Grants() const { return grants_; }
 
     void OnKeyBackClicked() override;
+    bool OnKeyPressed(engine::KeyCode code) override;
+    // The quit question's answers.
+    void onCancel(MessageType type);
+    void onConfirm(MessageType type);
 
     MenuScene();
 
 private:
     void Build();
+    void RefreshCoins();
     MainMenuGrants grants_;
+    engine::Label* coinLabel_ = nullptr;  // a child
+    int shownCoins_ = -1;
 };

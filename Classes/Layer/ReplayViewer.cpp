@@ -127,7 +127,7 @@ void ReplayViewer::Open(HandRecord record, std::function<void()> onClose) {
     elapsed_ = 0.0;
     const HandRecord& hand = replay_->Record();
     const std::array<PLAYER, OPPONENT_COUNT> opponents = CommonFunction::GetPlayersByGuan(hand.level);
-    names_[0] = "我";
+    names_[0] = CommonFunction::kHumanName;
     for (int seat = 1; seat < GAME_PLAYER; ++seat) names_[seat] = opponents[seat - 1].szName;
     title_->SetString(hand.level > 0 ? "回放  第" + std::to_string(hand.level) + "关" : "回放");
     table_->InitWall(hand.dealer);
@@ -251,7 +251,7 @@ void ReplayViewer::RebuildMarks() {
     const PLAYER user = CommonFunction::GetUser();
     const std::array<PLAYER, OPPONENT_COUNT> opponents = CommonFunction::GetPlayersByGuan(hand.level);
     // The marks name the seats as the table does; the captions say "我".
-    marks_->SetMarkPerson(0, user.szName, 0, user.szIco, user.nVoice);
+    marks_->SetMarkPerson(0, CommonFunction::kHumanName, 0, user.szIco, user.nVoice);
     for (std::uint8_t seat = 1; seat < GAME_PLAYER; ++seat) {
         const PLAYER& player = opponents[seat - 1];
         marks_->SetMarkPerson(seat, names_[seat], 0, player.szIco, player.nVoice);

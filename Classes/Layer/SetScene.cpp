@@ -17,6 +17,16 @@ SetScene::SetScene() {
     background_ = AddChild(std::move(background), 0);
     gameSet_ = AddChild(GameSet::create(0), 1);
     gameSet_->ShowGameSet(GAMESET_FROM_SETTINGS);
+    SetKeypadEnabled(true);
+}
+
+void SetScene::OnKeyBackClicked() { gameSet_->menuBackCallback(); }
+
+bool SetScene::OnKeyPressed(engine::KeyCode code) {
+    // The dialog's one button is its confirm; Escape is left to the back key.
+    if (code != engine::KeyCode::Enter) return false;
+    gameSet_->menuBackCallback();
+    return true;
 }
 
 SetScene::~SetScene() = default;

@@ -1,8 +1,8 @@
 // SetScene: the settings screen of the main menu.
 //
 // The background and the rule options dialog (GameSet, shown as type 0: its
-// return button leads to the main menu). The screen has no back key of its
-// own; it is left through the dialog's return button.
+// return button leads to the main menu). The back key (Escape) and Enter do
+// what the return button does.
 #pragma once
 
 #include <string_view>
@@ -20,6 +20,9 @@ public:
     SetScene();
     ~SetScene() override;
     GameSet* GetGameSet() const { return gameSet_; }
+
+    void OnKeyBackClicked() override;
+    bool OnKeyPressed(engine::KeyCode code) override;
 
 private:
     engine::Sprite* background_ = nullptr;

@@ -25,6 +25,11 @@ std::string JavaPlatform::BuildMessage(std::string_view group, std::string_view 
     return message;
 }
 
+bool JavaPlatform::HostIsPhone() {
+    return engine::JavaHelper::HasJavaVM() &&
+           engine::JavaHelper::FindStaticMethod(kAgentClass, kAgentMethod, kAgentSignature);
+}
+
 bool JavaPlatform::callStaticVoidMethod(std::string_view group, std::string_view func) {
     return callStaticVoidMethod(group, func, {});
 }

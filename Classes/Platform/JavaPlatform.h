@@ -26,4 +26,8 @@ public:
     // returned without throwing, or the desktop host shell took it).
     static bool callStaticVoidMethod(std::string_view group, std::string_view func, std::string_view param);
     static bool callStaticVoidMethod(std::string_view group, std::string_view func);
+
+    // Whether the requests go to a phone's Java host (a Java VM with the
+    // agent class), rather than to the desktop host shell.
+    static bool HostIsPhone();
 };

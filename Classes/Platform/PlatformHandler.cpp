@@ -32,6 +32,8 @@ void PlatformHandler::release() {
     if (--referenceCount_ == 0) delete this;
 }
 
+bool PlatformHandler::IsPhone() { return JavaPlatform::HostIsPhone(); }
+
 bool PlatformHandler::getOnlineKey() { return JavaPlatform::callStaticVoidMethod("common", "getOnlineKey"); }
 
 // "initInterestitialAd" is the name on the wire; hosts expect that spelling.

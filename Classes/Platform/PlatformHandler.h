@@ -32,6 +32,9 @@ public:
     bool showInterstitialAd();
     bool showAdVideo(int videoId);
 
+    // Whether the game runs on a phone (its host is the Java side), not on the desktop.
+    static bool IsPhone();
+
     // The start-up requests, in their order: online keys, interstitials, videos.
     void sendStartUpRequests();
 

@@ -57,6 +57,8 @@ TEST_F(RosterTest, TheHumanIsCharacterZero) {
     EXPECT_EQ(user.nVoice, USER_MAN);
 }
 
+// The human (number 0) shows character 1's face and name: no opponent may
+// look the same, every other character comes up.
 TEST_F(RosterTest, DrawsThreeDifferentCharactersOverManySeeds) {
     std::set<int> seen;
     for (std::uint32_t seed = 0; seed < 500; ++seed) {
@@ -67,7 +69,7 @@ TEST_F(RosterTest, DrawsThreeDifferentCharactersOverManySeeds) {
         auto players = CommonFunction::GetPlayersByGuan(guanKa);
         std::set<int> ids;
         for (const PLAYER& player : players) {
-            EXPECT_GE(player.nID, 1) << "seed " << seed;
+            EXPECT_GE(player.nID, 2) << "seed " << seed;
             EXPECT_LE(player.nID, 12) << "seed " << seed;
             EXPECT_EQ(player.nGuanKaID, guanKa);
             EXPECT_EQ(player.lScore, 0) << "seed " << seed;
@@ -76,7 +78,8 @@ TEST_F(RosterTest, DrawsThreeDifferentCharactersOverManySeeds) {
         }
         EXPECT_EQ(ids.size(), 3u) << "seed " << seed;
     }
-    EXPECT_EQ(seen.size(), 12u);  // character 1 among them
+    EXPECT_EQ(seen.size(), 11u);
+    EXPECT_EQ(seen.count(1), 0u);
 }
 
 TEST_F(RosterTest, TheHumansCharacterIsNotDrawnAndABrokenSourceDoesNotHang) {
@@ -89,7 +92,7 @@ TEST_F(RosterTest, TheHumansCharacterIsNotDrawnAndABrokenSourceDoesNotHang) {
     engine::LogCapture log;
     CommonFunction::CreatePlayersByGuan(2, [] { return 4u; });  // always character 5
     auto players = CommonFunction::GetPlayersByGuan(2);
-    EXPECT_EQ(players[0].nID, 1);
+    EXPECT_EQ(players[0].nID, 1);  // the human shows character 5 here, so 1 is free
     EXPECT_EQ(players[1].nID, 2);
     EXPECT_EQ(players[2].nID, 3);
     EXPECT_EQ(log.Lines().size(), 3u);

@@ -46,13 +46,13 @@ TEST_F(GameMenuTest, BackKeyInEveryState) {
              EXPECT_EQ(Coins(), 5000);
              EXPECT_EQ(LeadsTo(), 0);
          }},
-        {"confirm-only dialog: nothing",
+        {"confirm-only dialog: closes as its confirm, back to the pause menu",
          [](GameMenu* m) {
              m->Pause();
              m->GetMessage()->SetMessageType(MSG_COIN_GOT, 1);
          },
          [](GameMenu* m) {
-             EXPECT_TRUE(m->GetMessage()->IsVisible());
+             EXPECT_FALSE(m->GetMessage()->IsVisible());
              EXPECT_TRUE(m->GetPause()->IsVisible());
          }},
         {"rule options: closes them and resumes", [](GameMenu* m) { m->menuSetCallback(); },
@@ -240,7 +240,8 @@ TEST_F(GameMenuTest, RestartingTheLevelDrawsNewOpponentsAndResumesFirst) {
     auto checkCleared = [this] {
         const auto players = CommonFunction::GetPlayersByGuan(1);
         for (int slot = 0; slot < 3; ++slot) {
-            EXPECT_EQ(players[slot].nID, 1 + slot);  // drawn from the test's source 0, 1, 2
+            // Drawn from the test's source 0, 1, 2, 3: character 1 is the human's face.
+            EXPECT_EQ(players[slot].nID, 2 + slot);
             EXPECT_EQ(players[slot].lScore, 0);
         }
         EXPECT_EQ(CommonFunction::GetGuanKaStats(1).nSet, 0);

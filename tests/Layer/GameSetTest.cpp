@@ -213,13 +213,32 @@ TEST_F(GameSetTest, TheSettingsScreenReturnsToTheMainMenu) {
     GameSet* set = screen->GetGameSet();
     EXPECT_TRUE(set->IsVisible());
     EXPECT_EQ(set->GetSetType(), GAMESET_FROM_SETTINGS);
-    Director().DispatchBackKey();  // the screen has no back key
-    EXPECT_TRUE(set->IsVisible());
     Tap(set->GetBoxItem(GameSet::kCbz));
     EXPECT_TRUE(Store().GetBool(keys::kChengBao, false));
     Tap(set->GetReturnItem());
     Frames(1);
     EXPECT_EQ(LeadsTo(), TARGET_MENU);
+}
+
+// Escape (the back key) and Enter leave the screen as its return button does.
+TEST_F(GameSetTest, TheKeysLeaveTheSettingsScreenAsItsReturnButtonDoes) {
+    const struct {
+        const char* what;
+        void (*press)();
+    } presses[] = {
+        {"back key", [] { engine::Director::Instance().DispatchBackKey(); }},
+        {"escape", [] { engine::Director::Instance().DispatchKey(engine::KeyCode::Escape); }},
+        {"enter", [] { engine::Director::Instance().DispatchKey(engine::KeyCode::Enter); }},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.what);
+        screentest::ResetProcess();
+        SetUp();
+        Run(SetScene::scene());
+        press.press();
+        Frames(1);
+        EXPECT_EQ(LeadsTo(), TARGET_MENU);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Classes/Layer/GameCScene.h"
 #include "Classes/Layer/GameDesk.h"
 #include "Classes/Layer/TableSession.h"
+#include "Classes/Sprite/SelectSprite.h"
 
 namespace {
 using namespace menutest;
@@ -43,6 +44,8 @@ protected:
 
 TEST_F(MenuAtTableTest, AHandEndsOnTheResultPanelAndTheNextStartsFromIt) {
     Store().SetInt(keys::kCoin, 50000);
+    // An idle player never names a missing suit, and that choice waits for him.
+    Store().SetBool(keys::kDingQue, false);
     Run(GameCScene::create());
     Frames(1);
     GameDesk* desk = Desk();
@@ -74,6 +77,28 @@ TEST_F(MenuAtTableTest, AHandEndsOnTheResultPanelAndTheNextStartsFromIt) {
     EXPECT_TRUE(next->Menu()->IsPlaying());
     EXPECT_FALSE(next->Menu()->GetResult()->IsApplied());
     EXPECT_EQ(Coins(), std::max(0, coins + applied.coinChange));
+}
+
+// What the settings dialog shows for the missing-suit rule is what the deal
+// plays: on in a fresh install, the stored choice once the player made one.
+TEST_F(MenuAtTableTest, TheMissingSuitRuleIsDealtAsTheSettingsShowIt) {
+    for (const char* stored : {"none", "off", "on"}) {
+        SCOPED_TRACE(stored);
+        TearDown();
+        SetUp();
+        if (std::string(stored) != "none") Store().SetBool(keys::kDingQue, std::string(stored) == "on");
+        Run(GameCScene::create());
+        Frames(2);
+        GameDesk* desk = Desk();
+        ASSERT_NE(desk, nullptr);
+        GameMenu* menu = menu_ = desk->Menu();
+        TapButton(menu, "set.png");
+        const bool shown = menu->GetGameSet()->GetBox(GameSet::kXzdq)->IsOn();
+        Tap(menu->GetGameSet()->GetReturnItem());
+        EXPECT_EQ(shown, std::string(stored) != "off");
+        EXPECT_EQ(desk->Logic().m_bDingQue != 0, shown);
+        EXPECT_EQ(desk->State() == DESK_DINGQUE, shown);
+    }
 }
 
 TEST_F(MenuAtTableTest, RuleOptionsTakeEffectAtTheNextDeal) {

@@ -97,7 +97,103 @@ TEST_F(MenuSceneTest, TheGiftDialogsConfirmRemovesItAndTheMenuGoesOn) {
     Frames(1);
     EXPECT_EQ(menu->Store(), nullptr);
     Director().DispatchBackKey();
+    EXPECT_FALSE(Director().HasEnded());
+    EXPECT_TRUE(menu->QuitDialog()->IsVisible());
+}
+
+// The back key goes to the topmost thing that takes it; only the bare menu
+// ends the game, on the desktop after a question; Enter confirms every dialog.
+TEST_F(MenuSceneTest, EscapeClosesTheTopmostDialogAndEnterConfirmsIt) {
+    using engine::KeyCode;
+    struct Case {
+        const char* what;
+        bool gift;                       // the day's gift dialog is up
+        bool shop;                       // the shop is open
+        bool reward;                     // the shop's reward dialog is up
+        KeyCode key;
+        bool giftAfter, shopAfter, rewardAfter, quitAsked;
+    };
+    const Case cases[] = {
+        {"gift dialog, escape: closes it", true, false, false, KeyCode::Escape, false, false, false, false},
+        {"gift dialog, enter: confirms it", true, false, false, KeyCode::Enter, false, false, false, false},
+        {"shop, escape: closes it", false, true, false, KeyCode::Escape, false, false, false, false},
+        {"shop, enter: nothing to confirm", false, true, false, KeyCode::Enter, false, true, false, false},
+        {"reward over the shop, escape: the dialog only", false, true, true, KeyCode::Escape, false, true, false, false},
+        {"reward over the shop, enter: its confirm", false, true, true, KeyCode::Enter, false, true, false, false},
+        {"bare menu, escape: asks first", false, false, false, KeyCode::Escape, false, false, false, true},
+        {"bare menu, enter: nothing", false, false, false, KeyCode::Enter, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (!c.gift) {
+            Store().SetBool(keys::kFirstRun, false);
+            Store().SetInt(keys::kDailyGiftDay, ReadLocalClock()->day);
+        }
+        Host().onDeliver = [](const std::string& message) {
+            if (message.find("showVideoAd") != std::string::npos) platform::rewardBack(CStoreLayer::kVideo2000);
+        };
+        MenuScene* menu = Open();
+        if (c.shop) TapItem(ItemAt(0.5f, 0.05f));
+        if (c.reward) {
+            TapItem(menu->Store()->Item(CStoreLayer::kVideo2000));
+            Advance(0.2);
+            ASSERT_NE(menu->Store()->RewardDialog(), nullptr);
+        }
+        const int coins = Coins();
+        Director().DispatchKey(c.key);
+        Frames(1);
+        EXPECT_FALSE(Director().HasEnded());
+        EXPECT_EQ(menu->Dialog() && menu->Dialog()->IsVisible(), c.giftAfter);
+        EXPECT_EQ(menu->Store() != nullptr, c.shopAfter);
+        EXPECT_EQ(menu->Store() && menu->Store()->RewardDialog(), c.rewardAfter);
+        EXPECT_EQ(menu->QuitDialog()->IsVisible(), c.quitAsked);
+        EXPECT_EQ(Coins(), coins);  // closing a gift or reward dialog neither adds nor takes
+    }
+}
+
+TEST_F(MenuSceneTest, TheQuitQuestionEndsTheGameOnEnterAndStaysOnEscape) {
+    Store().SetBool(keys::kFirstRun, false);
+    Store().SetInt(keys::kDailyGiftDay, ReadLocalClock()->day);
+    MenuScene* menu = Open();
+    Director().DispatchKey(engine::KeyCode::Escape);
+    GameMessage* quit = menu->QuitDialog();
+    ASSERT_TRUE(quit->IsVisibleOnScreen());
+    EXPECT_EQ(quit->GetText(), "退出游戏？");
+    EXPECT_TRUE(quit->IsCancelVisible());
+    // The question is modal: the level button under it takes nothing.
+    TapItem(ItemAt(0.5f, 0.30f));
+    Frames(3);
+    EXPECT_EQ(Find<MenuScene>(), menu);
+    Director().DispatchKey(engine::KeyCode::Escape);  // its cancel
+    EXPECT_FALSE(quit->IsVisible());
+    EXPECT_FALSE(Director().HasEnded());
+    Director().DispatchBackKey();
+    TapItem(screentest::FindAll<engine::MenuItem>(quit)[0]);  // the cancel button
+    EXPECT_FALSE(quit->IsVisible());
+    Director().DispatchBackKey();
+    Director().DispatchKey(engine::KeyCode::Enter);
     EXPECT_TRUE(Director().HasEnded());
+}
+
+// The balance shows on the menu and follows the day's gift and the shop.
+TEST_F(MenuSceneTest, TheMenuShowsTheCoinBalanceAsItChanges) {
+    Store().SetBool(keys::kFirstRun, false);
+    Store().SetInt(keys::kCoin, 700);
+    Store().SetInt(keys::kDailyGiftDay, 0);
+    MenuScene* menu = Open();
+    ASSERT_NE(menu->CoinLabel(), nullptr);
+    EXPECT_TRUE(menu->CoinLabel()->IsVisibleOnScreen());
+    EXPECT_EQ(menu->CoinLabel()->String(), "金币：2700");  // the gift is in it
+    Host().onDeliver = [](const std::string& message) {
+        if (message.find("showVideoAd") != std::string::npos) platform::rewardBack(CStoreLayer::kVideo4000);
+    };
+    Director().DispatchKey(engine::KeyCode::Enter);
+    TapItem(ItemAt(0.5f, 0.05f));
+    TapItem(menu->Store()->Item(CStoreLayer::kVideo4000));
+    Advance(0.2);
+    EXPECT_EQ(menu->CoinLabel()->String(), "金币：6700");
 }
 
 TEST_F(MenuSceneTest, VolumesFromTheStoreAndMusicFromTheStartEachTime) {
@@ -141,10 +237,9 @@ TEST_F(MenuSceneTest, EveryItemLeadsToItsScreenAndBack) {
     TapItem(ItemAt(0.25f, 0.15f));
     Frames(1);
     ASSERT_NE(Find<SetScene>(), nullptr);
-    Director().DispatchBackKey();  // the settings screen ignores the back key
-    Frames(1);
-    EXPECT_NE(Find<SetScene>(), nullptr);
-    Run(MenuScene::scene());
+    Director().DispatchBackKey();
+    Frames(3);
+    ASSERT_NE(Find<MenuScene>(), nullptr);
 
     TapItem(ItemAt(0.5f, 0.30f));
     Frames(1);
