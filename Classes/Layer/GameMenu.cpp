@@ -350,7 +350,10 @@ void GameMenu::onConfirm(MessageType type) {
         break;
     case MSG_ADD_COIN:
     case MSG_GOOD_CARD:
-        ReopenPause();
+        // The video plays over the table the player asked from (the host
+        // holds the game while it shows); its reward's dialog holds the table
+        // again until confirmed, and then play goes on where it was.
+        CloseDialog();
         StartVideo(type == MSG_ADD_COIN ? kVideoAddCoin : kVideoGoodCard);
         break;
     case MSG_FLEE:

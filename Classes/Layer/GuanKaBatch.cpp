@@ -65,16 +65,21 @@ int GuanKaBatch::onTouchSelected(engine::Vec2 point) {
     if (!IsVisibleOnScreen()) return 0;
     const engine::Vec2 local = Parent() ? Parent()->ConvertToNodeSpace(point) : point;
     const engine::Vec2 offset = Position();
-    for (engine::Node* child : Children()) {
-        if (child->Tag() == 0 || child->Tag() == engine::kNoTag) continue;
+    for (std::size_t i = 0; i < sprites_.size(); ++i) {
+        engine::Node* child = sprites_[i];
         engine::Rect box = child->BoundingBox();
         box.origin.x += offset.x;
         box.origin.y += offset.y;
-        if (box.ContainsPoint(local)) {
-            const int id = child->Tag();
-            if (choose_) choose_(id);
-            return id;
+        if (!box.ContainsPoint(local)) continue;
+        const int id = child->Tag();
+        if (id == 0) {
+            // Locked: nothing starts, but the player is told why.
+            if (locked_) locked_(int(i) + 1);
+            return 0;
         }
+        if (id == engine::kNoTag) continue;
+        if (choose_) choose_(id);
+        return id;
     }
     return 0;
 }

@@ -36,9 +36,13 @@ public:
     void SetAllGuanKa(int count);
     // Chooses the level under the point (world coordinates): answers the level
     // id chosen, or 0 when the tap is on a locked level or beside every level.
+    // A tap on a locked level goes to the locked callback with its id.
     int onTouchSelected(engine::Vec2 point);
+    // The number of pages the levels fill (at least one).
+    static int PageCount(int levels) { return levels <= kPerPage ? 1 : (levels + kPerPage - 1) / kPerPage; }
 
     void SetChooseCallback(std::function<void(int)> choose) { choose_ = std::move(choose); }
+    void SetLockedCallback(std::function<void(int)> locked) { locked_ = std::move(locked); }
     const std::vector<GuanKaSprite*>& GuanKaSprites() const { return sprites_; }
     // The sprite's place on the map for index i (page, row and column rules).
     static engine::Vec2 PlaceOf(int index, engine::Size spriteSize, engine::Size window);
@@ -49,4 +53,5 @@ private:
     std::vector<std::unique_ptr<GuanKaSprite>> pending_;  // made, not yet placed
     std::vector<GuanKaSprite*> sprites_;                  // children, in level order
     std::function<void(int)> choose_;
+    std::function<void(int)> locked_;
 };

@@ -49,6 +49,7 @@ void GuanKaLayer::Build() {
     batch_ = AddChild(std::move(batch), 1);
     batch_->SetAllGuanKa(count_);
     batch_->SetChooseCallback([this](int id) { SelectGK(id); });
+    batch_->SetLockedCallback([this](int id) { ShowLocked(id); });
 
     const engine::Size win = Director::Instance().WinSize();
     const float W = win.width, H = win.height;
@@ -59,12 +60,41 @@ void GuanKaLayer::Build() {
         mark->SetPosition(x[i], 0.1016f * H);
         marks_[i] = AddChild(std::move(mark), 3);
     }
+    // One page: nothing to page to, no marks.
+    const bool paged = PageCount() > 1;
+    for (engine::Sprite* mark : marks_) mark->SetVisible(paged);
     auto frame = engine::Sprite::Create("Image/GK_new/gk_kuang.png");
     frame->SetPosition(0.5f * W, 0.5f * H);
     AddChild(std::move(frame), 2, 2);
 
+    // The locked level's message, over the middle of the map.
+    const engine::Size bannerSize{420.0f, 56.0f};
+    auto banner = std::make_unique<engine::ColorLayer>(engine::Color4B{40, 10, 0, 200}, bannerSize);
+    banner->SetPosition(0.474f * W - 0.5f * bannerSize.width, 0.5f * H - 0.5f * bannerSize.height);
+    banner->SetName("locked-banner");
+    banner->SetVisible(false);
+    lockedBanner_ = AddChild(std::move(banner), 4);
+    auto text = engine::Label::Create("", "Thonburi", 28);
+    text->SetColor({255, 230, 140});
+    text->SetPosition(0.5f * bannerSize.width, 0.5f * bannerSize.height);
+    lockedText_ = lockedBanner_->AddChild(std::move(text), 1);
+
     if (GameConfigs::getInstance()->CountScreenForInterstitial(InterstitialScreen::Select))
         PlatformHandler::getInstance()->showInterstitialAd();
+}
+
+int GuanKaLayer::PageCount() const { return GuanKaBatch::PageCount(count_); }
+
+std::string GuanKaLayer::LockedMessage(int guanKaId) {
+    return "完成第" + std::to_string(guanKaId - 1) + "关后解锁";
+}
+
+void GuanKaLayer::ShowLocked(int guanKaId) {
+    engine::DebugLog("GuanKa: level %d is locked", guanKaId);
+    lockedText_->SetString(LockedMessage(guanKaId));
+    lockedBanner_->SetVisible(true);
+    // A second tap within the time gets its own full time.
+    ScheduleOnce("HideLocked", [this](float) { lockedBanner_->SetVisible(false); }, kLockedSeconds);
 }
 
 GuanKaScene* GuanKaLayer::Scene() const { return dynamic_cast<GuanKaScene*>(Parent()); }
@@ -167,8 +197,9 @@ void GuanKaLayer::Finish(engine::Vec2 end, bool tap) {
         return;
     }
     const float W = Director::Instance().WinSize().width;
+    // Only to a page that holds levels; otherwise back to where it was.
     if (d > 40) TurnTo(0.0f, 0);
-    else if (d < -40) TurnTo(-GuanKaBatch::kPageWidth * W, 1);
+    else if (d < -40 && PageCount() > 1) TurnTo(-GuanKaBatch::kPageWidth * W, 1);
     else TurnTo(batchStartX_, page_);
 }
 

@@ -1,15 +1,18 @@
 // GuanKaLayer: the level map, the first panel of the level-map scene.
 //
 // The levels (GuanKaBatch) under the map's frame, two page marks and the
-// dialog. A horizontal drag of more than 40 units turns to the other page in
-// 0.5 s (touches wait until the move ends); a touch that moves less than 5
-// units is a tap that chooses the level under it. Choosing a level asks to
+// dialog. With levels for a second page, a horizontal drag of more than 40
+// units turns to the other page in 0.5 s (touches wait until the move ends);
+// with a single page the map stays put and shows no page marks. A touch that
+// moves less than 5 units is a tap that chooses the level under it; a tap on a
+// locked level shows for a while which level unlocks it. Choosing a level asks to
 // continue or restart a level in progress, refuses without coins, and
 // otherwise draws the level's opponents and starts it through the loading
 // screen. While the dialog is up the map takes no touch.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "Classes/Data/CommonFunction.h"
@@ -37,6 +40,12 @@ public:
     bool IsMoving() const { return moving_; }
     int Page() const { return page_; }
     engine::Sprite* PageMark(int index) const { return marks_[index]; }
+    int PageCount() const;
+    // The short message of a tap on a locked level ("完成第N关后解锁").
+    void ShowLocked(int guanKaId);
+    engine::Label* LockedText() const { return lockedText_; }
+    static std::string LockedMessage(int guanKaId);
+    static constexpr float kLockedSeconds = 2.0f;
     // The roster draw's random source (tests and seeded runs set their own).
     void setRandomSource(RandomNumber random) { random_ = std::move(random); }
 
@@ -60,6 +69,8 @@ private:
 
     GameMessage* dialog_ = nullptr;  // children
     GuanKaBatch* batch_ = nullptr;
+    engine::ColorLayer* lockedBanner_ = nullptr;
+    engine::Label* lockedText_ = nullptr;
     engine::Sprite* marks_[2] = {};
     int count_ = 0;
     float touchStartX_ = 0.0f;

@@ -75,7 +75,6 @@ TEST_F(GuanKaSceneTest, WithoutCoinsTheNoCoinDialogAndNoStart) {
     EXPECT_TRUE(Log().Contains("***** no coin *****"));
     EXPECT_FALSE(map_->Batch()->IsVisible());
     EXPECT_FALSE(scene_->Buttons()->IsVisible());
-    EXPECT_TRUE(map_->PageMark(0)->IsVisible());
     Frames(2);
     EXPECT_EQ(Director().RunningScene(), scene_);
     map_->onConfirm(MSG_NO_COIN);
@@ -155,7 +154,12 @@ TEST_F(GuanKaSceneTest, WhileTheDialogIsUpTheMapTakesNoTouch) {
 }
 
 TEST_F(GuanKaSceneTest, DragsTurnThePageOnlyBeyond40Units) {
+    apptest::AssetOverlay assets;
+    assets.Write("guanka.xml", apptest::GuanKaXml(13, 13));
     Open();
+    ASSERT_EQ(map_->PageCount(), 2);
+    EXPECT_TRUE(map_->PageMark(0)->IsVisibleOnScreen());
+    EXPECT_TRUE(map_->PageMark(1)->IsVisibleOnScreen());
     const float P = GuanKaBatch::kPageWidth * 1138;
     Drag(600, 560);  // exactly 40: back to this page
     EXPECT_TRUE(map_->IsMoving());
@@ -164,7 +168,7 @@ TEST_F(GuanKaSceneTest, DragsTurnThePageOnlyBeyond40Units) {
     EXPECT_FLOAT_EQ(BatchX(), 0.0f);
     EXPECT_EQ(map_->Page(), 0);
 
-    Drag(600, 559);  // 41: the second page, which exists even when empty
+    Drag(600, 559);  // 41: the second page, where level 13 is
     // Touches wait while the page turns.
     engine::Touch touch(0, {500, 300});
     EXPECT_FALSE(map_->OnTouchBegan(touch));
@@ -181,6 +185,51 @@ TEST_F(GuanKaSceneTest, DragsTurnThePageOnlyBeyond40Units) {
     // Touches outside 0.115 W .. 0.8 W are not the map's.
     engine::Touch outside(0, {0.9f * 1138, 300});
     EXPECT_FALSE(map_->OnTouchBegan(outside));
+}
+
+// The shipped twelve levels fill one page: a drag pages nowhere, and no page
+// marks promise a second page.
+TEST_F(GuanKaSceneTest, OnePageOfLevelsHasNoEmptyPageToSwipeTo) {
+    Open();
+    ASSERT_EQ(map_->GuanKaCount(), 12);
+    EXPECT_EQ(map_->PageCount(), 1);
+    EXPECT_FALSE(map_->PageMark(0)->IsVisibleOnScreen());
+    EXPECT_FALSE(map_->PageMark(1)->IsVisibleOnScreen());
+    for (float to : {300.0f, 559.0f, 100.0f}) {
+        Drag(600, to);
+        Advance(0.55);
+        EXPECT_FLOAT_EQ(BatchX(), 0.0f) << to;
+        EXPECT_EQ(map_->Page(), 0) << to;
+    }
+    // The last level is still where a tap reaches it.
+    Store().SetBool("guanka_12_islock", false);
+    Open();
+    Tap(LevelCentre(12));
+    EXPECT_NE(TargetOfRunningLoading(), 0);
+}
+
+// A tap on a locked level starts nothing and says which level opens it, for a
+// while; a second tap shows the message its full time again.
+TEST_F(GuanKaSceneTest, ALockedLevelSaysWhichLevelUnlocksIt) {
+    Open();
+    engine::Label* text = map_->LockedText();
+    EXPECT_FALSE(text->IsVisibleOnScreen());
+    Tap(LevelCentre(5));
+    EXPECT_TRUE(text->IsVisibleOnScreen());
+    EXPECT_EQ(text->String(), "完成第4关后解锁");
+    EXPECT_FALSE(map_->Dialog()->IsVisible());
+    Frames(2);
+    EXPECT_EQ(Director().RunningScene(), scene_);
+    Advance(1.5);
+    Tap(LevelCentre(3));
+    EXPECT_EQ(text->String(), "完成第2关后解锁");
+    Advance(1.5);
+    EXPECT_TRUE(text->IsVisibleOnScreen());
+    Advance(0.6);
+    EXPECT_FALSE(text->IsVisibleOnScreen());
+    // An open level still starts.
+    Tap(LevelCentre(2));
+    EXPECT_NE(TargetOfRunningLoading(), 0);
 }
 
 TEST_F(GuanKaSceneTest, AFourUnitDragIsATapAndACancelledTouchNeverChooses) {

@@ -47,9 +47,9 @@ TEST_F(MenuVideoTest, EachRewardIsGrantedOnceInEveryHostFailureMode) {
             AskForVideo(menu, coins);
             EXPECT_EQ(host.videoRequests, 1);
             EXPECT_EQ(host.lastVideo, coins ? kVideoAddCoin : kVideoGoodCard);
-            // The video starts from the paused table with the pause menu up.
-            EXPECT_TRUE(menu->GetPause()->IsVisible());
-            EXPECT_TRUE(Director().IsPaused());
+            // The video starts from the table as it was: no pause menu the player never opened.
+            EXPECT_FALSE(menu->GetPause()->IsVisible());
+            EXPECT_FALSE(Dialog()->IsVisible() && Dialog()->GetMessageType() != MSG_COIN_GOT);
             Advance(1.0);
             if (c.answerLater) {
                 host.Answer();
@@ -68,7 +68,11 @@ TEST_F(MenuVideoTest, EachRewardIsGrantedOnceInEveryHostFailureMode) {
                 EXPECT_TRUE(Director().IsPaused());
                 EXPECT_EQ(menu->GetPause()->CoinText(), "剩余游戏币: 7000");
                 TapDialog(true);
-                EXPECT_TRUE(menu->GetPause()->IsVisible());
+                // Back at the running table, as before the video.
+                EXPECT_FALSE(menu->GetPause()->IsVisible());
+                EXPECT_FALSE(Director().IsPaused());
+                EXPECT_EQ(menu->MenuState(), GameMenu::kStatePlaying);
+                EXPECT_FALSE(menu->IsModalOpen());
                 EXPECT_TRUE(Dialog()->IsCancelVisible());
             }
             // Nothing more arrives later on its own.
