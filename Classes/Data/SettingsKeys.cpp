@@ -34,6 +34,8 @@ constexpr std::array kKeys{
     KeyInfo{kLargeTiles, KeyType::Bool, "the human's hand and the discards drawn larger (off by default)"},
     KeyInfo{kMusicVolume, KeyType::Int, "music volume in percent"},
     KeyInfo{kEffectVolume, KeyType::Int, "sound-effect volume in percent"},
+    KeyInfo{kMusicVolumeBeforeMute, KeyType::Int, "music volume before silent mode, restored when it ends"},
+    KeyInfo{kEffectVolumeBeforeMute, KeyType::Int, "sound-effect volume before silent mode, restored when it ends"},
     KeyInfo{kContinueSet, KeyType::Bool, "the next deal may be a feature deal"},
     KeyInfo{kGoodCard, KeyType::Bool, "a good-cards deal is pending for the next hand"},
     KeyInfo{kHostMusic, KeyType::Bool, "the host shell's music wish"},

@@ -60,6 +60,9 @@ inline constexpr const char* kLargeTiles = "dhpm_value";
 // Sound.
 inline constexpr const char* kMusicVolume = "music_value";
 inline constexpr const char* kEffectVolume = "effect_value";
+// The volumes before silent mode was turned on, which turning it off brings back.
+inline constexpr const char* kMusicVolumeBeforeMute = "music_value_unmuted";
+inline constexpr const char* kEffectVolumeBeforeMute = "effect_value_unmuted";
 // Dealing.
 inline constexpr const char* kContinueSet = "iscontinueset";
 inline constexpr const char* kGoodCard = "single_game_card";

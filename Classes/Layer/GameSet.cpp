@@ -1,5 +1,7 @@
 #include "Classes/Layer/GameSet.h"
 
+#include <algorithm>
+
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Layer/LoadingScene.h"
 #include "Classes/Layer/TouchBands.h"
@@ -159,9 +161,20 @@ void GameSet::TogglePair(Box tapped, Box partner, const char* tappedKey, const c
 void GameSet::menuSetSdmsCallback() {
     SelectSprite* box = boxes_[kSdms];
     box->setSelectDisplay(box->IsOn() ? SELECT_OFF : SELECT_ON);
-    const int volume = box->IsOn() ? 0 : 100;
-    music_->SetProgressShow(volume);
-    effect_->SetProgressShow(volume);
+    if (box->IsOn()) {
+        // Kept, so that ending silent mode brings back what the player had chosen.
+        Store().SetInt(keys::kMusicVolumeBeforeMute, music_->GetValue());
+        Store().SetInt(keys::kEffectVolumeBeforeMute, effect_->GetValue());
+        music_->SetProgressShow(0);
+        effect_->SetProgressShow(0);
+        return;
+    }
+    int music = Store().GetInt(keys::kMusicVolumeBeforeMute, 100);
+    int effect = Store().GetInt(keys::kEffectVolumeBeforeMute, 100);
+    // Ending silent mode is asking for sound: both at 0 before would be none.
+    if (music <= 0 && effect <= 0) music = effect = 100;
+    music_->SetProgressShow(std::clamp(music, 0, 100));
+    effect_->SetProgressShow(std::clamp(effect, 0, 100));
 }
 
 void GameSet::menuSetXzdqCallback() { TogglePair(kXzdq, kPtxz, keys::kDingQue, keys::kPlainRules); }

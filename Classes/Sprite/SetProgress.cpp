@@ -73,8 +73,18 @@ bool SetProgress::OnTouchBegan(engine::Touch& touch) {
         return false;
     }
     const engine::Vec2 at = ConvertToNodeSpace(touch.Location());
-    if (!knob_->BoundingBox().ContainsPoint(at)) return false;
+    if (knob_->BoundingBox().ContainsPoint(at)) {
+        dragging_ = true;
+        return true;
+    }
+    // A touch on the track moves the knob there and drags it from there;
+    // the track is as tall as the knob, which is easier to hit than the bar.
+    const engine::Rect bar = background_->BoundingBox();
+    const float height = std::max(bar.size.height, knob_->BoundingBox().size.height);
+    const engine::Rect track(bar.MinX(), bar.MidY() - 0.5f * height, bar.size.width, height);
+    if (!track.ContainsPoint(at)) return false;
     dragging_ = true;
+    Show(ValueAt(touch.Location()));
     return true;
 }
 

@@ -2,10 +2,11 @@
 //
 // A bar background, a bar showing the value as a percentage, and a knob, all
 // centred on the slider's position. Dragging the knob shows the value at
-// once; releasing it stores the value ("music_value" or "effect_value") and
-// applies the volume. A cancelled drag stores nothing and shows the stored
-// value again. The slider takes touches only while it is visible on screen
-// and only on its knob; a slider without its bar picture takes none.
+// once; a touch on the track moves the knob there first. Releasing stores the
+// value ("music_value" or "effect_value") and applies the volume. A cancelled
+// drag stores nothing and shows the stored value again. The slider takes
+// touches only while it is visible on screen and only on its knob or track; a
+// slider without its bar picture takes none.
 #pragma once
 
 #include <string_view>

@@ -87,6 +87,28 @@ TEST_F(GameSetTest, SilentModeSetsBothVolumes) {
     EXPECT_EQ(Store().GetInt(keys::kMusicVolume, -1), 100);
     EXPECT_FLOAT_EQ(Audio().EffectsVolume(), 1.0f);
 
+    // Ending silent mode brings back the volumes chosen before it, also in a
+    // dialog opened later; none at all before it gives full sound.
+    const struct {
+        int music, effect;
+        int musicAfter, effectAfter;
+    } mutes[] = {{45, 70, 45, 70}, {0, 30, 0, 30}, {0, 0, 100, 100}};
+    for (const auto& m : mutes) {
+        SCOPED_TRACE(std::to_string(m.music) + "/" + std::to_string(m.effect));
+        set->GetMusicSlider()->SetProgressShow(m.music);
+        set->GetEffectSlider()->SetProgressShow(m.effect);
+        Tap(set->GetBoxItem(GameSet::kSdms));
+        ASSERT_TRUE(set->GetBox(GameSet::kSdms)->IsOn());
+        GameMenu* later = MakeMenu();
+        set = ShowDialog(this, later);
+        ASSERT_TRUE(set->GetBox(GameSet::kSdms)->IsOn());
+        Tap(set->GetBoxItem(GameSet::kSdms));
+        EXPECT_EQ(Store().GetInt(keys::kMusicVolume, -1), m.musicAfter);
+        EXPECT_EQ(Store().GetInt(keys::kEffectVolume, -1), m.effectAfter);
+        EXPECT_EQ(set->GetMusicSlider()->GetValue(), m.musicAfter);
+        EXPECT_FLOAT_EQ(Audio().EffectsVolume(), m.effectAfter * 0.01f);
+    }
+
     // A dialog built with the effects at 0 shows silent mode on; above 0, off.
     Store().SetInt(keys::kEffectVolume, 0);
     EXPECT_TRUE(GameSet::create(0)->GetBox(GameSet::kSdms)->IsOn());
@@ -122,8 +144,8 @@ TEST_F(GameSetTest, DraggingTheKnobShowsAtOnceAndStoresOnRelease) {
         EXPECT_FLOAT_EQ(Audio().BackgroundMusicVolume(), c.value * 0.01f);
         from = screentest::CentreOf(music->Knob());
     }
-    // A drag that starts beside the knob is refused.
-    Down({from.x + 60, from.y});
+    // A drag that starts above the track is refused.
+    Down({from.x + 60, from.y + 60});
     Move({centre.x - width / 2, centre.y});
     Up({centre.x - width / 2, centre.y});
     EXPECT_EQ(Store().GetInt(keys::kMusicVolume, -1), 50);
@@ -135,6 +157,32 @@ TEST_F(GameSetTest, DraggingTheKnobShowsAtOnceAndStoresOnRelease) {
     EXPECT_EQ(Store().GetInt(keys::kMusicVolume, -1), 50);
     EXPECT_EQ(music->GetValue(), 50);
     EXPECT_FLOAT_EQ(Audio().BackgroundMusicVolume(), 0.5f);
+}
+
+// A tap on the track puts the knob there; a drag from the track goes on from there.
+TEST_F(GameSetTest, ATapOnTheTrackMovesTheKnobThere) {
+    GameSet* set = ShowDialog(this, MakeMenu());
+    SetProgress* effect = set->GetEffectSlider();
+    const float width = effect->BarBackground()->ContentSize().width;
+    const engine::Vec2 centre = effect->Position();
+    auto at = [&](float part) { return engine::Vec2{centre.x - width / 2 + part * width, centre.y}; };
+    const struct {
+        float part;
+        int value;
+    } taps[] = {{0.2f, 20}, {0.9f, 90}, {0.005f, 0}};
+    for (const auto& t : taps) {
+        SCOPED_TRACE(t.value);
+        Down(at(t.part));
+        EXPECT_EQ(effect->GetValue(), t.value);
+        Up(at(t.part));
+        EXPECT_EQ(Store().GetInt(keys::kEffectVolume, -1), t.value);
+        EXPECT_NEAR(screentest::CentreOf(effect->Knob()).x, at(t.part).x, width * 0.011f);
+    }
+    Down(at(0.3f));
+    Move(at(0.6f));
+    Up(at(0.6f));
+    EXPECT_EQ(Store().GetInt(keys::kEffectVolume, -1), 60);
+    EXPECT_FLOAT_EQ(Audio().EffectsVolume(), 0.6f);
 }
 
 TEST_F(GameSetTest, AHiddenDialogsSlidersTakeNoTouch) {
