@@ -174,7 +174,17 @@ void GameMenu::onResultHide() {
     pauseItem_->SetVisible(true);
     menuState_ = kStatePlaying;
     if (table_) table_->UpdateCoinLabel();
-    cardStartItem_->SetVisible(true);
+    // A passed level goes back to the map: the start button says so, alone,
+    // and no good-cards start is offered for a hand that will not be dealt.
+    if (passed_) {
+        if (auto* start = dynamic_cast<engine::MenuItemSprite*>(startItem_)) {
+            start->NormalLook()->SetDisplayFrameName("start_map.png");
+            if (start->PressedLook()) start->PressedLook()->SetDisplayFrameName("start_map_2.png");
+        }
+        startItem_->SetAnchorPoint({0.5f, 0.5f});
+        startItem_->SetPosition(0.5f * Director::Instance().WinSize().width, startItem_->Position().y);
+    }
+    cardStartItem_->SetVisible(!passed_);
 }
 
 // ---------------------------------------------------------------- Buttons.

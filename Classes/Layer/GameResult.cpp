@@ -26,6 +26,19 @@ std::string Points(std::int64_t value) { return std::to_string(value) + "分"; }
 
 }  // namespace
 
+RunProgressView RunProgressOf(const HandEvaluation& evaluation, const GUAN_KA& level) {
+    RunProgressView view;
+    view.passed = evaluation.passed;
+    view.stars = evaluation.stars;
+    const GUANKA_STATS& run = evaluation.stats;
+    const GUAN_KA_CONDITION& next = level.condition1;
+    view.score = run.nScore, view.scoreTarget = next.nScore;
+    view.hands = run.nSet, view.handLimit = next.nSet;
+    view.fan = run.nFan, view.fanTarget = next.nFan;
+    view.topHands = run.nJiPin, view.topTarget = next.nJiPin;
+    return view;
+}
+
 std::unique_ptr<GameResult> GameResult::create(GameMenu* menu, int gameType) {
     auto panel = std::make_unique<GameResult>(menu);
     panel->initWithGameType(gameType);
@@ -210,7 +223,50 @@ void GameResult::ShowLocalResult(const HandResultView& result) {
         engine::DebugLog("GameResult: the hand's result was applied already; shown again only");
     }
     AddText(CoinText(evaluation_.coinChange), Xc - 0.06f * fw, 0.5f * H - 0.31f * fh, kGold, big);
+    if (const GUAN_KA level = CommonFunction::GetGuanKa(guanKa); guanKa > 0 && level.bValid)
+        ShowRunProgress(RunProgressOf(evaluation_, level));
     SetVisible(true);
+}
+
+std::string GameResult::ProgressText(const RunProgressView& view) {
+    std::string text = "一星目标";
+    auto item = [&text](const char* what, int value, int target) {
+        if (target != 0) text += std::string("  ") + what + " " + std::to_string(value) + "/" + std::to_string(target);
+    };
+    item("积分", view.score, view.scoreTarget);
+    item("局数", view.hands, view.handLimit);
+    item("番数", view.fan, view.fanTarget);
+    item("极品", view.topHands, view.topTarget);
+    return text;
+}
+
+void GameResult::ShowRunProgress(const RunProgressView& view) {
+    const engine::Size win = Director::Instance().WinSize();
+    const float H = win.height, Xc = 0.5f * win.width;
+    const float fh = frame_->ContentSize().height;
+    // The free row under the four seats' blocks.
+    const float y = 0.5f * H - 0.19f * fh;
+    if (!view.passed) {
+        AddText(ProgressText(view), Xc, y, kSky, menu_ui::ByDev(11))->SetName("result-progress");
+        return;
+    }
+    engine::Label* title = AddText(kPassedText, Xc - 60.0f, y, kGold, menu_ui::ByDev(13));
+    title->SetName("result-passed");
+    // The level map's stars: a dark star in each place, the earned ones gold on top.
+    menu_ui::EnsureFrames("gk_star.png", "Image/GK_new/guanka.plist");
+    const float first = title->Position().x + 0.5f * title->ContentSize().width + 36.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float x = first + 44.0f * float(i);
+        auto dark = engine::Sprite::CreateWithFrameName("gk_star_dark.png");
+        dark->SetScale(1.4f);
+        dark->SetPosition(x, y);
+        AddChild(std::move(dark), 3, kTag);
+        if (i >= view.stars) continue;
+        auto gold = engine::Sprite::CreateWithFrameName("gk_star.png");
+        gold->SetScale(1.4f);
+        gold->SetPosition(x, y);
+        AddChild(std::move(gold), 4, kTag);
+    }
 }
 
 void GameResult::PassGuan(const GUANKA_STATS& stats) {

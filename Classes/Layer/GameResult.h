@@ -22,6 +22,21 @@
 
 class GameMenu;
 
+// What the panel says of the level's run after the hand, as plain values: a
+// pass with its stars, or the run's totals against the first star's targets
+// (a target of 0 is no condition and is not shown).
+struct RunProgressView {
+    bool passed = false;
+    int stars = 0;  // earned by the pass, 1 to 3
+    int score = 0, scoreTarget = 0;
+    int hands = 0, handLimit = 0;
+    int fan = 0, fanTarget = 0;
+    int topHands = 0, topTarget = 0;
+};
+
+// The view of what the data layer answered for the hand, in the level played.
+RunProgressView RunProgressOf(const HandEvaluation& evaluation, const GUAN_KA& level);
+
 class GameResult : public menu_ui::ModalLayer {
 public:
     std::string_view ClassName() const override { return "GameResult"; }
@@ -38,7 +53,14 @@ public:
     // shown, and the panel made visible.
     void ShowLocalResult(const HandResultView& result);
 
-    // "我" for seat 0, else the name of the level's opponent at that seat;
+    // The pass and its stars (gold on dark, as on the level map), or the
+    // run's progress towards the first star, in the row under the seats.
+    void ShowRunProgress(const RunProgressView& view);
+    // The progress line of a run that has not passed ("一星目标  积分 45/60  局数 3/8").
+    static std::string ProgressText(const RunProgressView& view);
+    static constexpr const char* kPassedText = "恭喜过关！";
+
+    // The human's name (CommonFunction::kHumanName) for seat 0, else the name of the level's opponent at that seat;
     // empty for a seat that is not 1 to 3.
     std::string GetUserName(int seat) const;
     // Records a pass of the level (see CommonFunction::PassGuan) and reports it.

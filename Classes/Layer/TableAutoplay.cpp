@@ -111,7 +111,8 @@ bool TableAutoplay::AtResult() {
         return false;
     }
     if (menu->IsModalOpen()) return false;
-    if (TapButton(menu, "start2.png")) {
+    // The start button, or after a passed level the same button back to the map.
+    if (TapButton(menu, "start2.png") || TapButton(menu, "start_map.png")) {
         waited_ = 0;
         ++handsStarted_;
         last_ = "next hand";

@@ -473,7 +473,9 @@ TEST_F(GameMenuTest, StartButtonLeadsToTheNextHandOrTheLevelMap) {
     menu->ShowResult(HandResultView{});
     menu->SetPassed(true);
     menu->GetResult()->menuHideCallback();
-    TapButton(menu, "start2.png");
+    EXPECT_FALSE(Button(menu, "start2.png"));
+    EXPECT_FALSE(Button(menu, "btn_cardstart_1.png"));
+    TapButton(menu, "start_map.png");
     EXPECT_EQ(LeadsTo(), 100 + TARGET_GUANKA);
 
     // Without coins: the no-coin dialog, which closes back to the table.

@@ -212,8 +212,73 @@ TEST_F(GameResultTest, APassOpensTheNextLevelAndLeadsToTheLevelMap) {
     EXPECT_TRUE(menu->GetShowCJ()->IsBusy());
     EXPECT_EQ(menu->GetShowCJ()->QueuedCount(), 2u);
     menu->GetResult()->menuHideCallback();
-    TapButton(menu, "start2.png");
+    TapButton(menu, "start_map.png");
     EXPECT_EQ(LeadsTo(), 100 + TARGET_GUANKA);
+}
+
+// The panel of the hand that passes says so with the stars earned, gold on
+// dark as on the level map; the start button then reads as the way back to
+// the map and the good-cards start is not offered. A hand that does not pass
+// shows the run against the first star's targets.
+TEST_F(GameResultTest, ThePanelTellsThePassWithItsStarsOrTheRunsProgress) {
+    const GUAN_KA level = CommonFunction::GetGuanKa(1);
+    ASSERT_TRUE(level.bValid);
+    struct Case {
+        const char* what;
+        int scoreBefore, handsBefore;
+        std::int64_t total;  // the human's total of the hand
+        int stars;           // 0: no pass
+    };
+    const Case cases[] = {
+        {"a win that passes with three stars", 0, 0, 108, 3},
+        {"a loss early in the run", 10, 2, -12, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        SeatOpponents(Store());
+        Store().SetInt("guanka_1_score", c.scoreBefore);
+        Store().SetInt("guanka_1_set", c.handsBefore);
+        HandResultView hand = c.stars ? HumanWins() : WallRanOut();
+        hand.score[0].lScore = c.total;
+        GameMenu* menu = MakeMenu();
+        menu->ShowResult(hand);
+        GameResult* panel = menu->GetResult();
+        ASSERT_EQ(panel->Evaluation().passed, c.stars != 0);
+        const std::vector<std::string> texts = panel->Texts();
+        const bool saysPassed = std::find(texts.begin(), texts.end(), GameResult::kPassedText) != texts.end();
+        EXPECT_EQ(saysPassed, c.stars != 0);
+        int gold = 0, dark = 0;
+        for (auto* star : screentest::FindAll<engine::Sprite>(panel, true)) {
+            if (!star->DisplayFrame()) continue;
+            gold += star->DisplayFrame()->name == "gk_star.png";
+            dark += star->DisplayFrame()->name == "gk_star_dark.png";
+        }
+        EXPECT_EQ(gold, c.stars);
+        EXPECT_EQ(dark, c.stars ? 3 : 0);
+        if (c.stars == 0) {
+            const std::string progress = "一星目标  积分 " + std::to_string(c.scoreBefore + c.total) + "/" +
+                                         std::to_string(level.condition1.nScore) + "  局数 " +
+                                         std::to_string(c.handsBefore + 1) + "/" + std::to_string(level.condition1.nSet);
+            bool shown = false;
+            for (const std::string& text : texts) shown |= text.rfind(progress, 0) == 0;
+            EXPECT_TRUE(shown) << progress;
+        }
+        // Closed: the way on.
+        panel->menuHideCallback();
+        EXPECT_EQ(Button(menu, "start_map.png") != nullptr, c.stars != 0);
+        EXPECT_EQ(Button(menu, "start2.png") != nullptr, c.stars == 0);
+        EXPECT_EQ(Button(menu, "btn_cardstart_1.png") != nullptr, c.stars == 0);
+    }
+}
+
+TEST(RunProgressText, ShowsOnlyTheTargetsThatAreConditions) {
+    RunProgressView view;
+    view.score = 45, view.scoreTarget = 60, view.hands = 3, view.handLimit = 8;
+    EXPECT_EQ(GameResult::ProgressText(view), "一星目标  积分 45/60  局数 3/8");
+    view.fan = 5, view.fanTarget = 10, view.topHands = 0, view.topTarget = 1;
+    EXPECT_EQ(GameResult::ProgressText(view), "一星目标  积分 45/60  局数 3/8  番数 5/10  极品 0/1");
 }
 
 TEST_F(GameResultTest, EveryPanelCountsAResultScreenForInterstitials) {

@@ -504,6 +504,8 @@ void AddTableFrames(Sheet& sheet) {
 
     sheet.Add("start2.png", Button("开始", 170, 66, Theme::Red, Look::Normal));
     sheet.Add("start.png", Button("开始", 170, 66, Theme::Red, Look::Pressed));
+    sheet.Add("start_map.png", Button("返回关卡", 170, 66, Theme::Red, Look::Normal));
+    sheet.Add("start_map_2.png", Button("返回关卡", 170, 66, Theme::Red, Look::Pressed));
     sheet.Add("btn_cardstart_1.png", Button("好牌开局", 170, 66, Theme::Gold, Look::Normal));
     sheet.Add("btn_cardstart_2.png", Button("好牌开局", 170, 66, Theme::Gold, Look::Pressed));
     sheet.Add("btn_coin_1.png", IconButton("加金币", true, Theme::Gold, Look::Normal));
