@@ -23,6 +23,8 @@ protected:
         MenuTest::SetUp();
         TableSession::Reset();
         TableSession::Current().seed = 5;
+        // The shots show a hand in play, not the missing-suit choice.
+        Store().SetBool(keys::kDingQue, false);
         const int ids[3] = {2, 6, 11};
         for (int slot = 0; slot < 3; ++slot)
             Store().SetInt(settings_keys::PlayerKey(keys::kPlayerWord, 1, slot), ids[slot]);
@@ -170,6 +172,11 @@ TEST_F(MenuShotsTest, ResultPanels) {
         GameMenu* menu = Table();
         menu->ShowResult(shot.view);
         Shoot(shot.name, menu->GetResult());
+        // Closed: the table with the way on (back to the map after the pass).
+        if (std::string(shot.name) == "result_won") {
+            menu->GetResult()->menuHideCallback();
+            Shoot("result_won_closed", menu->GetResult());  // the picture only: the popup slides in
+        }
     }
 }
 
