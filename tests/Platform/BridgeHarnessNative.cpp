@@ -141,6 +141,11 @@ JNIEXPORT jint JNICALL Java_BridgeHarness_countLog(JNIEnv* env, jclass, jstring 
 
 JNIEXPORT void JNICALL Java_BridgeHarness_clearLog(JNIEnv*, jclass) { gLog->Clear(); }
 
+// Whether the game takes itself to be on a phone (its back key then leaves the main menu at once).
+JNIEXPORT jboolean JNICALL Java_BridgeHarness_isPhone(JNIEnv*, jclass) {
+    return PlatformHandler::IsPhone() ? JNI_TRUE : JNI_FALSE;
+}
+
 JNIEXPORT jboolean JNICALL Java_BridgeHarness_pausedFor(JNIEnv*, jclass, jboolean host) {
     return engine::Director::Instance().IsPausedFor(host ? engine::PauseReason::Host : engine::PauseReason::Game);
 }

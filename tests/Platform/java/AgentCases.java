@@ -21,6 +21,10 @@ final class AgentCases {
     static void run() {
         final tolvSingle activity = new tolvSingle();
 
+        BridgeHarness.run("with the host's GameAgent the game is on a phone", () -> {
+            BridgeHarness.check(BridgeHarness.isPhone(), "on a phone");
+        });
+
         BridgeHarness.run("start-up sends its three requests in order", () -> {
             GameAgent.clear();
             BridgeHarness.check(BridgeHarness.request("startUp", 0), "start-up ran");

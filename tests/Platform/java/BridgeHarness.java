@@ -21,6 +21,7 @@ public class BridgeHarness {
     static native byte[] lastLogLine(String prefix);
     static native int countLog(String prefix);
     static native void clearLog();
+    static native boolean isPhone();
     static native boolean pausedFor(boolean host);
     static native void gamePause(boolean pause);
     static native boolean entriesLeavePendingExceptionsAlone(Object activity);

@@ -16,6 +16,10 @@ final class NoAgentCases {
             BridgeHarness.checkEquals(0, BridgeHarness.countLog("---- JavaPlatform ----  ||  开始执行："), "no start lines");
         });
 
+        BridgeHarness.run("without GameAgent the game is not on a phone", () -> {
+            BridgeHarness.check(!BridgeHarness.isPhone(), "not on a phone");
+        });
+
         BridgeHarness.run("callbacks still work without GameAgent", () -> {
             BridgeHarness.takeRewards();
             GameJNI.postReward(52019);
