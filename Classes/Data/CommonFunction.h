@@ -44,6 +44,17 @@ struct PassReport {
     int coins = 0;
 };
 
+struct StatsHand;
+
+// The run's totals against the targets of the next star to earn.
+struct StarProgress {
+    std::uint8_t star = 0;  // the grade (1 to 3) these targets give; 0: none can be earned in this run any more
+    int score = 0;          // the run's totals after the hand (before a pass clears them)
+    int hands = 0;
+    int targetScore = 0;    // that grade's score target and hand limit; 0 asks nothing
+    int handLimit = 0;
+};
+
 // The outcome of one hand for the result panel to show.
 struct HandEvaluation {
     int coinChange = 0;        // trunc(score / 6) x 1000, signed
@@ -53,7 +64,8 @@ struct HandEvaluation {
     bool passed = false;
     std::uint8_t stars = 0;    // the grade of the pass
     PassReport passReport;     // valid when passed
-    bool saved = true;         // every change above reached the save file (SettingsStore::SavingWorks)
+    StarProgress nextStar;     // the run's score and hands against the next star (see StarProgress)
+    bool saved = true;         // every change above reached the save file, as one transaction
 };
 
 // What a tile sprite shows: the use of the picture (the human's hand, a
@@ -117,7 +129,18 @@ public:
     // Everything a finished hand changes, in the result panel's order: coins,
     // the current level's totals, the opponents' scores, the end-of-hand
     // achievements, then the star test and the pass.
+    // All in one group of the store (SettingsStore::Group): saved whole or not at all.
     static HandEvaluation EvaluateHandResult(const HandResult& hand);
+    // The result panel's one door for a finished hand: everything
+    // EvaluateHandResult changes and the statistics' record of the hand
+    // (stats; its level and coin balance are filled in here), committed as
+    // one transaction. On failure nothing of it is on disk nor in memory;
+    // saved says so and the store tells the player once.
+    static HandEvaluation ApplyHandResult(const HandResult& hand, StatsHand stats);
+    // The start of a level as one transaction: with newRun a new draw of
+    // opponents and cleared totals (a first start or a restart), and the
+    // level made the current one. Answers whether it was saved.
+    static bool StartGuanKa(int guanKa, bool newRun, const RandomNumber& random);
 
     // ---- Achievements. Each check answers the records newly earned by it.
     static CHENGJIU GetChengJiu(int number);

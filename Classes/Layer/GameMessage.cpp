@@ -12,7 +12,9 @@ using engine::Director;
 namespace {
 
 // Kinds whose confirm removes the dialog without asking its parent.
-bool IsNoticeKind(MessageType type) { return type >= MSG_DAILY_GIFT && type <= MSG_SHOP_COIN_6000; }
+bool IsNoticeKind(MessageType type) {
+    return (type >= MSG_DAILY_GIFT && type <= MSG_SHOP_COIN_6000) || type == MSG_STORE_MOVED_ASIDE;
+}
 
 }  // namespace
 
@@ -81,6 +83,8 @@ std::string GameMessage::TextFor(MessageType type, int parameter, std::uint8_t g
         return "您已经成功获取金币6000";
     case MSG_GOOD_CARD:
         return "完整观看视频可获得好牌功能卡";
+    case MSG_STORE_MOVED_ASIDE:
+        return "存档文件已损坏，游戏从新的存档开始";
     }
     return {};
 }
@@ -96,6 +100,11 @@ void GameMessage::SetMessageType(MessageType type, int parameter) {
     if (type == MSG_COIN_GOT && parameter == 1)
         CommonFunction::SubmitCoin(engine::SettingsStore::Shared().GetInt(settings_keys::kCoin, 0));
     SetVisible(true);
+}
+
+void GameMessage::ShowStoreMovedAside(const std::string& aside) {
+    SetMessageType(MSG_STORE_MOVED_ASIDE);
+    text_->SetString(TextFor(MSG_STORE_MOVED_ASIDE, 0, 0) + "\n原存档已移到:\n" + aside);
 }
 
 void GameMessage::setVisibleCancel(bool visible) { cancel_->SetVisible(visible); }

@@ -187,8 +187,7 @@ void GameResult::ShowLocalResult(const HandResultView& result) {
     if (!applied_) {
         applied_ = true;
         if (guanKa == 0) engine::DebugLog("GameResult: no current level; the hand changes no level's record");
-        evaluation_ = CommonFunction::EvaluateHandResult(result.ToHandResult());
-        if (!PlayerStats::RecordHand(result.ToStatsHand(guanKa, evaluation_.coinBalance))) evaluation_.saved = false;
+        evaluation_ = CommonFunction::ApplyHandResult(result.ToHandResult(), result.ToStatsHand(guanKa, 0));
         if (menu_) {
             menu_->HideInfoMsg();
             menu_->showCJ(evaluation_.chengJiu);

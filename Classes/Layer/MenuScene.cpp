@@ -93,6 +93,12 @@ void MenuScene::Build() {
         if (GameMessage* shown = Dialog()) shown->SetMessageType(MSG_DAILY_GIFT);
 
     engine::SettingsStore& store = engine::SettingsStore::Shared();
+    // A damaged save file found at start: the player is told once where it went.
+    if (const std::string aside = store.TakeMovedAsideNotice(); !aside.empty()) {
+        auto notice = GameMessage::create(nullptr);
+        notice->ShowStoreMovedAside(aside);
+        AddChild(std::move(notice), 7);
+    }
     engine::AudioEngine& audio = engine::AudioEngine::Instance();
     audio.SetBackgroundMusicVolume(float(store.GetInt(keys::kMusicVolume, 100)) * 0.01f);
     audio.SetEffectsVolume(float(store.GetInt(keys::kEffectVolume, 100)) * 0.01f);

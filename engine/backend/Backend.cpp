@@ -70,6 +70,10 @@ bool IsSoftwareGl(std::string_view glRenderer) {
     return false;
 }
 
+bool ShowProblemDialog(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr) == 0;
+}
+
 bool SaveSurfacePng(SDL_Surface* surface, const std::string& path) {
     if (!surface) return false;
     if (IMG_SavePNG(surface, path.c_str()) != 0) {

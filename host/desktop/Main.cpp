@@ -24,6 +24,7 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/backend/Backend.h"
 #include "engine/base/Log.h"
+#include "engine/settings/FolderLock.h"
 #include "engine/settings/SettingsStore.h"
 #include "host/desktop/DesktopApplication.h"
 #include "host/desktop/HostShell.h"
@@ -146,12 +147,27 @@ int main(int argc, char** argv) {
         }
     }
 
+    // One game per data folder: a second one says so and leaves the store,
+    // the log and everything else in the folder as they are.
+    const std::string dataFolder = engine::SettingsStore::DataFolder();
+    std::string lockProblem;
+    bool held = false;
+    std::unique_ptr<engine::FolderLock> folderLock = engine::FolderLock::TryLock(dataFolder, &lockProblem, &held);
+    if (!folderLock && held) {
+        const std::string line = "another game is running on the data folder " + dataFolder + " (" + lockProblem +
+                                 "); this one exits";
+        std::fprintf(stderr, "xuezhan: %s\n", line.c_str());
+        if (!options.headless) engine::ShowProblemDialog("xuezhan", "另一个游戏正在运行 (" + line + ")");
+        return 1;
+    }
+
     if (const char* log = std::getenv("XUEZHAN_LOG"); log && std::string_view(log) == "stderr") verbose = true;
     engine::SetLogToStandardError(verbose);
-    const std::string logPath = (std::filesystem::path(engine::SettingsStore::DataFolder()) / "xuezhan.log").string();
+    const std::string logPath = (std::filesystem::path(dataFolder) / "xuezhan.log").string();
     std::string logError;
     std::unique_ptr<engine::LogFile> logFile = engine::LogFile::Open(logPath, &logError);
     if (!logFile) engine::DebugLog("the log file %s cannot be written: %s", logPath.c_str(), logError.c_str());
+    if (!folderLock) engine::DebugLog("the data folder is not locked against a second game: %s", lockProblem.c_str());
 
     if (application.showTable) {
         const auto missing = engine::FileUtils::Instance().MissingFiles(desktop::DesktopApplication::RequiredAssets());

@@ -306,9 +306,11 @@ TEST_F(SettingsFileTest, DamagedFilesAreMovedAsideAndReplaced) {
          "CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);"
          "CREATE INDEX by_player ON scores (player)",
          "(another program's database: table scores, index by_player)"},
-        {"our table beside another program's", "",
-         "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL); CREATE TABLE scores (x)",
-         "(another program's database: table scores)"},
+        {"our table's name as a view", "", "CREATE TABLE t (key, value); CREATE VIEW settings AS SELECT * FROM t",
+         "(another program's database: table t, view settings)"},
+        {"our table with a column that must be given", "",
+         "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL, owner TEXT NOT NULL)",
+         "(unexpected contents: column owner must be given)"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -335,6 +337,9 @@ TEST_F(SettingsFileTest, DamagedFilesAreMovedAsideAndReplaced) {
         EXPECT_NE(log.Lines()[0].find("moved aside to " + aside), std::string::npos) << log.Lines()[0];
         EXPECT_NE(log.Lines()[0].find(c.reason), std::string::npos) << log.Lines()[0];
         EXPECT_FALSE(store->Has("key_1"));
+        // The player is told once where the file went.
+        EXPECT_EQ(store->TakeMovedAsideNotice(), aside);
+        EXPECT_EQ(store->TakeMovedAsideNotice(), "");
         EXPECT_TRUE(store->SetInt("single_game_coin", 5));
         store.reset();
         EXPECT_EQ(SettingsStore::OpenFile(path_)->GetInt("single_game_coin"), 5);
