@@ -105,7 +105,7 @@ bool CommonFunction::IsReachCONDITION(const GUAN_KA_CONDITION& condition, int sc
 
 PassReport CommonFunction::PassGuan(GUANKA_STATS stats) {
     engine::SettingsStore::Group group(Store());
-    PassReport report{stats.nSet, stats.nGuanKaID, Store().GetInt(keys::kCoin, 0)};
+    PassReport report{stats.nSet, stats.nGuanKaID, GetCoin()};
     if (stats.nGuanKaID == 1) Store().SetBool(keys::kPassedGuanKa1, true);
     if (stats.nGuanKaID == 3) Store().SetBool(keys::kPassedGuanKa3, true);
     if (stats.nGuanKaID <= 11) {
@@ -170,7 +170,7 @@ HandEvaluation CommonFunction::EvaluateHandResult(const HandResult& hand) {
     if (result.coinChange > 0) result.coinBalance = AddCoin(result.coinChange);
     else if (result.coinChange < 0) result.coinBalance = SubCoin(-result.coinChange);
     // SubCoin refuses an absent or negative balance; the panel shows what is stored.
-    if (result.coinChange == 0 || result.coinBalance < 0) result.coinBalance = Store().GetInt(keys::kCoin, 0);
+    if (result.coinChange == 0 || result.coinBalance < 0) result.coinBalance = GetCoin();
     SubmitCoin(result.coinBalance);
 
     // The level's totals. Without a current level there is no record to
@@ -419,10 +419,17 @@ bool CommonFunction::SetPlayers(const PLAYER* players) {
 
 // ---------------------------------------------------------------- Coins.
 
+int CommonFunction::GetCoin() {
+    const int balance = Store().GetInt(keys::kCoin, 0);
+    if (balance >= 0) return balance;
+    engine::DebugLog("coin balance: the store holds %d, below 0; read as 0", balance);
+    return 0;
+}
+
 int CommonFunction::AddCoin(int coins) {
     engine::DebugLog("add coin:%d", coins);
     if (coins < 0) return -1;
-    const int before = Store().GetInt(keys::kCoin, 0);
+    const int before = GetCoin();
     std::int64_t sum = std::int64_t(before) + coins;
     int balance = static_cast<int>(std::min<std::int64_t>(sum, std::max(kMaxCoin, before)));
     Store().SetInt(keys::kCoin, balance);
@@ -432,8 +439,9 @@ int CommonFunction::AddCoin(int coins) {
 int CommonFunction::SubCoin(int coins) {
     engine::DebugLog("SubCoin:%d", coins);
     if (coins < 0) return -1;
-    int balance = Store().GetInt(keys::kCoin, -1);
-    if (balance < 0) return -1;
+    // An absent balance refuses the charge; a negative one reads as 0.
+    if (!Store().Has(keys::kCoin)) return -1;
+    int balance = GetCoin();
     balance = static_cast<int>(std::max<std::int64_t>(std::int64_t(balance) - coins, 0));
     Store().SetInt(keys::kCoin, balance);
     return balance;
@@ -441,7 +449,7 @@ int CommonFunction::SubCoin(int coins) {
 
 int CommonFunction::SubmitCoin(int /*balance*/) { return 0; }
 
-bool CommonFunction::IsEnoughCoin() { return Store().GetInt(keys::kCoin, 0) > 0; }
+bool CommonFunction::IsEnoughCoin() { return GetCoin() > 0; }
 
 int CommonFunction::HandCoins(std::int64_t score) {
     // Division truncates toward zero; the sixths are bounded first so the

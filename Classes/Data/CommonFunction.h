@@ -166,6 +166,10 @@ public:
     // (from the coin shop) is kept: adding never lowers a balance.
     // Both answer the balance (or -1); whether it was saved is
     // SettingsStore::Shared().SavingWorks() right after.
+    // The stored balance: 0 when absent, and 0 with a log line when the store
+    // holds a negative one (a damaged or hand-edited store), which no coin
+    // operation can make.
+    static int GetCoin();
     static int AddCoin(int coins);
     static int SubCoin(int coins);
     static int SubmitCoin(int balance);

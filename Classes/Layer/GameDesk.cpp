@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Classes/Data/CommonFunction.h"
 #include "Classes/Data/HandHistory.h"
 #include "Classes/Data/HandReplay.h"
 #include "Classes/Data/SettingsKeys.h"
@@ -175,7 +176,7 @@ void GameDesk::ApplyTileLook() {
 }
 
 void GameDesk::UpdateCoinLabel() {
-    coins_ = Store().GetInt(keys::kCoin, 0);
+    coins_ = CommonFunction::GetCoin();
     coinLabel_->SetString("剩余币:" + std::to_string(coins_));
 }
 

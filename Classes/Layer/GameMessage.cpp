@@ -72,7 +72,7 @@ std::string GameMessage::TextFor(MessageType type, int parameter, std::uint8_t g
     case MSG_COIN_GOT:
         if (parameter != 1) return {};
         return "成功获取游戏币！\n现在您的游戏币数量为:" +
-               std::to_string(engine::SettingsStore::Shared().GetInt(settings_keys::kCoin, 0));
+               std::to_string(CommonFunction::GetCoin());
     case MSG_DAILY_GIFT:
         return "今日免费赠送金币2000";
     case MSG_SHOP_COIN_2000:
@@ -98,7 +98,7 @@ void GameMessage::SetMessageType(MessageType type, int parameter) {
     const bool confirmOnly = IsNoticeKind(type) || (type == MSG_COIN_GOT && parameter == 1);
     setVisibleCancel(!confirmOnly);
     if (type == MSG_COIN_GOT && parameter == 1)
-        CommonFunction::SubmitCoin(engine::SettingsStore::Shared().GetInt(settings_keys::kCoin, 0));
+        CommonFunction::SubmitCoin(CommonFunction::GetCoin());
     SetVisible(true);
 }
 
