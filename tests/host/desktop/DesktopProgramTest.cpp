@@ -145,6 +145,23 @@ TEST(DesktopProgram, ASecondGameOnTheSameFolderExits) {
     EXPECT_EQ(result.status, 0) << result.err;
 }
 
+// A damaged save file is moved aside and the main menu says once where it went.
+TEST(DesktopProgram, TheMainMenuTellsWhereADamagedStoreWent) {
+    TempDir data;
+    std::ofstream(data.Path() / "settings.sqlite3", std::ios::binary) << std::string(5000, '\x17');
+    const std::string script = (data.Path() / "menu.json").string(), dump = (data.Path() / "dump.json").string();
+    std::ofstream(script) << R"([{"until": {"scene": "MenuScene"}, "timeout": 20}, {"dump": ")" + dump + R"("}])";
+    const std::string aside = (data.Path() / "settings.sqlite3.corrupt-1").string();
+    const std::string told = "原存档已移到:\\n" + aside;
+    auto result = RunProgram(kProgram, "--data-dir " + data.Path().string() + " --script " + script);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(std::filesystem::exists(aside));
+    EXPECT_NE(Slurp(dump).find(told), std::string::npos);
+    result = RunProgram(kProgram, "--data-dir " + data.Path().string() + " --script " + script);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Slurp(dump).find("原存档已移到"), std::string::npos);
+}
+
 // A program with no asset folder anywhere stops at once and says what is
 // missing and where it looked.
 TEST(DesktopProgram, MissingAssetsStopTheGame) {
