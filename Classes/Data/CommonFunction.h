@@ -5,10 +5,13 @@
 // MyTinyXmlParser and over the settings store (engine::SettingsStore::Shared),
 // where everything that outlives the process lives: a level's run totals,
 // lock and stars; the achievement flags and counters; each level's three
-// opponents with their scores; the coin balance. The evaluation of a finished
-// hand (coins, level totals, opponents, end-of-hand achievements, stars and
-// the pass) takes plain values, so the result panel calls it with the rules
-// engine's records and tests call it without screens. Screens, the table
+// opponents with their scores; the coin balance. What one event changes is
+// written as one transaction of the store (SettingsStore::Group), so a kill
+// or a power cut leaves all of it or none. A finished hand's whole result
+// (coins, level totals, opponents, end-of-hand achievements, stars and the
+// pass, statistics) goes through one door, ApplyHandResult, which takes plain
+// values, so the result panel calls it with the rules engine's records and
+// tests call it without screens. Screens, the table
 // controller and the result panel call these; nothing here touches a screen.
 #pragma once
 
