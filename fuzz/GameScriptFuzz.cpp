@@ -8,9 +8,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string error;
-    auto script = engine::Script::Parse(fuzz::Text(data, size), &error);
+    const std::string text(fuzz::Text(data, size));
+    auto script = engine::Script::Parse(text, &error);
     if (script) {
         for (const engine::ScriptStep& step : script->steps) fuzz::Require(!step.word.empty(), "a step without its word");
+        fuzz::Require(text.find('\0') == std::string::npos, "a script with a NUL byte was read");
     } else {
         fuzz::Require(!error.empty(), "a script refused without a reason");
     }

@@ -16,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Require(!error.empty(), "a scenario refused without a reason");
         return 0;
     }
+    // Whatever follows a NUL byte would be ignored by the parser: such a file is refused.
+    fuzz::Require(text.find('\0') == std::string::npos, "a scenario with a NUL byte was read");
     CGameLogical logic;
     std::size_t printed = 0;
     replay::PlayWithRobots(*scenario, logic, [&printed](const replay::Json& line) { printed += line.dump().size(); });

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Classes/Data/MyTinyXmlParser.h"
+#include "Classes/Data/PlayerStats.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Logic/GameLogical.h"
 #include "engine/base/Log.h"
@@ -70,6 +71,7 @@ GUANKA_STATS CommonFunction::GetGuanKaStats(int guanKa) {
 }
 
 bool CommonFunction::SetGuanKaStats(const GUANKA_STATS& stats) {
+    engine::SettingsStore::Group group(Store());
     int guanKa = stats.nGuanKaID;
     bool saved = Store().SetInt(keys::Format(keys::kGuanKaScore, guanKa), stats.nScore);
     saved &= Store().SetInt(keys::Format(keys::kGuanKaSet, guanKa), stats.nSet);
@@ -77,15 +79,16 @@ bool CommonFunction::SetGuanKaStats(const GUANKA_STATS& stats) {
     saved &= Store().SetInt(keys::Format(keys::kGuanKaJiPin, guanKa), stats.nJiPin);
     saved &= Store().SetBool(keys::Format(keys::kGuanKaLock, guanKa), stats.bLock != 0);
     saved &= Store().SetInt(keys::Format(keys::kGuanKaStar, guanKa), stats.nStar);
-    return saved;
+    return group.Commit() && saved;
 }
 
 bool CommonFunction::ClearGuanKaSaveData(int guanKa) {
+    engine::SettingsStore::Group group(Store());
     bool saved = Store().SetInt(keys::Format(keys::kGuanKaScore, guanKa), 0);
     saved &= Store().SetInt(keys::Format(keys::kGuanKaSet, guanKa), 0);
     saved &= Store().SetInt(keys::Format(keys::kGuanKaFan, guanKa), 0);
     saved &= Store().SetInt(keys::Format(keys::kGuanKaJiPin, guanKa), 0);
-    return saved;
+    return group.Commit() && saved;
 }
 
 GUAN_KA CommonFunction::GetGuanKa(int guanKa) {
@@ -101,7 +104,8 @@ bool CommonFunction::IsReachCONDITION(const GUAN_KA_CONDITION& condition, int sc
 }
 
 PassReport CommonFunction::PassGuan(GUANKA_STATS stats) {
-    PassReport report{stats.nSet, stats.nGuanKaID, Store().GetInt(keys::kCoin, 0)};
+    engine::SettingsStore::Group group(Store());
+    PassReport report{stats.nSet, stats.nGuanKaID, GetCoin()};
     if (stats.nGuanKaID == 1) Store().SetBool(keys::kPassedGuanKa1, true);
     if (stats.nGuanKaID == 3) Store().SetBool(keys::kPassedGuanKa3, true);
     if (stats.nGuanKaID <= 11) {
@@ -114,9 +118,51 @@ PassReport CommonFunction::PassGuan(GUANKA_STATS stats) {
     return report;
 }
 
+namespace {
+
+// The lowest grade the run can still earn with its next hands, with its
+// targets; grade 0 when every hand limit of the level is used up.
+StarProgress NextStar(const GUAN_KA& level, const GUANKA_STATS& totals) {
+    StarProgress progress;
+    progress.score = totals.nScore;
+    progress.hands = totals.nSet;
+    const GUAN_KA_CONDITION* conditions[] = {&level.condition1, &level.condition2, &level.condition3_1};
+    for (int grade = 1; grade <= 3; ++grade) {
+        const GUAN_KA_CONDITION& condition = *conditions[grade - 1];
+        if (condition.nSet != 0 && totals.nSet >= condition.nSet) continue;
+        progress.star = static_cast<std::uint8_t>(grade);
+        progress.targetScore = condition.nScore;
+        progress.handLimit = condition.nSet;
+        break;
+    }
+    return progress;
+}
+
+}  // namespace
+
+HandEvaluation CommonFunction::ApplyHandResult(const HandResult& hand, StatsHand stats) {
+    engine::SettingsStore::Group group(Store());
+    HandEvaluation result = EvaluateHandResult(hand);
+    stats.guanKa = Store().GetInt(keys::kCurrentGuanKa, 0);
+    stats.coinsAfter = result.coinBalance;
+    PlayerStats::RecordHand(stats);
+    result.saved = group.Commit();
+    return result;
+}
+
+bool CommonFunction::StartGuanKa(int guanKa, bool newRun, const RandomNumber& random) {
+    engine::SettingsStore::Group group(Store());
+    if (newRun) {
+        CreatePlayersByGuan(guanKa, random);
+        ClearGuanKaSaveData(guanKa);
+    }
+    Store().SetInt(keys::kCurrentGuanKa, guanKa);
+    return group.Commit();
+}
+
 HandEvaluation CommonFunction::EvaluateHandResult(const HandResult& hand) {
     HandEvaluation result;
-    const std::uint64_t unsavedBefore = Store().UnsavedWrites();
+    engine::SettingsStore::Group group(Store());
     const std::int64_t score = hand.score[0];
 
     // Coins.
@@ -124,7 +170,7 @@ HandEvaluation CommonFunction::EvaluateHandResult(const HandResult& hand) {
     if (result.coinChange > 0) result.coinBalance = AddCoin(result.coinChange);
     else if (result.coinChange < 0) result.coinBalance = SubCoin(-result.coinChange);
     // SubCoin refuses an absent or negative balance; the panel shows what is stored.
-    if (result.coinChange == 0 || result.coinBalance < 0) result.coinBalance = Store().GetInt(keys::kCoin, 0);
+    if (result.coinChange == 0 || result.coinBalance < 0) result.coinBalance = GetCoin();
     SubmitCoin(result.coinBalance);
 
     // The level's totals. Without a current level there is no record to
@@ -134,6 +180,7 @@ HandEvaluation CommonFunction::EvaluateHandResult(const HandResult& hand) {
         engine::DebugLog("EvaluateHandResult: no current level (%d); only coins and achievements change", guanKa);
         result.chengJiu = GetChengJiu_GameOver(hand.state == PLAYER_HUAZHU, hand.state == PLAYER_NOJIAO,
                                                hand.endReason == END_NO_CARD, hand.fan != 0, hand.fan);
+        result.saved = group.Commit();
         return result;
     }
     GUANKA_STATS stats = GetGuanKaStats(guanKa);
@@ -158,6 +205,7 @@ HandEvaluation CommonFunction::EvaluateHandResult(const HandResult& hand) {
     if (!level.bValid) {
         engine::DebugLog("GuanKa %d is not in guanka.xml; no stars tested", guanKa);
     } else {
+        result.nextStar = NextStar(level, stats);
         auto reach = [&stats](const GUAN_KA_CONDITION& condition) {
             return IsReachCONDITION(condition, stats.nScore, stats.nSet, stats.nFan, stats.nJiPin);
         };
@@ -170,11 +218,13 @@ HandEvaluation CommonFunction::EvaluateHandResult(const HandResult& hand) {
             result.passed = true;
             result.stars = stars;
             result.passReport = PassGuan(stats);
+            result.nextStar.star = 0;
+            result.nextStar.targetScore = result.nextStar.handLimit = 0;
             stats.nScore = stats.nSet = stats.nFan = stats.nJiPin = 0;
         }
     }
     result.stats = stats;
-    result.saved = Store().UnsavedWrites() == unsavedBefore;
+    result.saved = group.Commit();
     return result;
 }
 
@@ -189,6 +239,7 @@ CHENGJIU CommonFunction::GetChengJiu(int number) {
 
 std::vector<CHENGJIU> CommonFunction::GetChengJiu_Hu(bool ziMo, bool tianHu, bool diHu, bool longQiDui, bool gangKai,
                                                      bool lateInWall, bool bigWin, bool earlyInWall) {
+    engine::SettingsStore::Group group(Store());
     std::vector<CHENGJIU> earned;
     Award(2, &earned);
     if (ziMo) Award(1, &earned);
@@ -233,6 +284,7 @@ std::vector<CHENGJIU> CommonFunction::GetChengJiu_Hu(bool ziMo, bool tianHu, boo
 
 std::vector<CHENGJIU> CommonFunction::GetChengJiu_GameOver(bool huaZhu, bool noJiao, bool noCard, bool hasFan,
                                                            std::uint8_t fan) {
+    engine::SettingsStore::Group group(Store());
     std::vector<CHENGJIU> earned;
     Store().SetBool(keys::kLastHu, hasFan);
     if (!hasFan) Store().SetInt(keys::kLastHuIn3, 0);
@@ -280,6 +332,7 @@ std::vector<CHENGJIU> CommonFunction::GetChengJiu_FangPao(bool /*flag*/) {
 }
 
 std::vector<CHENGJIU> CommonFunction::GetChengJiu_OutCard_OverTime() {
+    engine::SettingsStore::Group group(Store());
     std::vector<CHENGJIU> earned;
     int before = Store().GetInt(keys::kCountOutCardOverTime, 0);
     if (before > 9999) {
@@ -310,15 +363,17 @@ PLAYER CommonFunction::CreatePlayer(int id) {
 PLAYER CommonFunction::GetUser() { return CreatePlayer(Store().GetInt(keys::kUserIco, 0)); }
 
 bool CommonFunction::ClearPlayersByGuan(int guanKa) {
+    engine::SettingsStore::Group group(Store());
     bool saved = true;
     for (int slot = 0; slot < OPPONENT_COUNT; ++slot) {
         saved &= Store().SetInt(keys::PlayerKey(keys::kPlayerWord, guanKa, slot), 0);
         saved &= Store().SetInt(keys::PlayerKey(keys::kPlayerScoreWord, guanKa, slot), 0);
     }
-    return saved;
+    return group.Commit() && saved;
 }
 
 bool CommonFunction::CreatePlayersByGuan(int guanKa, const RandomNumber& random) {
+    engine::SettingsStore::Group group(Store());
     bool saved = ClearPlayersByGuan(guanKa);
     // The character whose pictures and name the human shows (number 0 shows
     // character 1): no opponent may look the same.
@@ -340,7 +395,7 @@ bool CommonFunction::CreatePlayersByGuan(int guanKa, const RandomNumber& random)
         drawn[slot] = x;
         saved &= Store().SetInt(keys::PlayerKey(keys::kPlayerWord, guanKa, slot), x);
     }
-    return saved;
+    return group.Commit() && saved;
 }
 
 std::array<PLAYER, OPPONENT_COUNT> CommonFunction::GetPlayersByGuan(int guanKa) {
@@ -355,21 +410,29 @@ std::array<PLAYER, OPPONENT_COUNT> CommonFunction::GetPlayersByGuan(int guanKa) 
 
 bool CommonFunction::SetPlayers(const PLAYER* players) {
     if (!players) return true;
+    engine::SettingsStore::Group group(Store());
     bool saved = true;
     for (int slot = 0; slot < OPPONENT_COUNT; ++slot) {
         std::int32_t score = SaturatedInt32(players[slot].lScore);
         saved &= Store().SetInt(keys::PlayerKey(keys::kPlayerScoreWord, players[slot].nGuanKaID, slot), score);
         engine::DebugLog("set g %d, i %d, s %d", players[slot].nGuanKaID, slot, score);
     }
-    return saved;
+    return group.Commit() && saved;
 }
 
 // ---------------------------------------------------------------- Coins.
 
+int CommonFunction::GetCoin() {
+    const int balance = Store().GetInt(keys::kCoin, 0);
+    if (balance >= 0) return balance;
+    engine::DebugLog("coin balance: the store holds %d, below 0; read as 0", balance);
+    return 0;
+}
+
 int CommonFunction::AddCoin(int coins) {
     engine::DebugLog("add coin:%d", coins);
     if (coins < 0) return -1;
-    const int before = Store().GetInt(keys::kCoin, 0);
+    const int before = GetCoin();
     std::int64_t sum = std::int64_t(before) + coins;
     int balance = static_cast<int>(std::min<std::int64_t>(sum, std::max(kMaxCoin, before)));
     Store().SetInt(keys::kCoin, balance);
@@ -379,8 +442,9 @@ int CommonFunction::AddCoin(int coins) {
 int CommonFunction::SubCoin(int coins) {
     engine::DebugLog("SubCoin:%d", coins);
     if (coins < 0) return -1;
-    int balance = Store().GetInt(keys::kCoin, -1);
-    if (balance < 0) return -1;
+    // An absent balance refuses the charge; a negative one reads as 0.
+    if (!Store().Has(keys::kCoin)) return -1;
+    int balance = GetCoin();
     balance = static_cast<int>(std::max<std::int64_t>(std::int64_t(balance) - coins, 0));
     Store().SetInt(keys::kCoin, balance);
     return balance;
@@ -388,7 +452,7 @@ int CommonFunction::SubCoin(int coins) {
 
 int CommonFunction::SubmitCoin(int /*balance*/) { return 0; }
 
-bool CommonFunction::IsEnoughCoin() { return Store().GetInt(keys::kCoin, 0) > 0; }
+bool CommonFunction::IsEnoughCoin() { return GetCoin() > 0; }
 
 int CommonFunction::HandCoins(std::int64_t score) {
     // Division truncates toward zero; the sixths are bounded first so the

@@ -5,10 +5,13 @@
 // MyTinyXmlParser and over the settings store (engine::SettingsStore::Shared),
 // where everything that outlives the process lives: a level's run totals,
 // lock and stars; the achievement flags and counters; each level's three
-// opponents with their scores; the coin balance. The evaluation of a finished
-// hand (coins, level totals, opponents, end-of-hand achievements, stars and
-// the pass) takes plain values, so the result panel calls it with the rules
-// engine's records and tests call it without screens. Screens, the table
+// opponents with their scores; the coin balance. What one event changes is
+// written as one transaction of the store (SettingsStore::Group), so a kill
+// or a power cut leaves all of it or none. A finished hand's whole result
+// (coins, level totals, opponents, end-of-hand achievements, stars and the
+// pass, statistics) goes through one door, ApplyHandResult, which takes plain
+// values, so the result panel calls it with the rules engine's records and
+// tests call it without screens. Screens, the table
 // controller and the result panel call these; nothing here touches a screen.
 #pragma once
 
@@ -44,6 +47,17 @@ struct PassReport {
     int coins = 0;
 };
 
+struct StatsHand;
+
+// The run's totals against the targets of the next star to earn.
+struct StarProgress {
+    std::uint8_t star = 0;  // the grade (1 to 3) these targets give; 0: none can be earned in this run any more
+    int score = 0;          // the run's totals after the hand (before a pass clears them)
+    int hands = 0;
+    int targetScore = 0;    // that grade's score target and hand limit; 0 asks nothing
+    int handLimit = 0;
+};
+
 // The outcome of one hand for the result panel to show.
 struct HandEvaluation {
     int coinChange = 0;        // trunc(score / 6) x 1000, signed
@@ -53,7 +67,8 @@ struct HandEvaluation {
     bool passed = false;
     std::uint8_t stars = 0;    // the grade of the pass
     PassReport passReport;     // valid when passed
-    bool saved = true;         // every change above reached the save file (SettingsStore::SavingWorks)
+    StarProgress nextStar;     // the run's score and hands against the next star (see StarProgress)
+    bool saved = true;         // every change above reached the save file, as one transaction
 };
 
 // What a tile sprite shows: the use of the picture (the human's hand, a
@@ -117,7 +132,18 @@ public:
     // Everything a finished hand changes, in the result panel's order: coins,
     // the current level's totals, the opponents' scores, the end-of-hand
     // achievements, then the star test and the pass.
+    // All in one group of the store (SettingsStore::Group): saved whole or not at all.
     static HandEvaluation EvaluateHandResult(const HandResult& hand);
+    // The result panel's one door for a finished hand: everything
+    // EvaluateHandResult changes and the statistics' record of the hand
+    // (stats; its level and coin balance are filled in here), committed as
+    // one transaction. On failure nothing of it is on disk nor in memory;
+    // saved says so and the store tells the player once.
+    static HandEvaluation ApplyHandResult(const HandResult& hand, StatsHand stats);
+    // The start of a level as one transaction: with newRun a new draw of
+    // opponents and cleared totals (a first start or a restart), and the
+    // level made the current one. Answers whether it was saved.
+    static bool StartGuanKa(int guanKa, bool newRun, const RandomNumber& random);
 
     // ---- Achievements. Each check answers the records newly earned by it.
     static CHENGJIU GetChengJiu(int number);
@@ -145,6 +171,10 @@ public:
     // (from the coin shop) is kept: adding never lowers a balance.
     // Both answer the balance (or -1); whether it was saved is
     // SettingsStore::Shared().SavingWorks() right after.
+    // The stored balance: 0 when absent, and 0 with a log line when the store
+    // holds a negative one (a damaged or hand-edited store), which no coin
+    // operation can make.
+    static int GetCoin();
     static int AddCoin(int coins);
     static int SubCoin(int coins);
     static int SubmitCoin(int balance);

@@ -41,6 +41,8 @@ bool DailyGift::IsDue(int storedDay, int storedDate, const LocalTime& today) {
 
 MainMenuGrants DailyGift::Apply(const std::optional<LocalTime>& today) {
     engine::SettingsStore& store = engine::SettingsStore::Shared();
+    // The gift and the first-start grant are one event of the main menu: saved together.
+    engine::SettingsStore::Group group(store);
     MainMenuGrants grants;
     if (today) {
         const int storedDay = store.GetInt(keys::kDailyGiftDay, 0);

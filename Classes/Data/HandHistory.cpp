@@ -109,6 +109,7 @@ std::optional<HandRecord> ParseHandRecord(std::string_view text, std::string* er
         return std::nullopt;
     };
     if (TooDeep(text)) return fail("the file nests more than " + std::to_string(kMaxDepth) + " deep");
+    if (std::string problem = engine::JsonTextProblem(text); !problem.empty()) return fail("the file " + problem);
     const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     if (root.is_discarded()) return fail("the file is not valid JSON");
     if (!root.is_object()) return fail("the file holds no JSON object");

@@ -30,7 +30,7 @@ bool ValidLevel(int guanKa) { return guanKa >= 1 && guanKa <= MAX_GUANKA; }
 }  // namespace
 
 bool PlayerStats::RecordHand(const StatsHand& hand) {
-    const std::uint64_t unsavedBefore = Store().UnsavedWrites();
+    engine::SettingsStore::Group group(Store());
     const int fan = std::max(0, hand.fan);
     const bool level = ValidLevel(hand.guanKa);
     if (!level && hand.guanKa != 0)
@@ -64,7 +64,7 @@ bool PlayerStats::RecordHand(const StatsHand& hand) {
         text += std::to_string(value);
     }
     Store().SetString(keys::kStatsCoins, text);
-    return Store().UnsavedWrites() == unsavedBefore;
+    return group.Commit();
 }
 
 std::vector<int> PlayerStats::ParseCoins(std::string_view text) {

@@ -1,8 +1,8 @@
 // PlayerStats: the player's statistics over every hand played, kept in the
 // save store.
 //
-// Each finished hand is recorded once, where its result is applied (beside
-// CommonFunction::EvaluateHandResult): hands played, won, self-drawn and
+// Each finished hand is recorded once, with the rest of its result and in the
+// same transaction (CommonFunction::ApplyHandResult): hands played, won, self-drawn and
 // dealt in, over all and per level, the fan of the wins, the best hand (fan,
 // methods as text, level) and the coin balance after the hand (the last
 // kCoinHistorySize values, one comma-separated text). Read() gathers it all
@@ -55,7 +55,7 @@ class PlayerStats {
 public:
     static constexpr size_t kCoinHistorySize = 100;
 
-    // Adds one hand; answers whether everything was saved.
+    // Adds one hand (one group of the store, or part of the caller's); answers whether it was saved.
     static bool RecordHand(const StatsHand& hand);
     static PlayerStatsView Read();
     // The coin values of the stored text; an entry that is no number is

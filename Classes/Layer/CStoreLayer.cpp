@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "Classes/Data/CommonFunction.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Layer/GameMessage.h"
 #include "Classes/Platform/HostCallbacks.h"
@@ -143,7 +144,7 @@ void CStoreLayer::raward_result(void* object) {
     requested_ = 0;
     // Granted here, once, whether or not the check runs (it stops while the director is paused).
     engine::SettingsStore& store = engine::SettingsStore::Shared();
-    const std::int64_t sum = std::int64_t(store.GetInt(keys::kCoin, 0)) + RewardOf(int(value));
+    const std::int64_t sum = std::int64_t(CommonFunction::GetCoin()) + RewardOf(int(value));
     const int balance = int(std::clamp<std::int64_t>(sum, 0, std::numeric_limits<std::int32_t>::max()));
     store.SetInt(keys::kCoin, balance);
     engine::DebugLog("CStoreLayer: video %d granted %d coins, balance %d", int(value), RewardOf(int(value)), balance);
@@ -164,7 +165,7 @@ void CStoreLayer::refreashLabel(float) {
 }
 
 void CStoreLayer::RefreshCoins() {
-    coinLabel_->SetString("金币：" + std::to_string(engine::SettingsStore::Shared().GetInt(keys::kCoin, 0)));
+    coinLabel_->SetString("金币：" + std::to_string(CommonFunction::GetCoin()));
 }
 
 void CStoreLayer::Close() {

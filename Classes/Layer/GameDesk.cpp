@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Classes/Data/CommonFunction.h"
 #include "Classes/Data/HandHistory.h"
 #include "Classes/Data/HandReplay.h"
 #include "Classes/Data/SettingsKeys.h"
@@ -177,7 +178,7 @@ void GameDesk::ApplyTileLook() {
 }
 
 void GameDesk::UpdateCoinLabel() {
-    coins_ = Store().GetInt(keys::kCoin, 0);
+    coins_ = CommonFunction::GetCoin();
     coinLabel_->SetString("剩余币:" + std::to_string(coins_));
 }
 
@@ -352,6 +353,8 @@ void GameDesk::DealAllCardAction() {
     TableSession& session = TableSession::Current();
     handNumber_ = ++session.handsDealt;
     if (session.seed) logic_.Random().SetSeed(*session.seed + static_cast<std::uint32_t>(handNumber_ - 1));
+    // The deal uses up a pending good-cards deal and the feature-deal chance: one save.
+    engine::SettingsStore::Group deal(Store());
     if (session.wall && session.wall->size() == ALL_CARD_COUNT) {
         logic_.m_nBanker = session.dealer & 3;
         logic_.StartHandWithWall(std::span<const std::uint8_t, ALL_CARD_COUNT>(session.wall->data(), ALL_CARD_COUNT));
@@ -364,6 +367,7 @@ void GameDesk::DealAllCardAction() {
         }
     }
     Store().SetBool(keys::kContinueSet, false);
+    deal.Commit();
     recorder_.Start({missingSuit, threeFan, selfDrawAddsBase, everyone}, logic_, levelNumber_, handNumber_);
 
     marks_->SetMarkZhuang(logic_.m_nBanker);

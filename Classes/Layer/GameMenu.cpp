@@ -419,8 +419,7 @@ void GameMenu::ResetLevel() {
         engine::DebugLog("GameMenu: no current level (%d) to restart", guanKa);
         return;
     }
-    CommonFunction::CreatePlayersByGuan(guanKa, random_);
-    CommonFunction::ClearGuanKaSaveData(guanKa);
+    CommonFunction::StartGuanKa(guanKa, true, random_);
 }
 
 void GameMenu::ReStartGuanka() {

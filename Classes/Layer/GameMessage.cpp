@@ -12,7 +12,9 @@ using engine::Director;
 namespace {
 
 // Kinds whose confirm removes the dialog without asking its parent.
-bool IsNoticeKind(MessageType type) { return type >= MSG_DAILY_GIFT && type <= MSG_SHOP_COIN_6000; }
+bool IsNoticeKind(MessageType type) {
+    return (type >= MSG_DAILY_GIFT && type <= MSG_SHOP_COIN_6000) || type == MSG_STORE_MOVED_ASIDE;
+}
 
 }  // namespace
 
@@ -70,7 +72,7 @@ std::string GameMessage::TextFor(MessageType type, int parameter, std::uint8_t g
     case MSG_COIN_GOT:
         if (parameter != 1) return {};
         return "成功获取游戏币！\n现在您的游戏币数量为:" +
-               std::to_string(engine::SettingsStore::Shared().GetInt(settings_keys::kCoin, 0));
+               std::to_string(CommonFunction::GetCoin());
     case MSG_DAILY_GIFT:
         return "今日免费赠送金币2000";
     case MSG_SHOP_COIN_2000:
@@ -83,6 +85,8 @@ std::string GameMessage::TextFor(MessageType type, int parameter, std::uint8_t g
         return "完整观看视频可获得好牌功能卡";
     case MSG_QUIT_GAME:
         return "退出游戏？";
+    case MSG_STORE_MOVED_ASIDE:
+        return "存档文件已损坏，游戏从新的存档开始";
     }
     return {};
 }
@@ -96,8 +100,13 @@ void GameMessage::SetMessageType(MessageType type, int parameter) {
     const bool confirmOnly = IsNoticeKind(type) || (type == MSG_COIN_GOT && parameter == 1);
     setVisibleCancel(!confirmOnly);
     if (type == MSG_COIN_GOT && parameter == 1)
-        CommonFunction::SubmitCoin(engine::SettingsStore::Shared().GetInt(settings_keys::kCoin, 0));
+        CommonFunction::SubmitCoin(CommonFunction::GetCoin());
     SetVisible(true);
+}
+
+void GameMessage::ShowStoreMovedAside(const std::string& aside) {
+    SetMessageType(MSG_STORE_MOVED_ASIDE);
+    text_->SetString(TextFor(MSG_STORE_MOVED_ASIDE, 0, 0) + "\n原存档已移到:\n" + aside);
 }
 
 void GameMessage::setVisibleCancel(bool visible) { cancel_->SetVisible(visible); }

@@ -33,6 +33,7 @@ enum MessageType : int {
     MSG_SHOP_COIN_6000 = 14,
     MSG_GOOD_CARD = 15,
     MSG_QUIT_GAME = 16,
+    MSG_STORE_MOVED_ASIDE = 17,  // the save file was damaged and moved aside (ShowStoreMovedAside)
 };
 
 // The penalties of leaving a running hand (MSG_FLEE's parameter is the hand status).
@@ -47,6 +48,9 @@ public:
 
     // Keeps the kind, sets its text (parameter as the kind's table says) and shows the dialog.
     virtual void SetMessageType(MessageType type, int parameter = 0);
+    // The notice that the damaged save file was moved aside to `aside` and
+    // the game starts afresh; confirming removes the dialog.
+    void ShowStoreMovedAside(const std::string& aside);
     MessageType GetMessageType() const { return type_; }
     void setVisibleCancel(bool visible);
     bool IsCancelVisible() const;

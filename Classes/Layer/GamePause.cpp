@@ -69,7 +69,7 @@ void GamePause::Renew() {
                          "/" + std::to_string(target.nScore) + "）\n番数 （" + std::to_string(stats.nFan) + "/" +
                          std::to_string(target.nFan) + "）\n极品牌（" + std::to_string(stats.nJiPin) + "/" +
                          std::to_string(target.nJiPin) + "）");
-    coins_->SetString("剩余游戏币: " + std::to_string(store.GetInt(settings_keys::kCoin, 0)));
+    coins_->SetString("剩余游戏币: " + std::to_string(CommonFunction::GetCoin()));
     // "回放" only when the history holds a finished hand.
     replay_->SetEnabled(menu_ && menu_->HasReplay(false));
 }

@@ -31,7 +31,10 @@ RunProgressView RunProgressOf(const HandEvaluation& evaluation, const GUAN_KA& l
     view.passed = evaluation.passed;
     view.stars = evaluation.stars;
     const GUANKA_STATS& run = evaluation.stats;
-    const GUAN_KA_CONDITION& next = level.condition1;
+    // The star the run can still earn next, as the data layer answered it (the first while none is out of reach).
+    const int grade = evaluation.nextStar.star != 0 ? evaluation.nextStar.star : 1;
+    view.nextStar = grade;
+    const GUAN_KA_CONDITION& next = grade == 3 ? level.condition3_1 : grade == 2 ? level.condition2 : level.condition1;
     view.score = run.nScore, view.scoreTarget = next.nScore;
     view.hands = run.nSet, view.handLimit = next.nSet;
     view.fan = run.nFan, view.fanTarget = next.nFan;
@@ -201,8 +204,7 @@ void GameResult::ShowLocalResult(const HandResultView& result) {
     if (!applied_) {
         applied_ = true;
         if (guanKa == 0) engine::DebugLog("GameResult: no current level; the hand changes no level's record");
-        evaluation_ = CommonFunction::EvaluateHandResult(result.ToHandResult());
-        if (!PlayerStats::RecordHand(result.ToStatsHand(guanKa, evaluation_.coinBalance))) evaluation_.saved = false;
+        evaluation_ = CommonFunction::ApplyHandResult(result.ToHandResult(), result.ToStatsHand(guanKa, 0));
         if (menu_) {
             menu_->HideInfoMsg();
             menu_->showCJ(evaluation_.chengJiu);
@@ -229,7 +231,8 @@ void GameResult::ShowLocalResult(const HandResultView& result) {
 }
 
 std::string GameResult::ProgressText(const RunProgressView& view) {
-    std::string text = "一星目标";
+    static const char* const kGoals[] = {"一星目标", "二星目标", "三星目标"};
+    std::string text = kGoals[view.nextStar >= 2 && view.nextStar <= 3 ? view.nextStar - 1 : 0];
     auto item = [&text](const char* what, int value, int target) {
         if (target != 0) text += std::string("  ") + what + " " + std::to_string(value) + "/" + std::to_string(target);
     };

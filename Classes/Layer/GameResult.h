@@ -28,6 +28,7 @@ class GameMenu;
 struct RunProgressView {
     bool passed = false;
     int stars = 0;  // earned by the pass, 1 to 3
+    int nextStar = 1;  // the grade the targets below give, while the level is not passed
     int score = 0, scoreTarget = 0;
     int hands = 0, handLimit = 0;
     int fan = 0, fanTarget = 0;

@@ -154,6 +154,7 @@ void GameSet::TogglePair(Box tapped, Box partner, const char* tappedKey, const c
     const bool nowOn = !boxes_[tapped]->IsOn();
     boxes_[tapped]->setSelectDisplay(nowOn ? SELECT_ON : SELECT_OFF);
     boxes_[partner]->setSelectDisplay(nowOn ? SELECT_OFF : SELECT_ON);
+    engine::SettingsStore::Group group(Store());
     Store().SetBool(tappedKey, nowOn);
     Store().SetBool(partnerKey, !nowOn);
 }

@@ -118,12 +118,11 @@ void GuanKaLayer::SelectGK(int guanKaId) {
         SetLevelsShown(false);
         return;
     }
-    CommonFunction::CreatePlayersByGuan(guanKaId, random_);
-    Start(guanKaId);
+    Start(guanKaId, true);
 }
 
-void GuanKaLayer::Start(int guanKaId) {
-    engine::SettingsStore::Shared().SetInt(keys::kCurrentGuanKa, guanKaId);
+void GuanKaLayer::Start(int guanKaId, bool newRun) {
+    CommonFunction::StartGuanKa(guanKaId, newRun, random_);
     LoadingScene::ReplaceWithLoading(TARGET_GAME);
 }
 
@@ -132,12 +131,10 @@ void GuanKaLayer::onConfirm(MessageType type) {
     switch (type) {
     case MSG_CONTINUE_PROGRESS:
         // The saved progress goes on: no new opponents, nothing cleared.
-        Start(id);
+        Start(id, false);
         break;
     case MSG_RESTART_GUANKA:
-        CommonFunction::CreatePlayersByGuan(id, random_);
-        CommonFunction::ClearGuanKaSaveData(id);
-        Start(id);
+        Start(id, true);
         break;
     case MSG_NO_COIN:
         dialog_->SetVisible(false);

@@ -63,7 +63,8 @@ private:
     GuanKaScene* Scene() const;
     // Hides or shows the level node and the scene's buttons around a dialog.
     void SetLevelsShown(bool shown);
-    void Start(int guanKaId);
+    // Makes the level current (with newRun a new draw and cleared totals, one save) and opens its table.
+    void Start(int guanKaId, bool newRun);
     void Finish(engine::Vec2 end, bool tap);
     void TurnTo(float x, int page);
 

@@ -119,6 +119,12 @@ void MenuScene::Build() {
     Schedule("RefreshCoins", [this](float) { RefreshCoins(); }, 0.1f);
 
     engine::SettingsStore& store = engine::SettingsStore::Shared();
+    // A damaged save file found at start: the player is told once where it went.
+    if (const std::string aside = store.TakeMovedAsideNotice(); !aside.empty()) {
+        auto notice = GameMessage::create(nullptr);
+        notice->ShowStoreMovedAside(aside);
+        AddChild(std::move(notice), 8, kStoreNoticeTag);
+    }
     engine::AudioEngine& audio = engine::AudioEngine::Instance();
     audio.SetBackgroundMusicVolume(float(store.GetInt(keys::kMusicVolume, 100)) * 0.01f);
     audio.SetEffectsVolume(float(store.GetInt(keys::kEffectVolume, 100)) * 0.01f);
@@ -152,6 +158,10 @@ void MenuScene::menuStoreCallback(engine::MenuItem*) {
     AddChild(CStoreLayer::create(), 999, kStoreTag);
 }
 
+GameMessage* MenuScene::StoreNotice() const {
+    return dynamic_cast<GameMessage*>(GetChildByTag(kStoreNoticeTag));
+}
+
 GameMessage* MenuScene::QuitDialog() const { return dynamic_cast<GameMessage*>(GetChildByTag(kQuitTag)); }
 
 void MenuScene::RefreshCoins() {
@@ -166,6 +176,7 @@ void MenuScene::OnKeyBackClicked() {
         shop->BackKey();
         return;
     }
+    if (GameMessage* notice = StoreNotice(); notice && notice->BackKey()) return;
     if (GameMessage* gift = Dialog(); gift && gift->BackKey()) return;
     if (GameMessage* quit = QuitDialog(); quit && quit->BackKey()) return;
     if (PlatformHandler::IsPhone()) {
@@ -182,6 +193,7 @@ bool MenuScene::OnKeyPressed(engine::KeyCode code) {
     // Escape is left to the back key.
     if (code != engine::KeyCode::Enter) return false;
     if (CStoreLayer* shop = Store()) return shop->ConfirmKey();
+    if (GameMessage* notice = StoreNotice(); notice && notice->ConfirmKey()) return true;
     if (GameMessage* gift = Dialog(); gift && gift->ConfirmKey()) return true;
     GameMessage* quit = QuitDialog();
     return quit && quit->ConfirmKey();

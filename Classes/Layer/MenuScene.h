@@ -35,6 +35,7 @@ public:
     static constexpr int kDialogTag = 6;
     static constexpr int kAvatarTag = 2;
     static constexpr int kQuitTag = 7;
+    static constexpr int kStoreNoticeTag = 8;
     static constexpr int kStoreTag = 999;
     static constexpr const char* kSheet = "Image/Menu_new/menu.plist";
     static constexpr const char* kMusic = "sound/gmain.mp3";
@@ -60,6 +61,8 @@ public:
     CStoreLayer* Store() const;
     // The question before the application ends (hidden until the back key asks it).
     GameMessage* QuitDialog() const;
+    // The notice of a damaged save file moved aside, while it shows.
+    GameMessage* StoreNotice() const;
     engine::Label* CoinLabel() const { return coinLabel_; }
     const MainMenuGrants& Grants() const { return grants_; }
 

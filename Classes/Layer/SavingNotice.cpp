@@ -15,7 +15,12 @@ namespace {
 struct NoticeState {
     int hook = -1;
     double left = 0.0;  // seconds still to show; 0 when not showing
+    double sinceRetry = 0.0;  // seconds since changes kept back by a busy store were last tried
 };
+
+// A store that was busy (held by another program) kept its changes in
+// memory; they are tried again about once a second, never waiting.
+constexpr double kRetrySeconds = 1.0;
 
 NoticeState& State() {
     static NoticeState state;
@@ -72,6 +77,12 @@ void SavingNotice::Frame(double delta) {
     NoticeState& state = State();
     Director& director = Director::Instance();
     engine::Scene* running = director.RunningScene();
+    state.sinceRetry += std::max(0.0, delta);
+    if (state.sinceRetry >= kRetrySeconds) {
+        state.sinceRetry = 0.0;
+        engine::SettingsStore& store = engine::SettingsStore::Shared();
+        if (store.HasPending()) store.RetryPending();
+    }
     if (state.left <= 0.0) {
         // Asked only while a screen runs to show it on: the answer comes once.
         if (!running) return;

@@ -8,7 +8,9 @@
 // few seconds, fading out at the end. It never blocks play: it takes no
 // touches and no keys. When the scene is replaced while it shows, the toast
 // moves to the new one for the time left. Installed by the application at
-// start-up; the store's once-only answer keeps it from coming back.
+// start-up; the store's once-only answer keeps it from coming back. The same
+// hook tries again, about once a second, to write what a busy store kept in
+// memory.
 #pragma once
 
 #include <string>

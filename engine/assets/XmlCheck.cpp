@@ -221,6 +221,31 @@ std::optional<std::string> XmlTextTrouble(std::string_view text, int maxDepth) {
     }
     if (XmlElementDepth(text, maxDepth) > maxDepth)
         return "elements nested more than " + std::to_string(maxDepth) + " deep";
+    // A character reference must name a character XML allows: TinyXML turns
+    // "&#0;" into a NUL that cuts the text short and "&#xD800;" into bytes
+    // that are not UTF-8.
+    for (size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
+        size_t end = at + 2;
+        const bool hex = end < text.size() && (text[end] == 'x' || text[end] == 'X');
+        if (hex) ++end;
+        unsigned long long value = 0;
+        size_t digits = 0;
+        for (; end < text.size(); ++end, ++digits) {
+            const char c = text[end];
+            int digit = -1;
+            if (c >= '0' && c <= '9') digit = c - '0';
+            else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+            if (digit < 0) break;
+            if (value <= 0x10FFFF) value = value * (hex ? 16 : 10) + unsigned(digit);
+        }
+        if (digits == 0 || end >= text.size() || text[end] != ';') continue;  // not a reference; TinyXML keeps it as text
+        const bool allowed = value == 0x9 || value == 0xA || value == 0xD || (value >= 0x20 && value <= 0xD7FF) ||
+                             (value >= 0xE000 && value <= 0xFFFD) || (value >= 0x10000 && value <= 0x10FFFF);
+        if (!allowed)
+            return "the character reference " + std::string(text.substr(at, end + 1 - at)) +
+                   " names no character (at byte " + std::to_string(at) + ")";
+    }
     return std::nullopt;
 }
 

@@ -26,6 +26,7 @@
 #include "engine/assets/Texture.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/scene/Director.h"
 
 namespace engine {
@@ -68,6 +69,10 @@ bool IsSoftwareGl(std::string_view glRenderer) {
         if (glRenderer.find(name) != std::string_view::npos) return true;
     }
     return false;
+}
+
+bool ShowProblemDialog(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr) == 0;
 }
 
 bool SaveSurfacePng(SDL_Surface* surface, const std::string& path) {
@@ -286,6 +291,7 @@ private:
             if (runner.SaveScreenshot(options_.screenshotPath)) {
                 DebugLog("Screenshot written to %s", options_.screenshotPath.c_str());
             } else {
+                ReportProblem("xuezhan: cannot write the screenshot %s", QuoteForLine(options_.screenshotPath).c_str());
                 status = 1;
             }
         }
@@ -314,7 +320,10 @@ private:
             return Finish(3);
         }
         runner.Render();
-        if (!options_.screenshotPath.empty() && !runner.SaveScreenshot(options_.screenshotPath)) return Finish(1);
+        if (!options_.screenshotPath.empty() && !runner.SaveScreenshot(options_.screenshotPath)) {
+            ReportProblem("xuezhan: cannot write the screenshot %s", QuoteForLine(options_.screenshotPath).c_str());
+            return Finish(1);
+        }
         return Finish(0);
     }
 
@@ -416,7 +425,11 @@ private:
             }
         }
         int status = 0;
-        if (!options_.screenshotPath.empty()) status = WindowScreenshot() ? 0 : 1;
+        if (!options_.screenshotPath.empty()) {
+            status = WindowScreenshot() ? 0 : 1;
+            if (status != 0)
+                ReportProblem("xuezhan: cannot write the screenshot %s", QuoteForLine(options_.screenshotPath).c_str());
+        }
         return Finish(status);
     }
 

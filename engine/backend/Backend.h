@@ -91,6 +91,10 @@ double MillisecondsSinceProcessStart();
 // our SurfaceRenderer, which leaves out what did not change and blits faster.
 bool IsSoftwareGl(std::string_view glRenderer);
 
+// A problem that stops the program, shown in a dialog box over the desktop
+// (no window of ours needed); false when no dialog can be shown.
+bool ShowProblemDialog(const std::string& title, const std::string& text);
+
 // Writes the pixels of a surface as PNG; false with a log line on failure.
 bool SaveSurfacePng(SDL_Surface* surface, const std::string& path);
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/base/JsonDepth.h"
+#include "engine/base/Utf8.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 
@@ -182,6 +183,7 @@ std::optional<Script> Script::Parse(std::string_view text, std::string* error) {
     };
     // Scripts are small; a deeply nested file is not one (and must not exhaust the stack).
     if (engine::JsonDepth(text, 32) > 32) return fail("nested more than 32 deep");
+    if (std::string problem = engine::JsonTextProblem(text); !problem.empty()) return fail("the script " + problem);
     json document = json::parse(text, nullptr, false);
     if (document.is_discarded()) return fail("not valid JSON");
     if (!document.is_array()) return fail("a script is a JSON array of steps");
@@ -196,16 +198,13 @@ std::optional<Script> Script::Parse(std::string_view text, std::string* error) {
 }
 
 std::optional<Script> Script::Load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read " + path;
+    std::string text, why;
+    if (!engine::ReadInputFile(path, kLargestScript, &text, &why)) {
+        if (error) *error = why;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string why;
-    auto script = Parse(text.str(), &why);
-    if (!script && error) *error = path + ": " + why;
+    auto script = Parse(text, &why);
+    if (!script && error) *error = engine::QuoteForLine(path) + ": " + why;
     return script;
 }
 

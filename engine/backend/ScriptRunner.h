@@ -54,6 +54,8 @@ struct Script {
     std::vector<ScriptStep> steps;
     // nullopt with one line saying which step is wrong and how.
     static std::optional<Script> Parse(std::string_view text, std::string* error);
+    // Scripts are small: a larger file is refused unread beyond this.
+    static constexpr std::size_t kLargestScript = 16u << 20;
     static std::optional<Script> Load(const std::string& path, std::string* error);
 };
 

@@ -87,4 +87,38 @@ std::string EncodeUtf8(const std::vector<char32_t>& codePoints) {
     return out;
 }
 
+std::string QuoteForLine(std::string_view text) {
+    std::string out = "'";
+    auto hex = [&out](unsigned char byte) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        out += "\\x";
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 15];
+    };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if (c < 0x80) {
+            if (c == '\n') out += "\\n";
+            else if (c == '\t') out += "\\t";
+            else if (c == '\r') out += "\\r";
+            else if (c == '\'') out += "\\'";
+            else if (c == '\\') out += "\\\\";
+            else if (c < 0x20 || c == 0x7f) hex(c);
+            else out += char(c);
+            ++at;
+            continue;
+        }
+        std::size_t next = at;
+        const char32_t point = DecodeUtf8(text, next);
+        if (point == kReplacementCharacter && text.substr(at, next - at) != "\xEF\xBF\xBD") {
+            for (std::size_t i = at; i < next; ++i) hex(static_cast<unsigned char>(text[i]));
+        } else {
+            out.append(text.substr(at, next - at));
+        }
+        at = next;
+    }
+    return out + "'";
+}
+
 }  // namespace engine

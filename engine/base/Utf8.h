@@ -20,5 +20,9 @@ std::vector<char32_t> DecodeUtf8(std::string_view text);
 bool IsValidUtf8(std::string_view text);
 void AppendUtf8(std::string& out, char32_t codePoint);
 std::string EncodeUtf8(const std::vector<char32_t>& codePoints);
+// The text in single quotes on one line, for error lines that quote what
+// they were given: quotes, backslashes and control characters escaped (\n,
+// \t, \', \\, \xNN), bytes that are not UTF-8 as \xNN; other text as it is.
+std::string QuoteForLine(std::string_view text);
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 #include <pwd.h>
+#include <utility>
 #include <unistd.h>
 
 #include <sqlite3.h>
@@ -98,6 +99,11 @@ Attempt Fail(Attempt attempt, OpenResult result, std::string reason) {
 
 Attempt Fail(Attempt attempt, int code, std::string reason) { return Fail(attempt, Classify(code), std::move(reason)); }
 
+constexpr int kOpenBusyMilliseconds = 300;
+// Closing the store at the end of the run may wait a little longer for a busy
+// store to write what is kept in memory.
+constexpr int kCloseBusyMilliseconds = 500;
+
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
 constexpr const char* kLoadSql = "SELECT key, value FROM settings";
@@ -113,9 +119,9 @@ bool Exists(const std::string& path, std::uintmax_t* size) {
     return true;
 }
 
-// The schema objects of the database that are not ours ("table scores, index
+// The schema objects of the database besides our table ("table scores, index
 // by_name"), and whether our table is there.
-bool ForeignObjects(sqlite3* db, std::string* foreign, bool* ours, int* code, std::string* reason) {
+bool SchemaObjects(sqlite3* db, std::string* others, bool* ours, int* code, std::string* reason) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
                                 -1, &stmt, nullptr);
@@ -126,8 +132,8 @@ bool ForeignObjects(sqlite3* db, std::string* foreign, bool* ours, int* code, st
         if (type == "table" && name == "settings") {
             *ours = true;
         } else {
-            if (!foreign->empty()) *foreign += ", ";
-            *foreign += type + " " + name;
+            if (!others->empty()) *others += ", ";
+            *others += type + " " + name;
         }
     }
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
@@ -137,6 +143,36 @@ bool ForeignObjects(sqlite3* db, std::string* foreign, bool* ours, int* code, st
     }
     sqlite3_finalize(stmt);
     return rc == SQLITE_OK;
+}
+
+// Whether our table takes a row of a key and a value as the store writes it:
+// columns "key" and "value", and no other column that must be given. *misfit
+// is empty when it does, else what is wrong; false (with the code and the
+// reason) when the table's description cannot be read.
+bool TableMisfit(sqlite3* db, std::string* misfit, int* code, std::string* reason) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA table_info(settings)", -1, &stmt, nullptr);
+    bool key = false, value = false;
+    misfit->clear();
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        rc = SQLITE_OK;
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        const std::string column = name ? name : "";
+        const bool notNull = sqlite3_column_int(stmt, 3) != 0;
+        const bool hasDefault = sqlite3_column_type(stmt, 4) != SQLITE_NULL;
+        if (column == "key") key = true;
+        else if (column == "value") value = true;
+        else if (notNull && !hasDefault && misfit->empty()) *misfit = "column " + column + " must be given";
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    if (rc != SQLITE_OK) {
+        *code = rc;
+        *reason = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK) return false;
+    if (!key || !value) *misfit = "the table settings lacks a key or a value column";
+    return true;
 }
 
 // Opens the file, checks that it is a sound store of ours (or an empty
@@ -153,7 +189,9 @@ Attempt TryOpen(const std::string& path) {
         return Fail(attempt, rc, reason);
     }
     sqlite3_extended_result_codes(attempt.db, 1);
-    sqlite3_busy_timeout(attempt.db, 2000);
+    // Opening comes before the first frame; a store held by another program
+    // gets a moment to come free. Writes later wait for nothing (Commit).
+    sqlite3_busy_timeout(attempt.db, kOpenBusyMilliseconds);
     // Until the file is known to be sound, closing must not fold a write-ahead
     // log into it or delete that log: a damaged store is kept as it was found.
     sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -166,11 +204,17 @@ Attempt TryOpen(const std::string& path) {
     if (text != "ok" && CheckCouldNotRead(text))
         return Fail(attempt, OpenResult::Unusable, "the integrity check could not read the file: " + text);
     if (text != "ok") return Fail(attempt, OpenResult::Damaged, "integrity check: " + text);
-    std::string foreign;
+    // Our table is what makes the file ours: what else it holds (an index, a
+    // trigger or a view on the table, a table of another tool) is no damage.
+    std::string others;
     bool ours = false;
-    if (!ForeignObjects(attempt.db, &foreign, &ours, &code, &reason)) return Fail(attempt, code, reason);
-    if (!foreign.empty()) return Fail(attempt, OpenResult::Damaged, "another program's database: " + foreign);
+    if (!SchemaObjects(attempt.db, &others, &ours, &code, &reason)) return Fail(attempt, code, reason);
+    if (!ours && !others.empty())
+        return Fail(attempt, OpenResult::Damaged, "another program's database: " + others);
     if (ours) {
+        std::string misfit;
+        if (!TableMisfit(attempt.db, &misfit, &code, &reason)) return Fail(attempt, code, reason);
+        if (!misfit.empty()) return Fail(attempt, OpenResult::Damaged, "unexpected contents: " + misfit);
         // Every statement the store uses must fit the table it found.
         for (const char* sql : {kLoadSql, kSetSql, kRemoveSql}) {
             sqlite3_stmt* stmt = nullptr;
@@ -204,10 +248,8 @@ Attempt TryOpen(const std::string& path) {
     return attempt;
 }
 
-// The rows of the store file at path, read through a read-only connection
-// (the URI's options given): false when they cannot be read.
-bool ReadRowsWith(const std::string& path, const char* options,
-                  std::vector<std::pair<std::string, std::string>>* rows) {
+// A "file:" URI of path with the options given ("?mode=ro").
+std::string FileUri(const std::string& path, const char* options) {
     std::string uri = "file:";
     for (unsigned char c : path) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
@@ -220,7 +262,16 @@ bool ReadRowsWith(const std::string& path, const char* options,
             uri += escaped;
         }
     }
-    uri += options;
+    return uri + options;
+}
+
+bool IsBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+
+// The rows of the store file at path, read through a read-only connection
+// (the URI's options given): false when they cannot be read.
+bool ReadRowsWith(const std::string& path, const char* options,
+                  std::vector<std::pair<std::string, std::string>>* rows) {
+    const std::string uri = FileUri(path, options);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     sqlite3_stmt* stmt = nullptr;
@@ -337,6 +388,14 @@ std::unique_ptr<SettingsStore> gShared;
 SettingsStore::SettingsStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
 
 SettingsStore::~SettingsStore() {
+    // What a busy store kept in memory gets one last chance at the end of the run.
+    if (db_ && !queued_.empty()) {
+        sqlite3_busy_timeout(db_, kCloseBusyMilliseconds);
+        std::lock_guard lock(mutex_);
+        groupDepth_ = 0;
+        if (!CommitLocked()) DebugLog("settings: closing with changes that could not be written: %s",
+                                      writeProblem_.c_str());
+    }
     sqlite3_finalize(set_);
     sqlite3_finalize(remove_);
     sqlite3_close_v2(db_);
@@ -409,6 +468,9 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path) 
             std::unique_ptr<SettingsStore> store(new SettingsStore(attempt->db, path));
             int rc = store->Prepare();
             if (rc == SQLITE_OK) rc = store->Load();
+            // From now on the main thread never waits for the store: a busy
+            // store is a store that cannot be written for the moment.
+            sqlite3_busy_timeout(attempt->db, 0);
             if (rc == SQLITE_OK) return store;
             attempt->result = Classify(rc);
             attempt->reason = sqlite3_errmsg(attempt->db);
@@ -438,11 +500,68 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path) 
     DebugLog("settings: %s is unusable (%s); moved aside to %s, starting with a fresh store", path.c_str(),
              attempt.reason.c_str(), aside.c_str());
 
-    if (auto store = open(&attempt)) return store;
+    if (auto store = open(&attempt)) {
+        store->movedAside_ = aside;
+        return store;
+    }
     std::unique_ptr<SettingsStore> store = OpenInMemory();
+    store->movedAside_ = aside;
     store->fileProblem_ = "cannot create " + path + " (" + attempt.reason + ")";
     DebugLog("settings: %s; settings are kept in memory for this run", store->fileProblem_.c_str());
     return store;
+}
+
+std::optional<std::map<std::string, std::string>> SettingsStore::ReadSnapshot(const std::string& path,
+                                                                             std::string* problem) {
+    std::map<std::string, std::string> rows;
+    std::error_code error;
+    if (!fs::exists(path, error)) return rows;
+    // Without a write-ahead log no game has the file open (the last to close
+    // it folds the log in and removes it): the file is read as it lies,
+    // taking no lock and making no file. With one, a game may be writing:
+    // a read-only connection reads a consistent snapshot through the game's
+    // own shared-memory index.
+    const bool logged = fs::exists(path + "-wal", error) && fs::exists(path + "-shm", error);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(FileUri(path, logged ? "?mode=ro" : "?mode=ro&immutable=1").c_str(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    auto fail = [&](std::string why) -> std::optional<std::map<std::string, std::string>> {
+        if (problem) *problem = std::move(why);
+        sqlite3_close_v2(db);
+        return std::nullopt;
+    };
+    if (rc != SQLITE_OK) return fail(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_busy_timeout(db, kOpenBusyMilliseconds);
+    int code = 0;
+    std::string reason, text;
+    if (!QueryText(db, "PRAGMA integrity_check", &text, &code, &reason))
+        return fail(Classify(code) == OpenResult::Damaged ? "damaged (" + reason + ")" : reason);
+    if (text != "ok") return fail("damaged (integrity check: " + text + ")");
+    std::string others;
+    bool ours = false;
+    if (!SchemaObjects(db, &others, &ours, &code, &reason)) return fail(reason);
+    if (!ours) {
+        if (!others.empty()) return fail("damaged (another program's database: " + others + ")");
+        sqlite3_close_v2(db);
+        return rows;
+    }
+    std::string misfit;
+    if (!TableMisfit(db, &misfit, &code, &reason)) return fail(reason);
+    if (!misfit.empty()) return fail("damaged (unexpected contents: " + misfit + ")");
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, kLoadSql, -1, &stmt, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        auto column = [stmt](int i) {
+            const char* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            return std::string(value ? value : "", size_t(sqlite3_column_bytes(stmt, i)));
+        };
+        rows[column(0)] = column(1);
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(db));
+    sqlite3_close_v2(db);
+    return rows;
 }
 
 std::string SettingsStore::DataFolder() {
@@ -484,29 +603,124 @@ bool SettingsStore::Read(std::string_view key, std::string* value) {
     return true;
 }
 
-bool SettingsStore::Write(std::string_view key, std::string_view value) {
+bool SettingsStore::Write(std::string_view key, std::string_view value) { return Change(key, value); }
+
+bool SettingsStore::Change(std::string_view key, std::optional<std::string_view> value) {
     std::lock_guard lock(mutex_);
-    if (!set_) return Saved(false, key, "store");
-    sqlite3_bind_text(set_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(set_, 2, value.data(), int(value.size()), SQLITE_TRANSIENT);
-    bool ok = sqlite3_step(set_) == SQLITE_DONE;
-    sqlite3_reset(set_);
-    sqlite3_clear_bindings(set_);
-    if (ok) values_.insert_or_assign(std::string(key), std::string(value));
-    return Saved(ok, key, "store");
+    std::string name(key);
+    if (!before_.count(name)) {
+        auto found = values_.find(key);
+        before_[name] = found == values_.end() ? std::nullopt : std::optional<std::string>(found->second);
+    }
+    if (value) {
+        values_.insert_or_assign(name, std::string(*value));
+        staged_[name] = std::string(*value);
+    } else {
+        if (auto found = values_.find(key); found != values_.end()) values_.erase(found);
+        staged_[name] = std::nullopt;
+    }
+    if (groupDepth_ > 0) return true;
+    return CommitLocked();
 }
 
-bool SettingsStore::Saved(bool ok, std::string_view key, const char* what) {
-    if (ok) {
-        writeProblem_.clear();
-    } else {
-        writeProblem_ = std::string("cannot ") + what + " '" + std::string(key) + "': " +
-                        (db_ ? sqlite3_errmsg(db_) : "no store");
-        DebugLog("settings: %s", writeProblem_.c_str());
+bool SettingsStore::CommitLocked() {
+    if (staged_.empty() && queued_.empty()) {
+        before_.clear();
+        return fileProblem_.empty() && writeProblem_.empty();
     }
-    const bool saved = fileProblem_.empty() && writeProblem_.empty();
-    if (!saved) ++unsavedWrites_;
-    return saved;
+    // Groups kept back while the store was busy go first, in the same transaction.
+    std::map<std::string, std::optional<std::string>, std::less<>> changes = queued_;
+    for (const auto& [key, value] : staged_) changes[key] = value;
+
+    auto exec = [this](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); };
+    int rc = set_ && remove_ ? exec("BEGIN IMMEDIATE") : SQLITE_MISUSE;
+    for (auto change = changes.begin(); rc == SQLITE_OK && change != changes.end(); ++change) {
+        const auto& [key, value] = *change;
+        sqlite3_stmt* stmt = value ? set_ : remove_;
+        sqlite3_bind_text(stmt, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+        if (value) sqlite3_bind_text(stmt, 2, value->data(), int(value->size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+    if (rc == SQLITE_OK) rc = exec("COMMIT");
+    const std::string error = rc == SQLITE_OK ? "" : db_ ? sqlite3_errmsg(db_) : "no store";
+    if (rc != SQLITE_OK && db_ && !sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+
+    if (rc == SQLITE_OK) {
+        if (busy_) DebugLog("settings: the store is free again; what was kept in memory is written");
+        busy_ = false;
+        queued_.clear();
+        staged_.clear();
+        before_.clear();
+        writeProblem_.clear();
+        const bool saved = fileProblem_.empty();
+        if (!saved) ++unsavedWrites_;
+        return saved;
+    }
+
+    // Names the changes for the log line: "store 'a'", "remove 'a'", "store 'a' and 3 more".
+    const auto& named = staged_.empty() ? changes : staged_;
+    std::string what = std::string(named.begin()->second ? "store '" : "remove '") + named.begin()->first + "'";
+    if (named.size() > 1) what += " and " + std::to_string(named.size() - 1) + " more";
+    ++unsavedWrites_;
+    if (IsBusy(rc)) {
+        // Another program holds the store: nothing waits for it. The changes
+        // stay in memory, whole, and go with the next commit.
+        queued_ = std::move(changes);
+        staged_.clear();
+        before_.clear();
+        writeProblem_ = "cannot " + what + " for now: " + error + " (kept in memory until the store is free)";
+        if (!busy_) DebugLog("settings: %s", writeProblem_.c_str());
+        busy_ = true;
+        return false;
+    }
+    // Nothing of the group is on disk: nothing of it stays in memory either.
+    for (const auto& [key, value] : before_) {
+        if (value) values_.insert_or_assign(key, *value);
+        else if (auto found = values_.find(key); found != values_.end()) values_.erase(found);
+    }
+    staged_.clear();
+    before_.clear();
+    writeProblem_ = "cannot " + what + ": " + error;
+    DebugLog("settings: %s", writeProblem_.c_str());
+    return false;
+}
+
+void SettingsStore::BeginGroup() {
+    std::lock_guard lock(mutex_);
+    ++groupDepth_;
+}
+
+bool SettingsStore::EndGroup() {
+    std::lock_guard lock(mutex_);
+    if (groupDepth_ > 0 && --groupDepth_ > 0) return true;
+    return CommitLocked();
+}
+
+SettingsStore::Group::Group(SettingsStore& store) : store_(store) { store_.BeginGroup(); }
+SettingsStore::Group::~Group() { Commit(); }
+bool SettingsStore::Group::Commit() {
+    if (!committed_) committed_ = store_.EndGroup();
+    return *committed_;
+}
+
+bool SettingsStore::RetryPending() {
+    std::lock_guard lock(mutex_);
+    if (queued_.empty()) return true;
+    if (groupDepth_ == 0) CommitLocked();
+    return queued_.empty();
+}
+
+bool SettingsStore::HasPending() const {
+    std::lock_guard lock(mutex_);
+    return !queued_.empty();
+}
+
+std::string SettingsStore::TakeMovedAsideNotice() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(movedAside_, std::string());
 }
 
 std::uint64_t SettingsStore::UnsavedWrites() const {
@@ -533,16 +747,7 @@ std::string SettingsStore::TakeSavingNotice() {
 
 bool SettingsStore::Has(std::string_view key) { return Read(key, nullptr); }
 
-bool SettingsStore::Remove(std::string_view key) {
-    std::lock_guard lock(mutex_);
-    if (!remove_) return Saved(false, key, "remove");
-    sqlite3_bind_text(remove_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-    bool ok = sqlite3_step(remove_) == SQLITE_DONE;
-    sqlite3_reset(remove_);
-    sqlite3_clear_bindings(remove_);
-    if (auto found = values_.find(key); ok && found != values_.end()) values_.erase(found);
-    return Saved(ok, key, "remove");
-}
+bool SettingsStore::Remove(std::string_view key) { return Change(key, std::nullopt); }
 
 std::vector<std::string> SettingsStore::Keys() {
     std::lock_guard lock(mutex_);
@@ -609,6 +814,7 @@ bool SettingsStore::SetString(std::string_view key, std::string_view value) { re
 
 bool SettingsStore::Flush() {
     std::lock_guard lock(mutex_);
+    if (!queued_.empty() && groupDepth_ == 0) CommitLocked();
     if (!db_ || path_.empty()) return true;
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK) DebugLog("settings: checkpoint of %s failed: %s", path_.c_str(), sqlite3_errmsg(db_));

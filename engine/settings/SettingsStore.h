@@ -2,11 +2,16 @@
 //
 // Owns the game's only save file: typed values (bool, int, float, double,
 // string) under plain text keys, kept in one SQLite database in the user's
-// data folder. Every set is its own committed transaction, so a value is on
-// disk when the setter returns, and the setter says whether it is. Only a
-// file that is really damaged (not a database, corrupt, another program's
-// database, contents we do not know) is moved aside (never deleted) and
-// replaced by a fresh one. Reads are answered from memory (every value is
+// data folder. A set is its own committed transaction, so a value is on disk
+// when the setter returns, and the setter says whether it is; changes that
+// belong together (a hand's result, a first start) are made inside a Group
+// and committed as one transaction, all of them or none. Writes never wait
+// for a store that another program holds: such a store is busy, its changes
+// are kept in memory and written at the next chance. Only a file that is not
+// a database, fails the integrity check or lacks our table as the store
+// writes it is moved aside (never deleted) and replaced by a fresh one; what
+// else a sound store holds (an index, a trigger, a view, a table of another
+// tool) is left alone. Reads are answered from memory (every value is
 // read at open), so they cannot fail. A sound file that cannot be used this time (full
 // disk, I/O error, no permission, read-only, held by another program) is left
 // exactly as it is: the process runs on an in-memory store filled with what
@@ -21,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +52,14 @@ public:
     // tests and tools replace it with SetShared.
     static SettingsStore& Shared();
     static void SetShared(std::unique_ptr<SettingsStore> store);
+
+    // Every row of the store file at path, read without making, moving or
+    // changing any file: a consistent snapshot, also while a game writes to
+    // it. nullopt with the reason when it cannot be read or is damaged (the
+    // game would move such a file aside; this leaves it as it is). A missing
+    // file reads as no rows.
+    static std::optional<std::map<std::string, std::string>> ReadSnapshot(const std::string& path,
+                                                                         std::string* problem);
 
     // $XUEZHAN_DATA_DIR, else $XDG_DATA_HOME/xuezhan, else ~/.local/share/xuezhan;
     // created when missing.
@@ -79,6 +93,34 @@ public:
     bool SetDouble(std::string_view key, double value);
     bool SetString(std::string_view key, std::string_view value);
 
+    // A group of changes committed as one transaction. While a group is open
+    // every set and removal is made in memory at once (reads answer it) and
+    // answers true; Commit (or the end of the group's life) writes them all
+    // in one transaction. When that fails every value reads back as before
+    // the group and nothing of it is on disk; when the store is busy (held
+    // by another program) the group is kept in memory whole and written with
+    // the next commit, Flush or RetryPending. A group opened inside another
+    // joins it: only the outermost commits.
+    class Group {
+    public:
+        explicit Group(SettingsStore& store);
+        ~Group();
+        Group(const Group&) = delete;
+        Group& operator=(const Group&) = delete;
+        // Answers SavingWorks() after the commit (true: the group is saved);
+        // an inner group answers true. Once only; later calls answer the same.
+        bool Commit();
+
+    private:
+        SettingsStore& store_;
+        std::optional<bool> committed_;
+    };
+    // Tries again to write the changes kept in memory while the store was
+    // busy; answers whether nothing is left to write. Cheap when nothing waits.
+    bool RetryPending();
+    // Changes kept in memory while the store was busy, still to be written.
+    bool HasPending() const;
+
     // Every set is already durable; Flush folds the write-ahead log into the
     // main file. False when that failed (what was set stays saved in the log).
     bool Flush();
@@ -107,6 +149,11 @@ public:
     // own choosing, not from inside a setter.
     std::string TakeSavingNotice();
 
+    // Once per store: the name a damaged file was moved aside to when this
+    // store was opened, so that the player is told where it went; "" when
+    // nothing was moved or it was asked already.
+    std::string TakeMovedAsideNotice();
+
     // The file behind the store; empty for an in-memory store.
     const std::string& Path() const { return path_; }
     bool IsInMemory() const { return path_.empty(); }
@@ -114,12 +161,18 @@ public:
 private:
     SettingsStore(sqlite3* db, std::string path);
     int Prepare();
+    void BeginGroup();
+    // Ends a group level; the outermost one commits. Answers SavingWorks().
+    bool EndGroup();
+    // One change: in memory at once, written now or with the open group.
+    bool Change(std::string_view key, std::optional<std::string_view> value);
+    // Writes what is queued and what the group staged in one transaction;
+    // the caller holds mutex_.
+    bool CommitLocked();
     // Reads every row into values_.
     int Load();
     bool Read(std::string_view key, std::string* value);
     bool Write(std::string_view key, std::string_view value);
-    // After a write or removal: records its outcome, answers SavingWorks().
-    bool Saved(bool ok, std::string_view key, const char* what);
     // An in-memory store in place of the file at path, which could not be
     // used for the reason given; filled with what can be read from the file.
     static std::unique_ptr<SettingsStore> InPlaceOf(const std::string& path, const std::string& reason);
@@ -138,6 +191,17 @@ private:
     std::string writeProblem_;
     std::uint64_t unsavedWrites_ = 0;
     bool noticeTaken_ = false;
+    // The file a damaged store was moved aside to at open; told once.
+    std::string movedAside_;
+    // The open group: its depth, its changes (nullopt: removed) and the
+    // values its keys had before it (nullopt: absent), for a failed commit.
+    int groupDepth_ = 0;
+    std::map<std::string, std::optional<std::string>, std::less<>> staged_;
+    std::map<std::string, std::optional<std::string>, std::less<>> before_;
+    // Whole groups kept in memory while the store was busy, written first
+    // with the next commit.
+    std::map<std::string, std::optional<std::string>, std::less<>> queued_;
+    bool busy_ = false;
     // One connection and its statements serve every caller; the lock keeps a
     // stray second thread (a simulation tool) from interleaving two steps.
     mutable std::mutex mutex_;

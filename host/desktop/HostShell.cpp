@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Classes/Platform/HostCallbacks.h"
+#include "engine/base/Utf8.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
@@ -105,13 +106,13 @@ bool ParseHostShellOption(int argc, char** argv, int& i, HostShellOptions& optio
     } else if (name == "--host-video") {
         if (!takeValue()) return true;
         auto mode = VideoModeFromName(value);
-        if (!mode) error = "--host-video wants normal, unavailable, skip, never, twice, wrong-id, late, sync or thread, not '" + value + "'";
+        if (!mode) error = "--host-video wants normal, unavailable, skip, never, twice, wrong-id, late, sync or thread, not " + engine::QuoteForLine(value);
         else options.video = *mode;
     } else if (name == "--host-video-seconds" || name == "--host-late-seconds") {
         if (!takeValue()) return true;
         double seconds = 0.0;
         if (!ParseSeconds(value, seconds) || (name == "--host-video-seconds" && seconds <= 0.0)) {
-            error = name + " wants a number of seconds (up to 3600), not '" + value + "'";
+            error = name + " wants a number of seconds (up to 3600), not " + engine::QuoteForLine(value);
         } else if (name == "--host-video-seconds") {
             options.videoSeconds = seconds;
         } else {
@@ -133,12 +134,12 @@ bool ParseHostShellOption(int argc, char** argv, int& i, HostShellOptions& optio
             start = comma + 1;
         }
         if (!ok) {
-            error = "--host-online-key wants three counts R,S,M, not '" + value + "'";
+            error = "--host-online-key wants three counts R,S,M, not " + engine::QuoteForLine(value);
         } else {
             options.resultCount = counts[0], options.selectCount = counts[1], options.mainCount = counts[2];
         }
     } else {
-        error = "unknown host option '" + arg + "'";
+        error = "unknown host option " + engine::QuoteForLine(arg);
     }
     return true;
 }

@@ -24,6 +24,8 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/backend/Backend.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
+#include "engine/settings/FolderLock.h"
 #include "engine/settings/SettingsStore.h"
 #include "host/desktop/DesktopApplication.h"
 #include "host/desktop/HostShell.h"
@@ -51,13 +53,23 @@ constexpr const char* kUsage =
     std::exit(2);
 }
 
-long NumberOption(const char* option, const char* text, long low, long high) {
+// Digits only (a minus first where negative numbers are allowed): no blanks, no plus sign.
+bool StrictNumber(std::string_view text, long low, long high, long* value) {
+    std::string_view digits = text;
+    if (low < 0 && !digits.empty() && digits.front() == '-') digits.remove_prefix(1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    const std::string copy(text);
     char* end = nullptr;
     errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || errno != 0 || value < low || value > high) {
+    *value = std::strtol(copy.c_str(), &end, 10);
+    return errno == 0 && *end == '\0' && *value >= low && *value <= high;
+}
+
+long NumberOption(const char* option, const char* text, long low, long high) {
+    long value = 0;
+    if (!StrictNumber(text, low, high, &value)) {
         BadOption(std::string(option) + " wants a number from " + std::to_string(low) + " to " +
-                  std::to_string(high) + ", not '" + text + "'");
+                  std::to_string(high) + ", not " + engine::QuoteForLine(text));
     }
     return value;
 }
@@ -107,14 +119,15 @@ int main(int argc, char** argv) {
         } else if (arg == "--frames") {
             options.frames = static_cast<int>(NumberOption("--frames", value("--frames"), 1, 10000000));
         } else if (arg == "--size") {
-            const char* text = value("--size");
-            int w = 0, h = 0;
-            char tail = 0;
-            if (std::sscanf(text, "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
-                BadOption(std::string("--size wants WIDTHxHEIGHT (64 to 8192), not '") + text + "'");
+            const std::string_view text = value("--size");
+            const std::size_t x = text.find('x');
+            long w = 0, h = 0;
+            if (x == std::string_view::npos || !StrictNumber(text.substr(0, x), 64, 8192, &w) ||
+                !StrictNumber(text.substr(x + 1), 64, 8192, &h)) {
+                BadOption("--size wants WIDTHxHEIGHT (64 to 8192), not " + engine::QuoteForLine(text));
             }
-            options.width = w;
-            options.height = h;
+            options.width = static_cast<int>(w);
+            options.height = static_cast<int>(h);
         } else if (arg == "--demo") {
             application.showTable = false;
         } else if (arg == "--seed") {
@@ -130,7 +143,7 @@ int main(int argc, char** argv) {
             std::error_code error;
             std::filesystem::create_directories(application.recordFolder, error);
             if (application.recordFolder.empty() || !std::filesystem::is_directory(application.recordFolder, error))
-                BadOption("--record: cannot make the folder '" + application.recordFolder + "'");
+                BadOption("--record: cannot make the folder " + engine::QuoteForLine(application.recordFolder));
         } else if (arg == "--data-dir") {
             const char* folder = value("--data-dir");
             if (!*folder) BadOption("--data-dir wants a folder");
@@ -142,16 +155,31 @@ int main(int argc, char** argv) {
             std::fputs(desktop::HostShellUsage(), stdout);
             return 0;
         } else {
-            BadOption("unknown option '" + std::string(arg) + "'");
+            BadOption("unknown option " + engine::QuoteForLine(arg));
         }
+    }
+
+    // One game per data folder: a second one says so and leaves the store,
+    // the log and everything else in the folder as they are.
+    const std::string dataFolder = engine::SettingsStore::DataFolder();
+    std::string lockProblem;
+    bool held = false;
+    std::unique_ptr<engine::FolderLock> folderLock = engine::FolderLock::TryLock(dataFolder, &lockProblem, &held);
+    if (!folderLock && held) {
+        const std::string line = "another game is running on the data folder " + dataFolder + " (" + lockProblem +
+                                 "); this one exits";
+        std::fprintf(stderr, "xuezhan: %s\n", line.c_str());
+        if (!options.headless) engine::ShowProblemDialog("xuezhan", "另一个游戏正在运行 (" + line + ")");
+        return 1;
     }
 
     if (const char* log = std::getenv("XUEZHAN_LOG"); log && std::string_view(log) == "stderr") verbose = true;
     engine::SetLogToStandardError(verbose);
-    const std::string logPath = (std::filesystem::path(engine::SettingsStore::DataFolder()) / "xuezhan.log").string();
+    const std::string logPath = (std::filesystem::path(dataFolder) / "xuezhan.log").string();
     std::string logError;
     std::unique_ptr<engine::LogFile> logFile = engine::LogFile::Open(logPath, &logError);
     if (!logFile) engine::DebugLog("the log file %s cannot be written: %s", logPath.c_str(), logError.c_str());
+    if (!folderLock) engine::DebugLog("the data folder is not locked against a second game: %s", lockProblem.c_str());
 
     if (application.showTable) {
         const auto missing = engine::FileUtils::Instance().MissingFiles(desktop::DesktopApplication::RequiredAssets());

@@ -99,8 +99,27 @@ TEST(DataCli, NegativeTargetsAndDeepNestingAreTrouble) {
                               "MyTinyXmlParser: help.xml: elements nested more than 64 deep; no entries"}));
 }
 
+// A character reference that names no character (a surrogate, NUL) would cut
+// or spoil the text it stands in: trouble, and the file is not read.
+TEST(DataCli, CharacterReferencesThatNameNoCharacterAreTrouble) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("xuezhan-data-cli-refs-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy(Fixture("good") + "/guanka.xml", folder / "guanka.xml");
+    std::ofstream(folder / "cj.xml") << "<chengjiu><cj><id>1</id><key>k</key><d>&#xD800;</d><n>n</n></cj></chengjiu>";
+    std::ofstream(folder / "help.xml") << "<help><p>one&#0;two</p></help>";
+    Result result = RunCli("--dir " + folder.string());
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(result.status, 1) << result.err;
+    const std::string trouble = nlohmann::json::parse(result.out)["trouble"].dump();
+    EXPECT_NE(trouble.find("cj.xml: the character reference &#xD800; names no character"), std::string::npos)
+        << trouble;
+    EXPECT_NE(trouble.find("help.xml: the character reference &#0; names no character"), std::string::npos)
+        << trouble;
+}
+
 TEST(DataCli, BadArguments) {
-    const char* cases[] = {"--dir", "--dir /nonexistent/folder", "--frobnicate", "extra"};
+    const char* cases[] = {"--dir", "--dir ''", "--dir /nonexistent/folder", "--frobnicate", "extra"};
     for (const char* args : cases) {
         Result result = RunCli(args);
         EXPECT_EQ(result.status, 2) << args;

@@ -143,7 +143,9 @@ TEST_F(CoinTest, AddAndSubtractAtTheBounds) {
         {"subtract exactly", 3000, false, 3000, 0, 0},
         {"subtract part", 3000, false, 1000, 2000, 2000},
         {"subtract from an absent balance", -100, false, 10, -1, -100},
-        {"subtract from a negative balance", -5, false, 10, -1, -5},
+        // A negative balance (a damaged or hand-edited store) reads as 0.
+        {"subtract from a negative balance", -5, false, 10, 0, 0},
+        {"add to a negative balance", -5, true, 1000, 1000, 1000},
         {"negative subtract is refused", 500, false, -10, -1, 500},
         {"subtract from the least int", 0, false, 2147483647, 0, 0},
     };
@@ -174,6 +176,12 @@ TEST_F(CoinTest, LogLinesEnoughCoinsAndSubmit) {
     Store().Remove("single_game_coin");
     EXPECT_FALSE(CommonFunction::IsEnoughCoin());
     EXPECT_EQ(CommonFunction::SubmitCoin(1234), 0);
+    // What the screens show of a negative balance, with a line saying why.
+    Store().SetInt("single_game_coin", -1);
+    engine::LogCapture negative;
+    EXPECT_EQ(CommonFunction::GetCoin(), 0);
+    EXPECT_EQ(negative.Lines(),
+              (std::vector<std::string>{"coin balance: the store holds -1, below 0; read as 0"}));
 }
 
 TEST(GameConfigs, OneInstanceWithMemoryOnlyFields) {

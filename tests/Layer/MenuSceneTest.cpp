@@ -352,7 +352,7 @@ TEST_F(CStoreLayerTest, NoCapButNoOverflow) {
         int balance, video, expected;
     } cases[] = {{98000, CStoreLayer::kVideo6000, 104000},
                  {INT_MAX - 100, CStoreLayer::kVideo6000, INT_MAX},
-                 {-500, CStoreLayer::kVideo2000, 1500}};
+                 {-500, CStoreLayer::kVideo2000, 2000}};  // a negative balance reads as 0
     for (const Case& c : cases) {
         Store().SetInt(keys::kCoin, c.balance);
         Press(c.video);

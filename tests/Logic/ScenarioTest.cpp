@@ -262,4 +262,38 @@ TEST(Scenario, WallFilesOfCodesStillLoad) {
     EXPECT_EQ(fromCodes.At("seat 3 adds the fourth 7m")["command"], Codes({3, 37, 6}));
 }
 
+// What the reader refuses of a scenario file: seeds beyond the rules engine's
+// 32 bits, anything after the JSON value (a NUL byte included), a label
+// given twice; a long labelled file reads whole.
+TEST(Scenario, TheReaderRefusesWhatItCannotTakeWhole) {
+    const std::string base = R"({"seed": )";
+    const std::pair<std::string, const char*> bad[] = {
+        {base + "4294967296}", "seed must be a whole number from 0 to 4294967295"},
+        {base + "18446744073709551615}", "seed must be a whole number from 0 to 4294967295"},
+        {base + "-1}", "seed must be a whole number from 0 to 4294967295"},
+        {base + "2.5}", "seed must be a whole number from 0 to 4294967295"},
+        {base + "1} trailing", "the file is not valid JSON"},
+        {base + "1}" + std::string(1, '\0') + "{\"seed\": 2}", "the file holds a NUL byte at offset 11"},
+        {base + R"(1, "commands": [[0, 33, 0, "a"], [1, 33, 0, "b"], [2, 33, 0, "a"]]})",
+         "command 2 ([2,33,0,\"a\"]): the label \"a\" names an earlier step too"},
+    };
+    std::string error;
+    for (const auto& [text, reason] : bad) {
+        EXPECT_FALSE(replay::ParseScenario(text, &error).has_value()) << reason;
+        EXPECT_EQ(error, reason);
+    }
+    auto largest = replay::ParseScenario(base + "4294967295}", &error);
+    ASSERT_TRUE(largest.has_value()) << error;
+    EXPECT_EQ(largest->seed, 4294967295u);
+
+    // 200,000 labelled steps: each label is looked up once.
+    std::string text = base + R"(1, "commands": [)";
+    for (int i = 0; i < 200000; ++i) text += (i ? "," : "") + std::string("[0,33,0,\"step ") + std::to_string(i) + "\"]";
+    text += "]}";
+    auto many = replay::ParseScenario(text, &error);
+    ASSERT_TRUE(many.has_value()) << error;
+    EXPECT_EQ(many->commands.size(), 200000u);
+    EXPECT_EQ(many->commands.back().label, "step 199999");
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "Classes/Logic/GameLogical.h"
 #include "Classes/Logic/TileNotation.h"
+#include "engine/base/Utf8.h"
 #include "engine/base/Log.h"
 #include "tools/cli/Commands.h"
 
@@ -70,14 +71,14 @@ int RunAnalyse(int argc, char** argv) {
             if (i + 1 >= argc) return Fail("--missing-suit needs m, s or p");
             std::string_view suit = argv[++i];
             if (suit.size() != 1 || notation::SuitOfLetter(suit[0]) == 255)
-                return Fail("--missing-suit takes m, s or p, not '" + std::string(suit) + "'");
+                return Fail("--missing-suit takes m, s or p, not " + engine::QuoteForLine(suit));
             missingSuit = notation::SuitOfLetter(suit[0]);
         } else if (arg == "--three-fan") {
             threeFan = true;
         } else if (arg.starts_with("--")) {
             return Fail("unknown option " + std::string(arg));
         } else if (handText) {
-            return Fail("one HAND only; also got '" + std::string(arg) + "'");
+            return Fail("one HAND only; also got " + engine::QuoteForLine(arg));
         } else {
             handText = argv[i];
         }

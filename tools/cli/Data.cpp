@@ -16,6 +16,7 @@
 #include "Classes/Data/MyTinyXmlParser.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "tools/cli/Commands.h"
 
 namespace {
@@ -89,13 +90,14 @@ int RunData(int argc, char** argv) {
         if (arg == "--dir") {
             if (i + 1 >= argc) return Fail("--dir needs a folder");
             folder = argv[++i];
+            if (folder.empty()) return Fail("--dir needs a folder, not ''");
         } else {
-            return Fail("unknown argument '" + std::string(arg) + "' (xuezhan-cli data --help)");
+            return Fail("unknown argument " + engine::QuoteForLine(arg) + " (xuezhan-cli data --help)");
         }
     }
     if (!folder.empty()) {
         std::error_code error;
-        if (!std::filesystem::is_directory(folder, error)) return Fail("'" + folder + "' is not a folder");
+        if (!std::filesystem::is_directory(folder, error)) return Fail(engine::QuoteForLine(folder) + " is not a folder");
         engine::FileUtils::Instance().SetSearchPaths({std::filesystem::absolute(folder, error).string()});
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 #include "Classes/Logic/TileNotation.h"
 #include "engine/base/Log.h"
@@ -168,6 +169,10 @@ std::optional<Scenario> ParseScenario(const std::string& text, std::string* erro
         *error = "the file nests arrays and objects more than " + std::to_string(kMaxJsonDepth) + " deep";
         return std::nullopt;
     }
+    if (std::string problem = engine::JsonTextProblem(text); !problem.empty()) {
+        *error = "the file " + problem;
+        return std::nullopt;
+    }
     nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     if (root.is_discarded()) {
         *error = "the file is not valid JSON";
@@ -240,11 +245,14 @@ std::optional<Scenario> ParseScenario(const std::string& text, std::string* erro
         scenario.wall = ReadHands(root, scenario.dealer, error);
         if (!scenario.wall) return std::nullopt;
     } else {
-        if (!root["seed"].is_number_unsigned() && !IsInt(root["seed"], 0, 0x7fffffff)) {
-            *error = "seed must be a non-negative integer";
+        // The rules engine's random source takes a 32-bit seed; a larger one is not cut down.
+        const auto& seed = root["seed"];
+        const bool whole = seed.is_number_unsigned() || (seed.is_number_integer() && seed.get<long long>() >= 0);
+        if (!whole || seed.get<unsigned long long>() > 0xffffffffULL) {
+            *error = "seed must be a whole number from 0 to 4294967295";
             return std::nullopt;
         }
-        scenario.seed = static_cast<std::uint32_t>(root["seed"].get<unsigned long long>());
+        scenario.seed = static_cast<std::uint32_t>(seed.get<unsigned long long>());
     }
     if (root.contains("commands")) {
         const auto& commands = root["commands"];
@@ -252,6 +260,7 @@ std::optional<Scenario> ParseScenario(const std::string& text, std::string* erro
             *error = "commands must be an array of [seat, command, byte0, label]";
             return std::nullopt;
         }
+        std::unordered_set<std::string> labels;
         for (size_t i = 0; i < commands.size(); ++i) {
             const auto& entry = commands[i];
             const std::string where = "command " + std::to_string(i) + " (" + Brief(entry) + ")";
@@ -279,11 +288,9 @@ std::optional<Scenario> ParseScenario(const std::string& text, std::string* erro
                     return std::nullopt;
                 }
                 command.label = entry[3].get<std::string>();
-                for (const Command& earlier : scenario.commands) {
-                    if (earlier.label == command.label) {
-                        *error = where + ": the label \"" + command.label + "\" names an earlier step too";
-                        return std::nullopt;
-                    }
+                if (!labels.insert(command.label).second) {
+                    *error = where + ": the label \"" + command.label + "\" names an earlier step too";
+                    return std::nullopt;
                 }
             }
             scenario.commands.push_back(std::move(command));

@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/JsonDepth.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "tools/cli/Commands.h"
 #include "tools/cli/ReplayRobots.h"
 
@@ -25,17 +27,16 @@ int RunReplay(int argc, char** argv) {
         std::fprintf(stderr, "xuezhan-cli replay: give exactly one scenario FILE (xuezhan-cli replay --help)\n");
         return 2;
     }
-    std::ifstream in(argv[0], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "xuezhan-cli replay: cannot read %s\n", argv[0]);
+    // A scenario of a long hand with a label on every step is a few MB at most.
+    constexpr std::size_t kLargestScenario = 64u << 20;
+    std::string text, error;
+    if (!engine::ReadInputFile(argv[0], kLargestScenario, &text, &error)) {
+        std::fprintf(stderr, "xuezhan-cli replay: %s\n", error.c_str());
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    auto scenario = replay::ParseScenario(text.str(), &error);
+    auto scenario = replay::ParseScenario(text, &error);
     if (!scenario) {
-        std::fprintf(stderr, "xuezhan-cli replay: %s: %s\n", argv[0], error.c_str());
+        std::fprintf(stderr, "xuezhan-cli replay: %s: %s\n", engine::QuoteForLine(argv[0]).c_str(), error.c_str());
         return 2;
     }
     // The rules engine's log lines are part of each printed step.

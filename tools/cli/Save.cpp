@@ -9,10 +9,17 @@
 // line on standard error. `--set KEY=VALUE` values are all checked before the
 // first is written: an unknown key or a value of the wrong type refuses the
 // whole command (exit 2) and nothing is written.
+//
+// Printing only reads a snapshot of the file: it never makes, moves or
+// changes a file, also not a damaged one (that is reported, exit 1), and it
+// can run beside a game. Writing refuses while a game runs on the folder
+// (FolderLock), and writes all the values as one transaction.
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,6 +31,8 @@
 #include "Classes/Data/MyTinyXmlParser.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
+#include "engine/settings/FolderLock.h"
 #include "engine/settings/SettingsStore.h"
 #include "tools/cli/Commands.h"
 
@@ -40,7 +49,11 @@ constexpr const char* kUsage =
     "  --set KEY=VALUE   writes a value first (repeatable): true/false for a flag, a whole number\n"
     "                    for a number, any text for a text. An unknown key or a value of the wrong\n"
     "                    type refuses the command and nothing is written.\n"
-    "  Exit status: 0 done, 1 the store could not be written, 2 bad arguments or values.\n";
+    "  Without --set nothing is made or changed, and a game may be running. With --set the command\n"
+    "  refuses while a game runs on the folder.\n"
+    "  Exit status: 0 done, 1 the store could not be read or written, 2 bad arguments or values.\n";
+
+std::string Quoted(std::string_view text) { return engine::QuoteForLine(text); }
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "xuezhan-cli save: %s\n", message.c_str());
@@ -104,7 +117,7 @@ int RunSave(int argc, char** argv) {
             if (i + 1 >= argc) return Fail("--set needs KEY=VALUE");
             sets.emplace_back(argv[++i]);
         } else {
-            return Fail("unknown argument '" + std::string(arg) + "' (xuezhan-cli save --help)");
+            return Fail("unknown argument " + Quoted(arg) + " (xuezhan-cli save --help)");
         }
     }
 
@@ -122,47 +135,71 @@ int RunSave(int argc, char** argv) {
     std::vector<Assignment> assignments;
     for (const std::string& set : sets) {
         const size_t equals = set.find('=');
-        if (equals == std::string::npos || equals == 0) return Fail("--set wants KEY=VALUE, not '" + set + "'");
+        if (equals == std::string::npos || equals == 0) return Fail("--set wants KEY=VALUE, not " + Quoted(set));
         Assignment assignment;
         assignment.key = set.substr(0, equals);
         assignment.text = set.substr(equals + 1);
         const keys::KeyType* type = typeOf(assignment.key);
-        if (!type) return Fail("unknown key '" + assignment.key + "'; nothing written");
+        if (!type) return Fail("unknown key " + Quoted(assignment.key) + "; nothing written");
         assignment.type = *type;
         const bool ok = assignment.type == keys::KeyType::Bool  ? ParseBool(assignment.text, &assignment.flag)
                         : assignment.type == keys::KeyType::Int ? ParseInt(assignment.text, &assignment.number)
                                                                 : true;
         if (!ok)
-            return Fail("'" + assignment.key + "' wants " + TypeName(assignment.type) + ", not '" + assignment.text +
-                        "'; nothing written");
+            return Fail(Quoted(assignment.key) + " wants " + TypeName(assignment.type) + ", not " +
+                        Quoted(assignment.text) + "; nothing written");
         assignments.push_back(std::move(assignment));
     }
 
     if (folder.empty()) folder = engine::SettingsStore::DataFolder();
     const fs::path path = fs::path(folder) / engine::SettingsStore::kFileName;
-    std::error_code error;
-    if (assignments.empty() && !fs::exists(path, error)) {
-        // Nothing saved yet: an empty store, and no file made for it.
-        std::printf("{}\n");
-        return 0;
-    }
-    std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::OpenFile(path.string());
-    if (!assignments.empty() && store->IsInMemory()) {
-        std::fprintf(stderr, "xuezhan-cli save: cannot open %s for writing; nothing written\n", path.c_str());
-        return 1;
-    }
-    for (const Assignment& assignment : assignments) {
-        bool saved = false;
-        switch (assignment.type) {
-        case keys::KeyType::Bool: saved = store->SetBool(assignment.key, assignment.flag); break;
-        case keys::KeyType::Int: saved = store->SetInt(assignment.key, assignment.number); break;
-        case keys::KeyType::String: saved = store->SetString(assignment.key, assignment.text); break;
+    std::map<std::string, std::string> rows;
+    if (assignments.empty()) {
+        std::string problem;
+        std::optional<std::map<std::string, std::string>> snapshot = engine::SettingsStore::ReadSnapshot(path, &problem);
+        if (!snapshot) {
+            std::fprintf(stderr, "xuezhan-cli save: cannot read %s: %s; left as it is\n", Quoted(path.string()).c_str(),
+                         problem.c_str());
+            return 1;
         }
-        if (!saved) {
-            std::fprintf(stderr, "xuezhan-cli save: cannot save '%s': %s\n", assignment.key.c_str(),
+        rows = std::move(*snapshot);
+    } else {
+        std::string problem;
+        bool held = false;
+        std::unique_ptr<engine::FolderLock> lock = engine::FolderLock::TryLock(folder, &problem, &held);
+        if (!lock) {
+            std::fprintf(stderr, "xuezhan-cli save: %s; nothing written\n",
+                         (held ? "a game is running on " + Quoted(folder) + " (" + problem + "); close it first"
+                               : problem)
+                             .c_str());
+            return 1;
+        }
+        std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::OpenFile(path.string());
+        if (store->IsInMemory()) {
+            std::fprintf(stderr, "xuezhan-cli save: cannot open %s for writing; nothing written\n",
+                         Quoted(path.string()).c_str());
+            return 1;
+        }
+        engine::SettingsStore::Group group(*store);
+        for (const Assignment& assignment : assignments) {
+            switch (assignment.type) {
+            case keys::KeyType::Bool: store->SetBool(assignment.key, assignment.flag); break;
+            case keys::KeyType::Int: store->SetInt(assignment.key, assignment.number); break;
+            case keys::KeyType::String: store->SetString(assignment.key, assignment.text); break;
+            }
+        }
+        if (!group.Commit()) {
+            std::fprintf(stderr, "xuezhan-cli save: cannot save: %s; nothing written\n",
                          store->SavingProblem().c_str());
             return 1;
         }
+        for (const std::string& key : store->Keys()) rows[key] = store->GetString(key);
+    }
+    // The typed reads of the store, over the rows read.
+    std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::OpenInMemory();
+    {
+        engine::SettingsStore::Group group(*store);
+        for (const auto& [key, value] : rows) store->SetString(key, value);
     }
 
     Json out = Json::object();
@@ -170,7 +207,7 @@ int RunSave(int argc, char** argv) {
         const keys::KeyType* type = typeOf(key);
         const std::string text = store->GetString(key);
         if (!type) {
-            std::fprintf(stderr, "xuezhan-cli save: '%s' is not a key of the game; shown as stored\n", key.c_str());
+            std::fprintf(stderr, "xuezhan-cli save: %s is not a key of the game; shown as stored\n", Quoted(key).c_str());
             out[key] = text;
             continue;
         }
@@ -188,8 +225,8 @@ int RunSave(int argc, char** argv) {
         case keys::KeyType::String: out[key] = text; break;
         }
         if (!converts) {
-            std::fprintf(stderr, "xuezhan-cli save: '%s' holds '%s', which is not %s; shown as stored\n", key.c_str(),
-                         text.c_str(), TypeName(*type));
+            std::fprintf(stderr, "xuezhan-cli save: %s holds %s, which is not %s; shown as stored\n",
+                         Quoted(key).c_str(), Quoted(text).c_str(), TypeName(*type));
             out[key] = text;
         }
     }

@@ -82,7 +82,7 @@ TEST(XmlCheck, TheScanNeverUnderestimatesTinyXml) {
         "<?XML encoding=\"></a>\"?>", "<?pi >", "<!DOCTYPE d [", "]>", "<!x>", "text", " ", "\n", "&amp;", "&#x41;",
         "&#", "\"", "'", "=", "x", "é", "中", "<_>", "</_>", "<a:b>", "</a:b>", "</a >", "</ab>", "<ab>",
         "<a x='1' x='2'>",
-        "<a y = 'v' z=\"w\">", "</b\t>", "<a>\n<a>", "</a></a>", "&#x3c;", "&#1;", "&#x;", "&#;", "x;", "#1;", "3c;",
+        "<a y = 'v' z=\"w\">", "</b\t>", "<a>\n<a>", "</a></a>", "&#x3c;", "&#49;", "&#x;", "&#;", "x;", "#1;", "3c;",
         "<a x='&#'>", "'&#x", "<a-b.c>", "</a-b.c>", "<a x = >", "<?xml version=1.0?>", "<?xmlfoo>",
     };
     std::mt19937 random(2024);
@@ -130,6 +130,28 @@ TEST(XmlCheck, DeepNestingAndUncleanTextAreRefused) {
     EXPECT_EQ(XmlTextTrouble("<a>\xEF\xBB\xBF</a>"), "not UTF-8 text (at byte 3)");
     EXPECT_EQ(XmlTextTrouble("<a>\xEF\xBF\xBF</a>"), "not UTF-8 text (at byte 3)");
     EXPECT_EQ(XmlTextTrouble("\xEF\xBB\xBF<a>中文 \xEF\xBF\xBD</a>"), std::nullopt);
+}
+
+// Character references TinyXML would turn into a NUL (cutting the text) or
+// into bytes that are no UTF-8 are refused; every real character passes.
+TEST(XmlCheck, CharacterReferencesMustNameACharacter) {
+    const struct {
+        const char* text;
+        bool refused;
+    } cases[] = {
+        {"<a>&#xD800;</a>", true},  {"<a>&#0;</a>", true},        {"<a>&#x0;</a>", true},
+        {"<a>&#xDFFF;</a>", true},  {"<a>&#x110000;</a>", true},  {"<a>&#99999999999999999999;</a>", true},
+        {"<a>&#1;</a>", true},      {"<a b='&#xFFFE;'/>", true},  {"<a>&#x4E2D;&#25991;</a>", false},
+        {"<a>&#9;&#10;&#13;</a>", false}, {"<a>&#x10FFFF;</a>", false}, {"<a>&#xD7FF;&#xE000;</a>", false},
+        {"<a>&#;&#x;&#12</a>", false},  // no references: left as text
+    };
+    for (const auto& c : cases) {
+        const auto trouble = XmlTextTrouble(c.text);
+        EXPECT_EQ(trouble.has_value(), c.refused) << c.text << ": " << trouble.value_or("");
+        if (c.refused && trouble) {
+            EXPECT_NE(trouble->find("names no character"), std::string::npos) << *trouble;
+        }
+    }
 }
 
 }  // namespace

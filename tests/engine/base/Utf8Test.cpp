@@ -32,3 +32,19 @@ TEST(Utf8Test, DecodesValidTextAndReplacesEachBadSequence) {
         }
     }
 }
+
+// Error lines quote what they were given: one line, nothing hidden.
+TEST(Utf8Test, QuotedForOneLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "'plain'"},
+        {"two\nlines", "'two\\nlines'"},
+        {"tab\there", "'tab\\there'"},
+        {"it's \\ x", "'it\\'s \\\\ x'"},
+        {std::string("nul\0byte", 8), "'nul\\x00byte'"},
+        {"bell\x07", "'bell\\x07'"},
+        {"中文", "'中文'"},
+        {"bad\xff\xc3", "'bad\\xff\\xc3'"},
+        {"", "''"},
+    };
+    for (const auto& [text, quoted] : cases) EXPECT_EQ(QuoteForLine(text), quoted);
+}

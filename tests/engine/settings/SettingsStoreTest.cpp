@@ -13,7 +13,13 @@
 #include <sqlite3.h>
 
 #include "engine/base/Log.h"
+#include "engine/settings/FolderLock.h"
 #include "engine/settings/SettingsStore.h"
+
+#include <chrono>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 namespace fs = std::filesystem;
@@ -306,9 +312,11 @@ TEST_F(SettingsFileTest, DamagedFilesAreMovedAsideAndReplaced) {
          "CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);"
          "CREATE INDEX by_player ON scores (player)",
          "(another program's database: table scores, index by_player)"},
-        {"our table beside another program's", "",
-         "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL); CREATE TABLE scores (x)",
-         "(another program's database: table scores)"},
+        {"our table's name as a view", "", "CREATE TABLE t (key, value); CREATE VIEW settings AS SELECT * FROM t",
+         "(another program's database: table t, view settings)"},
+        {"our table with a column that must be given", "",
+         "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL, owner TEXT NOT NULL)",
+         "(unexpected contents: column owner must be given)"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -335,6 +343,9 @@ TEST_F(SettingsFileTest, DamagedFilesAreMovedAsideAndReplaced) {
         EXPECT_NE(log.Lines()[0].find("moved aside to " + aside), std::string::npos) << log.Lines()[0];
         EXPECT_NE(log.Lines()[0].find(c.reason), std::string::npos) << log.Lines()[0];
         EXPECT_FALSE(store->Has("key_1"));
+        // The player is told once where the file went.
+        EXPECT_EQ(store->TakeMovedAsideNotice(), aside);
+        EXPECT_EQ(store->TakeMovedAsideNotice(), "");
         EXPECT_TRUE(store->SetInt("single_game_coin", 5));
         store.reset();
         EXPECT_EQ(SettingsStore::OpenFile(path_)->GetInt("single_game_coin"), 5);
@@ -502,6 +513,207 @@ TEST_F(SettingsFileTest, UncreatableFileFallsBackToMemory) {
     EXPECT_EQ(store->GetInt("single_game_coin"), 9);
     EXPECT_FALSE(store->SavingWorks());
     EXPECT_EQ(ReadBytes((folder_ / "plain-file").string()), "not a folder");
+}
+
+// ---- groups of changes ----
+
+// A group is all or none: on disk, and in memory when it fails.
+TEST_F(SettingsFileTest, AGroupIsSavedWholeOrNotAtAll) {
+    FaultyDisk disk;
+    auto store = SettingsStore::OpenFile(path_);
+    ASSERT_TRUE(store->SetInt("single_game_coin", 100));
+    ASSERT_TRUE(store->SetInt("guanka_1_score", 7));
+    {
+        SettingsStore::Group group(*store);
+        EXPECT_TRUE(store->SetInt("single_game_coin", 1100));
+        EXPECT_TRUE(store->SetInt("guanka_1_score", 13));
+        EXPECT_TRUE(store->Remove("guanka_1_score"));
+        EXPECT_TRUE(store->SetBool("guanka_2_islock", false));
+        // Read back at once, before the commit; nothing of it on disk yet.
+        EXPECT_EQ(store->GetInt("single_game_coin"), 1100);
+        EXPECT_FALSE(store->Has("guanka_1_score"));
+        EXPECT_EQ(RawValue(path_, "single_game_coin"), "100");
+        {
+            SettingsStore::Group inner(*store);  // joins the outer group
+            store->SetInt("guanka_1_set", 1);
+            EXPECT_TRUE(inner.Commit());
+        }
+        EXPECT_EQ(RawValue(path_, "guanka_1_set"), "<absent>");
+        EXPECT_TRUE(group.Commit());
+    }
+    EXPECT_EQ(RawValue(path_, "single_game_coin"), "1100");
+    EXPECT_EQ(RawValue(path_, "guanka_1_score"), "<absent>");
+    EXPECT_EQ(RawValue(path_, "guanka_2_islock"), "false");
+    EXPECT_EQ(RawValue(path_, "guanka_1_set"), "1");
+
+    // A full disk: the group fails as one, with one log line, and every value reads as before it.
+    disk.Set(Fault::Full);
+    engine::LogCapture log;
+    {
+        SettingsStore::Group group(*store);
+        store->SetInt("single_game_coin", 2100);
+        store->SetInt("guanka_1_score", 20);
+        store->Remove("guanka_1_set");
+        store->SetString("stats_coins", "1100,2100");
+        EXPECT_FALSE(group.Commit());
+        EXPECT_FALSE(group.Commit());  // answers the same, commits nothing again
+    }
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(store->GetInt("single_game_coin"), 1100);
+    EXPECT_FALSE(store->Has("guanka_1_score"));
+    EXPECT_EQ(store->GetInt("guanka_1_set"), 1);
+    EXPECT_FALSE(store->Has("stats_coins"));
+    EXPECT_FALSE(store->SavingWorks());
+    EXPECT_NE(store->SavingProblem().find("and 3 more"), std::string::npos) << store->SavingProblem();
+    EXPECT_EQ(store->UnsavedWrites(), 1u);
+    disk.Set(Fault::None);
+    store.reset();
+    auto again = SettingsStore::OpenFile(path_);
+    EXPECT_EQ(again->GetInt("single_game_coin"), 1100);
+    EXPECT_FALSE(again->Has("guanka_1_score"));
+    EXPECT_EQ(again->GetInt("guanka_1_set"), 1);
+    EXPECT_FALSE(again->Has("stats_coins"));
+}
+
+// Another program holds the store: a write waits for nothing, keeps the
+// group in memory whole, tells the player once, and is written once the
+// store is free.
+TEST_F(SettingsFileTest, ABusyStoreNeverWaitsAndIsWrittenLater) {
+    auto store = SettingsStore::OpenFile(path_);
+    ASSERT_TRUE(store->SetInt("single_game_coin", 100));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const auto start = std::chrono::steady_clock::now();
+    {
+        SettingsStore::Group group(*store);
+        store->SetInt("single_game_coin", 1100);
+        store->SetInt("guanka_1_score", 6);
+        EXPECT_FALSE(group.Commit());
+    }
+    EXPECT_FALSE(store->SetInt("guanka_1_set", 1));
+    EXPECT_FALSE(store->RetryPending());
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(waited, 0.1) << "a write waited for the busy store";
+    // The run goes on with the values in memory; nothing reached the file.
+    EXPECT_EQ(store->GetInt("single_game_coin"), 1100);
+    EXPECT_EQ(store->GetInt("guanka_1_set"), 1);
+    EXPECT_TRUE(store->HasPending());
+    EXPECT_FALSE(store->SavingWorks());
+    EXPECT_NE(store->TakeSavingNotice(), "");
+    EXPECT_EQ(store->TakeSavingNotice(), "");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(RawValue(path_, "single_game_coin"), "100");
+
+    // Free again: the next chance writes all of it.
+    EXPECT_TRUE(store->RetryPending());
+    EXPECT_FALSE(store->HasPending());
+    EXPECT_TRUE(store->SavingWorks());
+    EXPECT_EQ(RawValue(path_, "single_game_coin"), "1100");
+    EXPECT_EQ(RawValue(path_, "guanka_1_score"), "6");
+    EXPECT_EQ(RawValue(path_, "guanka_1_set"), "1");
+}
+
+// An index, a trigger or a view on our table, and a table of another tool
+// beside it, are no damage: the store is kept as it is and works.
+TEST_F(SettingsFileTest, WhatElseASoundStoreHoldsIsLeftAlone) {
+    const char* extras[] = {
+        "CREATE INDEX by_value ON settings (value)",
+        "CREATE TRIGGER touched AFTER UPDATE ON settings BEGIN SELECT 1; END",
+        "CREATE VIEW coins AS SELECT value FROM settings WHERE key = 'single_game_coin'",
+        "CREATE TABLE notes (text TEXT)",
+    };
+    for (const char* extra : extras) {
+        SCOPED_TRACE(extra);
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_ + suffix);
+        SettingsStore::OpenFile(path_)->SetInt("single_game_coin", 4321);
+        sqlite3* db = nullptr;
+        sqlite3_open(path_.c_str(), &db);
+        ASSERT_EQ(sqlite3_exec(db, extra, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        std::string problem;
+        auto snapshot = SettingsStore::ReadSnapshot(path_, &problem);
+        ASSERT_TRUE(snapshot) << problem;
+        EXPECT_EQ(snapshot->at("single_game_coin"), "4321");
+        auto store = SettingsStore::OpenFile(path_);
+        EXPECT_FALSE(store->IsInMemory());
+        EXPECT_EQ(store->GetInt("single_game_coin"), 4321);
+        EXPECT_TRUE(store->SetInt("single_game_coin", 5));
+        EXPECT_EQ(store->TakeMovedAsideNotice(), "");
+        EXPECT_FALSE(fs::exists(path_ + ".corrupt-1"));
+    }
+}
+
+// A snapshot reads without making, moving or changing a file.
+TEST_F(SettingsFileTest, ASnapshotChangesNothing) {
+    std::string problem;
+    auto none = SettingsStore::ReadSnapshot(path_, &problem);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
+    EXPECT_TRUE(fs::is_empty(folder_));
+
+    SettingsStore::OpenFile(path_)->SetInt("single_game_coin", 77);
+    ASSERT_FALSE(fs::exists(path_ + "-wal"));
+    const std::string bytes = ReadBytes(path_);
+    auto rows = SettingsStore::ReadSnapshot(path_, &problem);
+    ASSERT_TRUE(rows) << problem;
+    EXPECT_EQ(rows->at("single_game_coin"), "77");
+    EXPECT_FALSE(fs::exists(path_ + "-wal"));
+    EXPECT_FALSE(fs::exists(path_ + "-shm"));
+    EXPECT_TRUE(ReadBytes(path_) == bytes);
+
+    // While a game has it open and writes to it.
+    {
+        auto game = SettingsStore::OpenFile(path_);
+        game->SetInt("single_game_coin", 88);
+        rows = SettingsStore::ReadSnapshot(path_, &problem);
+        ASSERT_TRUE(rows) << problem;
+        EXPECT_EQ(rows->at("single_game_coin"), "88");
+    }
+
+    // A damaged file is reported and left where it is.
+    WriteBytes(path_, "not a database at all, but long enough to look like one......................");
+    EXPECT_FALSE(SettingsStore::ReadSnapshot(path_, &problem));
+    EXPECT_NE(problem.find("damaged"), std::string::npos) << problem;
+    EXPECT_FALSE(fs::exists(path_ + ".corrupt-1"));
+}
+
+// One game per data folder: the lock is taken once, names its holder, and
+// goes with the process, also when it is killed.
+TEST_F(SettingsFileTest, TheFolderLockIsHeldOnceAndDiesWithItsProcess) {
+    std::string problem;
+    bool held = true;
+    auto first = engine::FolderLock::TryLock(folder_.string(), &problem, &held);
+    ASSERT_TRUE(first) << problem;
+    EXPECT_FALSE(held);
+    EXPECT_FALSE(engine::FolderLock::TryLock(folder_.string(), &problem, &held));
+    EXPECT_TRUE(held);
+    EXPECT_EQ(problem, "held by process " + std::to_string(::getpid()));
+    first.reset();
+    ASSERT_TRUE(engine::FolderLock::TryLock(folder_.string(), &problem, &held));
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        auto lock = engine::FolderLock::TryLock(folder_.string(), nullptr, nullptr);
+        char byte = lock ? 1 : 0;
+        if (write(ready[1], &byte, 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 1);
+    EXPECT_FALSE(engine::FolderLock::TryLock(folder_.string(), &problem, &held));
+    EXPECT_EQ(problem, "held by process " + std::to_string(child));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_TRUE(engine::FolderLock::TryLock(folder_.string(), &problem, &held)) << problem;
 }
 
 TEST_F(SettingsFileTest, DataFolderAndSharedStore) {

@@ -9,7 +9,8 @@
 // XUEZHAN_STORE_ERROR_SESSIONS (1: session scripts for the I/O errors, each
 // run with every operation failing in turn, once and from then on, and every
 // operation of each kind failing from then on), XUEZHAN_STORE_SEED (1) and
-// XUEZHAN_STORE_KILL_SYNCS (0: the killed writer skips the real syncs). Each
+// XUEZHAN_STORE_KILL_SYNCS (0: the killed writer skips the real syncs) and
+// XUEZHAN_STORE_GROUP_KILLS (200: kills of a writer of groups of keys). Each
 // test prints one line of counts ("store faults: ...") for the soak to add up.
 #include <algorithm>
 #include <csignal>
@@ -317,6 +318,109 @@ TEST_F(StoreFaultsTest, KillNineNeverLosesWhatWasSaved) {
     std::printf("store faults: kill -9: %ld kills, %lld saved changes, %lld values checked, %lld changes under way "
                 "found, %lld fresh starts\n",
                 kills, acknowledged, checked, underWayFound, fresh);
+}
+
+// ---- kill -9 in the middle of groups ----
+
+// The writer of groups: each group sets two to six keys to values of one
+// change number and commits them as one transaction. It reports every key of
+// a group before it starts (saved 0) and the group once committed (key -1,
+// saved 1). Never returns.
+[[noreturn]] void GroupWriterChild(const std::string& path, int reports, std::uint64_t seed, long long firstChange) {
+    if (Knob("XUEZHAN_STORE_KILL_SYNCS", 0) == 0 && faultvfs_install() != SQLITE_OK) _exit(6);
+    std::mt19937_64 random(seed);
+    auto store = SettingsStore::OpenFile(path);
+    if (store->IsInMemory()) _exit(4);
+    auto report = [reports](const Report& r) {
+        if (write(reports, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) _exit(5);
+    };
+    for (long long change = firstChange; change < firstChange + 100000; ++change) {
+        if (random() % 50 == 0) {
+            store.reset();
+            store = SettingsStore::OpenFile(path);
+            if (store->IsInMemory()) _exit(4);
+        }
+        std::set<int> keys;
+        const int size = 2 + int(random() % 5);
+        while (int(keys.size()) < size) keys.insert(int(random() % kKeys));
+        for (int key : keys) report({key, 0, change, 1});
+        SettingsStore::Group group(*store);
+        for (int key : keys) store->SetString(KeyName(key), MakeValue(KeyName(key), change, Padding(random)));
+        if (!group.Commit()) _exit(3);
+        report({-1, 1, change, 1});
+    }
+    _exit(0);
+}
+
+TEST_F(StoreFaultsTest, KillNineLeavesEveryGroupWholeOrNotAtAll) {
+    const long kills = Knob("XUEZHAN_STORE_GROUP_KILLS", 200);
+    const std::uint64_t seed = std::uint64_t(Knob("XUEZHAN_STORE_SEED", 1));
+    std::mt19937_64 random(seed * 6151 + 5);
+    // Every group written since the last fresh start: its keys, and whether it was acknowledged.
+    std::map<long long, std::pair<std::set<int>, bool>> groups;
+    long long acknowledged = 0, checked = 0, torn = 0, underWayFound = 0;
+    for (long round = 0; round < kills && !HasFailure(); ++round) {
+        if (round % 50 == 0) {
+            RemoveStoreFiles();
+            groups.clear();
+        }
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            GroupWriterChild(path_, pipeEnds[1], random(), (round + 1) * 1000000LL);
+        }
+        close(pipeEnds[1]);
+        const long delay = round % 10 == 9 ? long(random() % 30000) : long(random() % 6000);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
+        Report r{};
+        while (read(pipeEnds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r)) {
+            if (r.saved) {
+                groups[r.change].second = true;
+                ++acknowledged;
+            } else {
+                groups[r.change].first.insert(r.key);
+            }
+        }
+        close(pipeEnds[0]);
+
+        const std::string where = "group kill " + std::to_string(round + 1) + " (seed " + std::to_string(seed) + ")";
+        auto store = SettingsStore::OpenFile(path_);
+        ASSERT_FALSE(store->IsInMemory()) << where << ": " << store->SavingProblem();
+        std::map<int, long long> held;  // key: the change of its value
+        for (int key = 0; key < kKeys; ++key) {
+            if (!store->Has(KeyName(key))) continue;
+            const std::optional<long long> change = ChangeOf(KeyName(key), store->GetString(KeyName(key)));
+            ASSERT_TRUE(change) << where << ": " << KeyName(key) << " holds a torn value";
+            held[key] = *change;
+        }
+        for (const auto& [change, group] : groups) {
+            const auto& [keys, saved] = group;
+            bool found = false;
+            for (int key : keys) found |= held.count(key) && held[key] == change;
+            if (!saved && !found) continue;
+            if (!saved) ++underWayFound;
+            ++checked;
+            // Whole: every key holds this group's value or a later group's.
+            for (int key : keys) {
+                if (!held.count(key) || held[key] < change) {
+                    ++torn;
+                    ADD_FAILURE() << where << ": group " << change << (saved ? " (saved)" : " (under way)") << " is torn: "
+                                  << KeyName(key) << " holds " << (held.count(key) ? held[key] : -1);
+                    break;
+                }
+            }
+        }
+    }
+    std::printf("store faults: groups under kill -9: %ld kills, %lld groups saved, %lld groups checked, %lld under way "
+                "found whole, torn states: %lld\n",
+                kills, acknowledged, checked, underWayFound, torn);
 }
 
 // ---- power cuts ----

@@ -12,6 +12,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/scene/Director.h"
+#include "engine/settings/FolderLock.h"
 #include "host/desktop/DesktopApplication.h"
 #include "tests/common/RunProgram.h"
 #include "tests/engine/common/EngineTestSupport.h"
@@ -106,6 +107,14 @@ TEST(DesktopProgram, ProblemsAreOneLineAndANonZeroStatus) {
         {"--fast", 2, "unknown option '--fast'"},
         {"--record /proc/version/hands", 2, "--record: cannot make the folder"},
         {"--script", 2, "--script needs a value"},
+        // Numbers are digits only; what was given is quoted on one line.
+        {"--frames ' 5'", 2, "--frames wants a number from 1 to 10000000, not ' 5'"},
+        {"--frames +5", 2, "--frames wants a number from 1 to 10000000, not '+5'"},
+        {"--seed 4294967296", 2, "--seed wants a number"},
+        {"--size ' 64x64'", 2, "--size wants WIDTHxHEIGHT (64 to 8192), not ' 64x64'"},
+        {"\"$(printf 'bad\\nopt')\"", 2, "unknown option 'bad\\nopt'"},
+        {"--headless --frames 2 --screenshot /proc/version/shot.png", 1,
+         "cannot write the screenshot '/proc/version/shot.png'"},
     };
     for (const auto& c : cases) {
         auto result = RunProgram(kProgram, dataDir + " " + c.args);
@@ -113,6 +122,50 @@ TEST(DesktopProgram, ProblemsAreOneLineAndANonZeroStatus) {
         EXPECT_EQ(CountLines(result.err), 1) << c.args << ": " << result.err;
         EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
     }
+}
+
+// One game per data folder: a second one says so in one line and leaves the
+// folder as it is (no store, no log of its own).
+TEST(DesktopProgram, ASecondGameOnTheSameFolderExits) {
+    TempDir data;
+    std::string problem;
+    auto first = engine::FolderLock::TryLock(data.Path().string(), &problem, nullptr);
+    ASSERT_TRUE(first) << problem;
+    auto result = RunProgram(kProgram, "--data-dir " + data.Path().string() + kHeadless);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(CountLines(result.err), 1) << result.err;
+    EXPECT_NE(result.err.find("another game is running on the data folder " + data.Path().string() +
+                              " (held by process " + std::to_string(::getpid()) + ")"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / "settings.sqlite3"));
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / "xuezhan.log"));
+    first.reset();
+    result = RunProgram(kProgram, "--data-dir " + data.Path().string() + kHeadless);
+    EXPECT_EQ(result.status, 0) << result.err;
+}
+
+// A damaged save file is moved aside and the main menu says once where it went.
+TEST(DesktopProgram, TheMainMenuTellsWhereADamagedStoreWent) {
+    TempDir data;
+    std::ofstream(data.Path() / "settings.sqlite3", std::ios::binary) << std::string(5000, '\x17');
+    const std::string script = (data.Path() / "menu.json").string(), dump = (data.Path() / "dump.json").string();
+    const std::string closed = (data.Path() / "closed.json").string();
+    // The back key closes the notice, the topmost thing on the menu; it does not ask to quit.
+    std::ofstream(script) << R"([{"until": {"scene": "MenuScene"}, "timeout": 20}, {"dump": ")" + dump +
+                                 R"("}, {"key": "escape"}, {"frames": 2}, {"dump": ")" + closed + R"("}])";
+    const std::string aside = (data.Path() / "settings.sqlite3.corrupt-1").string();
+    const std::string told = "原存档已移到:\\n" + aside;
+    auto result = RunProgram(kProgram, "--data-dir " + data.Path().string() + " --script " + script);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(std::filesystem::exists(aside));
+    EXPECT_NE(Slurp(dump).find(told), std::string::npos);
+    EXPECT_EQ(Slurp(closed).find("原存档已移到"), std::string::npos);
+    EXPECT_EQ(Slurp(closed).find("退出游戏"), std::string::npos);
+    EXPECT_NE(Slurp(closed).find("\"scene\": \"MenuScene\""), std::string::npos);
+    result = RunProgram(kProgram, "--data-dir " + data.Path().string() + " --script " + script);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Slurp(dump).find("原存档已移到"), std::string::npos);
 }
 
 // A program with no asset folder anywhere stops at once and says what is
@@ -186,7 +239,10 @@ TEST(DesktopProgram, ScriptsReportThroughTheExitStatus) {
          "step 0 (until): the scene is DemoLayer, not GameCScene"},
         {write("bad.json", R"([{"frames": 2}, {"tapp": [1, 2]}])"), 2, "step 1: unknown step kind \"tapp\""},
         {write("broken.json", "[{\"frames\": "), 2, "not valid JSON"},
-        {dir.File("absent.json"), 2, "cannot read " + dir.File("absent.json")},
+        {dir.File("absent.json"), 2, "cannot read '" + dir.File("absent.json") + "'"},
+        {write("nul.json", std::string("[{\"frames\": 2}]") + '\0' + "[{\"tapp\": 1}]"), 2,
+         "the script holds a NUL byte at offset 15"},
+        {"/dev/zero", 2, "'/dev/zero' is larger than 16777216 bytes"},
     };
     for (const auto& c : failures) {
         result = RunProgram(kProgram, "--demo" + args + c.script);
