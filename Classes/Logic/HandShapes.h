@@ -123,15 +123,14 @@ struct Win {
     std::uint8_t pair = INVALID_CARD;  // the pair Judge32 leaves
 };
 
-// The rest of ClassifyShapes (below), for a hand that wins; `kinds` holds
-// each suit's kShapeKind byte.
-// `f0` to `f2` are the suits' kShapeFirst bytes.
-inline Win ClassifyWin(unsigned f0, unsigned f1, unsigned f2, const std::uint8_t* kinds, const int* n,
-                       const Melds& melds, Win win, bool standard, bool sevenPairs) {
+// The rest of ClassifyShapes (below), for a hand that wins.
+inline Win ClassifyWin(const std::uint32_t* shape, const int* n, const Melds& melds, Win win, bool standard,
+                       bool sevenPairs) {
+    const std::uint32_t s0 = shape[0], s1 = shape[1], s2 = shape[2];
     if (standard) {
         // The first suit with the pair (standard answer 2), 0, 1 or 2, without a branch.
-        const int withPair = static_cast<int>((f0 & 3) != 2) * (2 - static_cast<int>((f1 & 3) == 2));
-        win.pair = static_cast<std::uint8_t>(withPair * 9 + (kinds[withPair] & 15));
+        const int withPair = static_cast<int>((s0 & 3) != 2) * (2 - static_cast<int>((s1 & 3) == 2));
+        win.pair = static_cast<std::uint8_t>(withPair * 9 + (shape[withPair] >> 8 & 15));
     }
 
     bool oneSuit;
@@ -152,10 +151,10 @@ inline Win ClassifyWin(unsigned f0, unsigned f1, unsigned f2, const std::uint8_t
         }
         return win;
     }
-    const unsigned all = f0 & f1 & f2;
-    const unsigned any = f0 | f1 | f2;
+    const std::uint32_t all = s0 & s1 & s2;
+    const std::uint32_t any = s0 | s1 | s2;
     const bool terminals = melds.terminals & !(any >> 6 & 1) & (all >> 5 & 1);  // no 4-6 held, YaoJiu of each
-    const int p0 = kinds[0] >> 4 & 3, p1 = kinds[1] >> 4 & 3, p2 = kinds[2] >> 4 & 3;
+    const int p0 = s0 >> 12 & 3, p1 = s1 >> 12 & 3, p2 = s2 >> 12 & 3;
     const bool allPungs = !melds.shun & (p0 != 0) & (p1 != 0) & (p2 != 0) & (p0 + p1 + p2 == 4);
     const bool twoFiveEight = !melds.shun & melds.all258 & (all >> 7 & 1);  // Only258 of each
     if (terminals && oneSuit) win.kind = 10;
@@ -170,29 +169,23 @@ inline Win ClassifyWin(unsigned f0, unsigned f1, unsigned f2, const std::uint8_t
 
 // JudgeHuType on the shapes (JudgeGen, Judge32, JudgeQiQiaoDui, JudgeQingYiSe,
 // JudgeYaoJiuHu, JudgePengPengHu, Judge258 and the rule that picks the kind),
-// of each suit's kShapeFirst byte `first`, its tile count `n` and the melds;
-// `kindsOf()` gives the three suits' kShapeKind bytes, asked only of a win.
-template <typename KindsOf>
-inline Win ClassifyShapes(const std::uint8_t* first, const int* n, const Melds& melds, KindsOf kindsOf) {
+// of each suit's shape bits, its tile count `n` and the melds.
+inline Win ClassifyShapes(const std::uint32_t* shape, const int* n, const Melds& melds) {
     Win win;
-    const unsigned f0 = first[0], f1 = first[1], f2 = first[2];
-    win.roots = static_cast<int>((f0 >> 3 & 3) + (f1 >> 3 & 3) + (f2 >> 3 & 3));
+    const std::uint32_t s0 = shape[0], s1 = shape[1], s2 = shape[2];
+    win.roots = static_cast<int>((s0 >> 3 & 3) + (s1 >> 3 & 3) + (s2 >> 3 & 3));
     // Told without branches: on random hands each test is a coin toss.
-    const unsigned r0 = f0 & 3, r1 = f1 & 3, r2 = f2 & 3;
+    const unsigned r0 = s0 & 3, r1 = s1 & 3, r2 = s2 & 3;
     const bool standard = (r0 != 0) & (r1 != 0) & (r2 != 0) & (r0 + r1 + r2 == 4);
-    const bool sevenPairs = (melds.count == 0) & ((f0 & f1 & f2) >> 2 & 1);  // Dui of each
+    const bool sevenPairs = (melds.count == 0) & ((s0 & s1 & s2) >> 2 & 1);  // Dui of each
     if (!(standard | sevenPairs)) return win;
-    return ClassifyWin(f0, f1, f2, kindsOf(), n, melds, win, standard, sevenPairs);
+    return ClassifyWin(shape, n, melds, win, standard, sevenPairs);
 }
 
 // ClassifyShapes of a hand read from the tables.
 inline Win Classify(const Hand& hand) {
-    const std::uint8_t first[PLAYING_SUIT_COUNT] = {hand.shape[0].first, hand.shape[1].first, hand.shape[2].first};
-    std::uint8_t kinds[PLAYING_SUIT_COUNT];
-    return ClassifyShapes(first, hand.n, hand.melds, [&] {
-        for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) kinds[suit] = suit_shapes::kShapeKind[hand.shape[suit].index];
-        return kinds;
-    });
+    const std::uint32_t shape[PLAYING_SUIT_COUNT] = {hand.shape[0].bits, hand.shape[1].bits, hand.shape[2].bits};
+    return ClassifyShapes(shape, hand.n, hand.melds);
 }
 
 // The win record JudgeHu writes for a win of that kind.

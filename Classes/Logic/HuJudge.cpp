@@ -69,14 +69,7 @@ int CGameLogical::JudgeHu(std::uint8_t seat) {
     if (m_bDingQue && missing < SUIT_LIST_COUNT && player.ShouCard[missing][0] != 0) return 0;
     if ((player.ShouCard[3][0] | player.ShouCard[4][0]) != 0) return RecordWinSearch(seat);
     if (!KeepShapes(seat)) return RecordWinSearch(seat);
-    ShapeMemo& memo = m_ShapeMemo[seat];
-    const hand_shapes::Win win = hand_shapes::ClassifyShapes(memo.first, n, melds, [&] {
-        if (memo.kindsRead != 7) [[unlikely]] {
-            for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) memo.kind[suit] = suit_shapes::kShapeKind[memo.index[suit]];
-            memo.kindsRead = 7;
-        }
-        return memo.kind;
-    });
+    const hand_shapes::Win win = hand_shapes::ClassifyShapes(m_ShapeMemo[seat].shape, n, melds);
     m_nGenCount[seat] = static_cast<std::uint8_t>(win.roots);
     m_nPairCard[seat] = win.pair;
     if (win.kind == 0) return 0;
@@ -127,26 +120,29 @@ inline bool CGameLogical::KeepShapes(std::uint8_t seat) const {
 
 bool CGameLogical::KeepShapesAfresh(std::uint8_t seat) const {
     ShapeMemo& memo = m_ShapeMemo[seat];
+    // The valid bits kept in a register and stored once.
+    unsigned valid = memo.valid;
+    bool read = true;
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
         const std::uint8_t* list = m_PlayerData[seat].ShouCard[suit];
         std::uint8_t* kept = memo.lists + suit * CARD_LIST_SIZE;
-        if ((memo.valid >> suit & 1) && Word(list) == Word(kept) &&
+        if ((valid >> suit & 1) && Word(list) == Word(kept) &&
             Word(list + CARD_LIST_SIZE - 8) == Word(kept + CARD_LIST_SIZE - 8))
             continue;
         std::uint32_t key;
         suit_shapes::Shape shape;
         if (!suit_shapes::ShapeOfList(list, suit, &key, &shape)) {
-            memo.valid = static_cast<std::uint8_t>(memo.valid & ~(1u << suit));
-            return false;
+            valid &= ~(1u << suit);
+            read = false;
+            break;
         }
         std::memcpy(kept, list, CARD_LIST_SIZE);
         memo.key[suit] = key;
-        memo.index[suit] = shape.index;
-        memo.first[suit] = shape.first;
-        memo.kindsRead = 0;
-        memo.valid = static_cast<std::uint8_t>(memo.valid | 1u << suit);
+        memo.shape[suit] = shape.bits;
+        valid |= 1u << suit;
     }
-    return true;
+    memo.valid = static_cast<std::uint8_t>(valid);
+    return read;
 }
 
 bool CGameLogical::ReadSuits(std::uint8_t seat, hand_shapes::Hand* hand) const {
@@ -154,7 +150,7 @@ bool CGameLogical::ReadSuits(std::uint8_t seat, hand_shapes::Hand* hand) const {
     const ShapeMemo& memo = m_ShapeMemo[seat];
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
         hand->key[suit] = memo.key[suit];
-        hand->shape[suit] = {memo.index[suit], memo.first[suit]};
+        hand->shape[suit] = {memo.shape[suit]};
         hand->n[suit] = memo.lists[suit * CARD_LIST_SIZE];
     }
     return true;

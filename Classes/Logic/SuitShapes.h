@@ -15,6 +15,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace suit_shapes {
 
@@ -29,12 +32,23 @@ constexpr std::array<std::uint32_t, kRanks> kRankKey = {1, 5, 25, 125, 625, 3125
 
 // Key of one tile: 5^rank for a tile code 0..26; for any other byte a value
 // that puts the key past kKeyLimit, so that a list holding it is never indexed.
+// kSuitCodeKey likewise for the codes of one suit.
 constexpr std::array<std::uint32_t, 256> MakeCodeKeys() {
     std::array<std::uint32_t, 256> keys{};
     for (int code = 0; code < 256; ++code) keys[code] = code < 27 ? kRankKey[code % 9] : 1u << 26;
     return keys;
 }
 inline constexpr std::array<std::uint32_t, 256> kCodeKey = MakeCodeKeys();
+constexpr std::array<std::array<std::uint32_t, 256>, 3> MakeSuitCodeKeys() {
+    std::array<std::array<std::uint32_t, 256>, 3> keys{};
+    for (int suit = 0; suit < 3; ++suit) {
+        for (int code = 0; code < 256; ++code)
+            keys[static_cast<std::size_t>(suit)][static_cast<std::size_t>(code)] =
+                code / 9 == suit && code < 27 ? kRankKey[static_cast<std::size_t>(code % 9)] : 1u << 26;
+    }
+    return keys;
+}
+inline constexpr std::array<std::array<std::uint32_t, 256>, 3> kSuitCodeKey = MakeSuitCodeKeys();
 
 // The index tables: for the low digits (ranks 1 to 4) the first index of
 // their vectors, for the high digits (ranks 5 to 9) the place among those;
@@ -85,49 +99,58 @@ constexpr int Index(std::uint32_t key, int n) {
     return static_cast<int>((low & 0xffffffu) + (high & 0xffffffu));
 }
 
-// The shapes, in index order (generated), in three tables so that each
-// question reads only what it needs: the win test mostly the first, the
-// kind of a win the second, the waiting tiles the third.
-//   kShapeFirst:  bits 0-1 ListJudgeNormal32 (0, 1 or 2), 2 ListJudgeDui,
-//                 3-4 the roots of the root walk, 5 ListJudgeYaoJiu, 6 a
-//                 tile of rank 4, 5 or 6 is held, 7 every tile held has rank
-//                 2, 5 or 8;
-//   kShapeKind:   bits 0-3 the rank of the pair ListJudgeNormal32 reports
-//                 with 2 (15 otherwise), 4-5 ListJudgePengPeng (0, 1 or 2);
-//   kShapeCompletions: bit r, one more tile of rank r (held fewer than four
-//                 times, in a list of fewer than 14) makes a list that
-//                 ListJudgeNormal32 decomposes.
-extern const std::uint8_t kShapeFirst[kShapeCount];
-extern const std::uint8_t kShapeKind[kShapeCount];
-extern const std::uint16_t kShapeCompletions[kShapeCount];
+// The shapes (generated). The 405,350 vectors have only 1,545 distinct
+// shapes, so a vector's entry is the number of its shape (kShapeClass, two
+// bytes: 810 KB, which the second level cache holds) and the shape itself one
+// word of a small table (kClassShape) that the first level cache holds: one
+// read of each answers every question about the suit. A shape's bits:
+//   0-1    ListJudgeNormal32 (0, 1 or 2)
+//   2      ListJudgeDui
+//   3-4    the roots of the root walk
+//   5      ListJudgeYaoJiu
+//   6      a tile of rank 4, 5 or 6 is held
+//   7      every tile held has rank 2, 5 or 8
+//   8-11   the rank of the pair ListJudgeNormal32 reports with 2 (15 otherwise)
+//   12-13  ListJudgePengPeng (0, 1 or 2)
+//   16-24  bit 16 + r: one more tile of rank r (held fewer than four times,
+//          in a list of fewer than 14) makes a list that ListJudgeNormal32
+//          decomposes.
+constexpr int kMaxClasses = 2048;
+extern const std::uint16_t kShapeClass[kShapeCount];
+extern const std::uint32_t kClassShape[kMaxClasses];
 
-// One suit's shape: its index and the first table's byte.
+// One suit's shape, the word of kClassShape.
 struct Shape {
-    std::uint32_t index;
-    std::uint8_t first;
+    std::uint32_t bits;
 };
 
-inline Shape ShapeAt(int index) { return {static_cast<std::uint32_t>(index), kShapeFirst[index]}; }
+inline Shape ShapeAt(int index) { return {kClassShape[kShapeClass[index]]}; }
 
-constexpr int Normal(Shape shape) { return shape.first & 3; }
-constexpr bool Dui(Shape shape) { return shape.first >> 2 & 1; }
-constexpr int Roots(Shape shape) { return shape.first >> 3 & 3; }
-constexpr bool YaoJiu(Shape shape) { return shape.first >> 5 & 1; }
-constexpr bool Has456(Shape shape) { return shape.first >> 6 & 1; }
-constexpr bool Only258(Shape shape) { return shape.first >> 7 & 1; }
-inline int PairRank(Shape shape) { return kShapeKind[shape.index] & 15; }
-inline int PengPeng(Shape shape) { return kShapeKind[shape.index] >> 4 & 3; }
-inline unsigned Completions(Shape shape) { return kShapeCompletions[shape.index]; }
+constexpr int Normal(Shape shape) { return shape.bits & 3; }
+constexpr bool Dui(Shape shape) { return shape.bits >> 2 & 1; }
+constexpr int Roots(Shape shape) { return shape.bits >> 3 & 3; }
+constexpr bool YaoJiu(Shape shape) { return shape.bits >> 5 & 1; }
+constexpr bool Has456(Shape shape) { return shape.bits >> 6 & 1; }
+constexpr bool Only258(Shape shape) { return shape.bits >> 7 & 1; }
+constexpr int PairRank(Shape shape) { return shape.bits >> 8 & 15; }
+constexpr int PengPeng(Shape shape) { return shape.bits >> 12 & 3; }
+constexpr unsigned Completions(Shape shape) { return shape.bits >> 16 & 0x1ff; }
 
-constexpr std::uint8_t MakeFirst(int normal, bool dui, int roots, bool yaoJiu, bool has456, bool only258) {
-    return static_cast<std::uint8_t>(normal | dui << 2 | roots << 3 | yaoJiu << 5 | has456 << 6 | only258 << 7);
+constexpr std::uint32_t MakeShape(int normal, bool dui, int roots, bool yaoJiu, bool has456, bool only258, int pairRank,
+                                  int pengPeng, unsigned completions) {
+    return static_cast<std::uint32_t>(normal | dui << 2 | roots << 3 | yaoJiu << 5 | has456 << 6 | only258 << 7 |
+                                      pairRank << 8 | pengPeng << 12) |
+           completions << 16;
 }
-constexpr std::uint8_t MakeKind(int pairRank, int pengPeng) { return static_cast<std::uint8_t>(pairRank | pengPeng << 4); }
 
 // The shape of a suit list (count byte, ascending codes of `suit`); false
 // when the list is not one the tables describe (unsorted, another suit's or
 // an invalid code, more than four of a tile or more than 14 tiles). *key
-// receives the list's key.
+// receives the list's key. Reads 16 bytes from `list`: the count, the 14
+// slots and the byte after them (in a seat's records, the next list's count).
+//
+// The slots are checked (in the suit, ascending) side by side, off the path
+// of the key, which is added slot by slot.
 inline bool ShapeOfList(const std::uint8_t* list, int suit, std::uint32_t* key, Shape* shape) {
     const int n = list[0];
     if (n == 0) {
@@ -135,13 +158,28 @@ inline bool ShapeOfList(const std::uint8_t* list, int suit, std::uint32_t* key, 
         *shape = ShapeAt(0);
         return true;
     }
-    if (n > kMaxTiles || list[1] < suit * 9 || list[n] > suit * 9 + 8) return false;
-    std::uint32_t sum = kCodeKey[list[1]];
+    // The key added slot by slot (a loop the processor foresees better than
+    // a jump into an unrolled sum or a sum of all 14 slots masked); a code of
+    // another suit or none puts it out of the tables' reach.
+    const auto& keys = kSuitCodeKey[static_cast<std::size_t>(suit)];
+    const int slots = n < kMaxTiles ? n : kMaxTiles;
+    std::uint32_t sum = 0;
+#if defined(__SSE2__)
+    for (int i = 1; i <= slots; ++i) sum += keys[list[i]];
+    // Ascending, told side by side: slots 1 to 14 in lanes 0 to 13, each
+    // held one (lane i < n) at least the one before it (the first at least 0).
+    const __m128i tiles = _mm_srli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(list)), 1);
+    const __m128i held = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)),
+                                        _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 127, 127));
+    const __m128i ascending = _mm_cmpeq_epi8(_mm_max_epu8(_mm_slli_si128(tiles, 1), tiles), tiles);
+    const bool sorted = _mm_movemask_epi8(_mm_andnot_si128(ascending, held)) == 0;
+#else
     bool sorted = true;
-    for (int i = 2; i <= n; ++i) {
-        sum += kCodeKey[list[i]];
-        sorted &= list[i - 1] <= list[i];
+    for (int i = 1; i <= slots; ++i) {
+        sum += keys[list[i]];
+        sorted &= i == 1 || list[i - 1] <= list[i];
     }
+#endif
     const int index = sorted ? Index(sum, n) : -1;
     if (index < 0) return false;
     *key = sum;

@@ -95,7 +95,7 @@ TEST(SuitShapes, EveryCountVectorAnswersAsTheSearches) {
                 Shape moreShape{};
                 ASSERT_TRUE(ShapeOfList(more.data(), suit, &moreKey, &moreShape));
                 ASSERT_EQ(moreKey, key + kRankKey[static_cast<size_t>(rank)]);
-                ASSERT_EQ(static_cast<int>(moreShape.index), Index(moreKey, total + 1));
+                ASSERT_EQ(moreShape.bits, ShapeAt(Index(moreKey, total + 1)).bits);
             }
             ASSERT_EQ((Completions(shape) >> rank & 1u) != 0, completes) << what << " and rank " << rank + 1;
         }
