@@ -39,7 +39,8 @@ namespace {
 constexpr int kPeerKinds = 34;  // the peer counts honour tiles too, always 0 here
 using Counts = std::array<std::uint8_t, kPeerKinds>;
 
-// ---- The peer.
+// ---- The peer, each question flattened (every call inside it in line), so
+// that the compiler's inlining choices for this file never slow it down.
 
 int PeerReplacement(const Counts& counts, int n) {
     const int standard = Nyanten::Standard_::calculateReplacementNumber(counts.cbegin(), static_cast<std::uint_fast8_t>(n));
@@ -48,9 +49,9 @@ int PeerReplacement(const Counts& counts, int n) {
     return std::min(standard, pairs);
 }
 
-bool PeerWins(const Counts& counts, int n) { return PeerReplacement(counts, n) == 0; }
+[[gnu::flatten]] bool PeerWins(const Counts& counts, int n) { return PeerReplacement(counts, n) == 0; }
 
-std::uint32_t PeerWaits(Counts& counts, int n) {
+[[gnu::flatten]] std::uint32_t PeerWaits(Counts& counts, int n) {
     if (PeerReplacement(counts, n) != 1) return 0;
     std::uint32_t waits = 0;
     for (int tile = 0; tile < CARD_KINDS; ++tile) {
@@ -63,7 +64,7 @@ std::uint32_t PeerWaits(Counts& counts, int n) {
 }
 
 // Waits after each distinct discard, a bit mask per tile code held (0 for the others).
-void PeerWaitsAfterDiscards(Counts& counts, int n, std::uint32_t* byTile) {
+[[gnu::flatten]] void PeerWaitsAfterDiscards(Counts& counts, int n, std::uint32_t* byTile) {
     const bool any = PeerReplacement(counts, n) <= 1;
     for (int tile = 0; tile < CARD_KINDS; ++tile) {
         byTile[tile] = 0;
@@ -81,12 +82,46 @@ struct FreshLogic : CGameLogical {
     void ForgetShapes(std::uint8_t seat) { m_ShapeMemo[seat].valid = 0; }
 };
 
-// A pool of random hands of two suits, `tiles` each, as the seats of rules
-// engines (four to one, in the middle of a hand: not the first turn, drawn
-// past the earthly win) and as the peer's counts.
+// Four sets and a pair of the two suits, shuffled.
+std::vector<std::uint8_t> WinningHand(std::mt19937& random, int a, int b) {
+    for (;;) {
+        std::array<int, CARD_KINDS> held{};
+        std::vector<std::uint8_t> tiles;
+        auto add = [&](int tile, int copies) {
+            if (held[static_cast<size_t>(tile)] + copies > 4) return false;
+            held[static_cast<size_t>(tile)] += copies;
+            tiles.insert(tiles.end(), static_cast<size_t>(copies), static_cast<std::uint8_t>(tile));
+            return true;
+        };
+        auto suit = [&] { return random() % 2 ? a : b; };
+        int sets = 0;
+        for (int tries = 0; sets < 4 && tries < 100; ++tries) {
+            const int base = suit() * 9;
+            if (random() % 3 == 0) {
+                sets += add(base + static_cast<int>(random() % 9), 3);
+            } else {
+                const int start = base + static_cast<int>(random() % 7);
+                if (held[static_cast<size_t>(start)] < 4 && held[static_cast<size_t>(start + 1)] < 4 &&
+                    held[static_cast<size_t>(start + 2)] < 4) {
+                    add(start, 1), add(start + 1, 1), add(start + 2, 1);
+                    ++sets;
+                }
+            }
+        }
+        if (sets == 4 && add(suit() * 9 + static_cast<int>(random() % 9), 2)) {
+            std::shuffle(tiles.begin(), tiles.end(), random);
+            return tiles;
+        }
+    }
+}
+
+// A pool of random hands of two suits, `tiles` each (with `wins`, every other
+// one a winning hand), as the seats of rules engines (four to one, in the
+// middle of a hand: not the first turn, drawn past the earthly win) and as
+// the peer's counts.
 struct Pool {
     static constexpr size_t kHands = 512;
-    Pool(int tiles, std::uint32_t seed) : logics(kHands / GAME_PLAYER), counts(kHands) {
+    Pool(int tiles, std::uint32_t seed, bool wins = false) : logics(kHands / GAME_PLAYER), counts(kHands) {
         std::mt19937 random(seed);
         for (CGameLogical& logic : logics) {
             logic.InitData();
@@ -103,6 +138,7 @@ struct Pool {
                 for (int code = suit * 9; code < suit * 9 + 9; ++code) wall.insert(wall.end(), 4, static_cast<std::uint8_t>(code));
             }
             std::shuffle(wall.begin(), wall.end(), random);
+            if (wins && i % 2 == 0) wall = WinningHand(random, a, b);
             PLAYER_DATA& player = Logic(i).GetPlayerData()[Seat(i)];
             for (int k = 0; k < tiles; ++k) {
                 CGameLogical::ListInsert(player.ShouCard[wall[static_cast<size_t>(k)] / 9], wall[static_cast<size_t>(k)]);
@@ -123,6 +159,10 @@ struct Pool {
 
 Pool& WinPool() {
     static Pool pool(14, 101);
+    return pool;
+}
+Pool& HalfWinsPool() {
+    static Pool pool(14, 104, true);
     return pool;
 }
 Pool& WaitsPool() {
@@ -161,21 +201,24 @@ bool SameAnswers() {
         Pool& wins = WinPool();
         Pool& waits = WaitsPool();
         Pool& discards = DiscardsPool();
+        Pool& halfWins = HalfWinsPool();
         const bool winsAlike = (wins.Logic(i).JudgeHu(Pool::Seat(i)) != 0) == PeerWins(wins.counts[i], 14);
         wins.Logic(i).ClearHuCurt(Pool::Seat(i));
+        const bool halfWinsAlike = (halfWins.Logic(i).JudgeHu(Pool::Seat(i)) != 0) == PeerWins(halfWins.counts[i], 14);
+        halfWins.Logic(i).ClearHuCurt(Pool::Seat(i));
         const bool waitsAlike = OurWaits(waits.Logic(i), Pool::Seat(i)) == PeerWaits(waits.counts[i], 13);
         std::uint32_t ours[CARD_KINDS], peer[CARD_KINDS];
         OurWaitsAfterDiscards(discards.Logic(i), Pool::Seat(i), ours);
         PeerWaitsAfterDiscards(discards.counts[i], 14, peer);
         const bool discardsAlike = std::equal(ours, ours + CARD_KINDS, peer);
         // Four of a kind in the 14 tiles, or three that the tile coming in makes four.
-        if ((!winsAlike && !wins.Holds(i, 4)) || (!waitsAlike && !waits.Holds(i, 3)) ||
+        if ((!winsAlike && !wins.Holds(i, 4)) || (!halfWinsAlike && !halfWins.Holds(i, 4)) || (!waitsAlike && !waits.Holds(i, 3)) ||
             (!discardsAlike && !discards.Holds(i, 3))) {
             std::fprintf(stderr, "bench_peer: hand %zu answered differently\n", i);
 
             return false;
         }
-        differ += !winsAlike + !waitsAlike + !discardsAlike;
+        differ += !winsAlike + !halfWinsAlike + !waitsAlike + !discardsAlike;
     }
     std::printf("answers alike on every hand of the pools (%d apart where four of a kind count apart)\n", differ);
     return true;
@@ -183,8 +226,7 @@ bool SameAnswers() {
 
 // ---- The benchmarks: each question asked of one hand after another.
 
-void BM_WinTestOurs(benchmark::State& state) {
-    Pool& pool = WinPool();
+void WinTestOurs(benchmark::State& state, Pool& pool) {
     size_t i = 0;
     for (auto _ : state) {
         FreshLogic& logic = pool.Logic(i);
@@ -194,14 +236,18 @@ void BM_WinTestOurs(benchmark::State& state) {
     }
 }
 
-void BM_WinTestPeer(benchmark::State& state) {
-    Pool& pool = WinPool();
+void WinTestPeer(benchmark::State& state, Pool& pool) {
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(PeerWins(pool.counts[i], 14));
         i = (i + 1) % Pool::kHands;
     }
 }
+
+void BM_WinTestOurs(benchmark::State& state) { WinTestOurs(state, WinPool()); }
+void BM_WinTestPeer(benchmark::State& state) { WinTestPeer(state, WinPool()); }
+void BM_WinTestHalfWinsOurs(benchmark::State& state) { WinTestOurs(state, HalfWinsPool()); }
+void BM_WinTestHalfWinsPeer(benchmark::State& state) { WinTestPeer(state, HalfWinsPool()); }
 
 void BM_WaitsOurs(benchmark::State& state) {
     Pool& pool = WaitsPool();
@@ -250,6 +296,8 @@ void BM_WaitsAfterDiscardsPeer(benchmark::State& state) {
 
 BENCHMARK(BM_WinTestOurs);
 BENCHMARK(BM_WinTestPeer);
+BENCHMARK(BM_WinTestHalfWinsOurs);
+BENCHMARK(BM_WinTestHalfWinsPeer);
 BENCHMARK(BM_WaitsOurs);
 BENCHMARK(BM_WaitsPeer);
 BENCHMARK(BM_WaitsAfterDiscardsOurs);
@@ -311,6 +359,7 @@ int main(int argc, char** argv) {
     };
     const Question questions[] = {
         {"win test of 14 tiles (JudgeHu and its record)", "BM_WinTestOurs", "BM_WinTestPeer"},
+        {"  the same, every other hand a winning one", "BM_WinTestHalfWinsOurs", "BM_WinTestHalfWinsPeer"},
         {"waits of 13 tiles (InitHuList)", "BM_WaitsOurs", "BM_WaitsPeer"},
         {"waits after each discard of 14 tiles (WaitsAfterDiscards)", "BM_WaitsAfterDiscardsOurs",
          "BM_WaitsAfterDiscardsPeer"},

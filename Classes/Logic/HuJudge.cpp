@@ -110,19 +110,14 @@ bool SameLists(const std::uint8_t* lists, const std::uint8_t* kept) {
 
 static_assert(PLAYING_SUIT_COUNT * CARD_LIST_SIZE == 45, "three suit lists of 15 bytes");
 
-inline bool CGameLogical::KeepShapes(std::uint8_t seat) const {
-    const ShapeMemo& memo = m_ShapeMemo[seat];
-    const auto* lists = reinterpret_cast<const std::uint8_t*>(m_PlayerData[seat].ShouCard);
-    if (memo.valid == 7 && SameLists(lists, memo.lists)) [[likely]]
-        return true;
-    return KeepShapesAfresh(seat);
-}
-
-bool CGameLogical::KeepShapesAfresh(std::uint8_t seat) const {
+// In line in the win test and the other readers: its three suits unrolled,
+// no call between the hand's counts and its shapes.
+[[gnu::always_inline]] inline bool CGameLogical::KeepShapesAfresh(std::uint8_t seat) const {
     ShapeMemo& memo = m_ShapeMemo[seat];
     // The valid bits kept in a register and stored once.
     unsigned valid = memo.valid;
     bool read = true;
+#pragma GCC unroll 3
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
         const std::uint8_t* list = m_PlayerData[seat].ShouCard[suit];
         std::uint8_t* kept = memo.lists + suit * CARD_LIST_SIZE;
@@ -143,6 +138,14 @@ bool CGameLogical::KeepShapesAfresh(std::uint8_t seat) const {
     }
     memo.valid = static_cast<std::uint8_t>(valid);
     return read;
+}
+
+inline bool CGameLogical::KeepShapes(std::uint8_t seat) const {
+    const ShapeMemo& memo = m_ShapeMemo[seat];
+    const auto* lists = reinterpret_cast<const std::uint8_t*>(m_PlayerData[seat].ShouCard);
+    if (memo.valid == 7 && SameLists(lists, memo.lists)) [[likely]]
+        return true;
+    return KeepShapesAfresh(seat);
 }
 
 bool CGameLogical::ReadSuits(std::uint8_t seat, hand_shapes::Hand* hand) const {

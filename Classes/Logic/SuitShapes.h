@@ -165,7 +165,9 @@ inline bool ShapeOfList(const std::uint8_t* list, int suit, std::uint32_t* key, 
     const int slots = n < kMaxTiles ? n : kMaxTiles;
     std::uint32_t sum = 0;
 #if defined(__SSE2__)
-    for (int i = 1; i <= slots; ++i) sum += keys[list[i]];
+    int i = 1;
+    for (; i < slots; i += 2) sum += keys[list[i]] + keys[list[i + 1]];
+    if (i == slots) sum += keys[list[i]];
     // Ascending, told side by side: slots 1 to 14 in lanes 0 to 13, each
     // held one (lane i < n) at least the one before it (the first at least 0).
     const __m128i tiles = _mm_srli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(list)), 1);
