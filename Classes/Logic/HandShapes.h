@@ -264,9 +264,8 @@ std::uint32_t Waits(const Hand& hand, const Context& context, bool withFan, Held
         // Seven pairs: no melds, the other suits in pairs, one odd count here.
         if (hand.melds.count == 0 && hand.n[suit] % 2 == 1 && Dui(hand.shape[a]) && Dui(hand.shape[b])) {
             unsigned odd = 0;
-            std::uint32_t key = hand.key[suit];
-            for (int rank = 0; rank < kRanks; ++rank, key /= 5) {
-                if (key % 5 % 2 == 1) odd |= 1u << rank;
+            for (int rank = 0; rank < kRanks; ++rank) {
+                if (RankCount(hand.key[suit], rank) % 2 == 1) odd |= 1u << rank;
             }
             if ((odd & (odd - 1)) == 0) ranks |= odd;
         }

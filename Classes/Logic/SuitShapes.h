@@ -6,10 +6,14 @@
 //
 // The shapes are generated at build time from the searches themselves
 // (SuitShapesGen.cpp writes SuitShapesData.cpp), and the tests hold every
-// shape against the searches. A suit's count vector is written as a base-5
-// key (count of rank r times 5^r); the index of a key is its place among the
-// 405,350 vectors of at most 14 tiles, ordered by the counts of ranks 1 to 4
-// and then by the total and counts of ranks 5 to 9.
+// shape against the searches. A suit's count vector is written as a key of
+// two base-5 numbers side by side: the counts of ranks 1 to 4 in the low 11
+// bits (count of rank r times 5^r), those of ranks 5 to 9 from bit 11 (times
+// 5^(r-4)), so that adding a tile's key never carries from one into the
+// other and the two halves index the index tables without a division. The
+// index of a key is its place among the 405,350 vectors of at most 14 tiles,
+// ordered by the counts of ranks 1 to 4 and then by the total and counts of
+// ranks 5 to 9.
 #pragma once
 
 #include <array>
@@ -24,11 +28,21 @@ namespace suit_shapes {
 constexpr int kRanks = 9;
 constexpr int kMaxTiles = 14;
 constexpr int kShapeCount = 405350;
-constexpr std::uint32_t kKeyLimit = 1953125;  // 5^9
 constexpr std::uint32_t kLowKeys = 625;       // 5^4: ranks 1 to 4
 constexpr std::uint32_t kHighKeys = 3125;     // 5^5: ranks 5 to 9
+constexpr int kHighShift = 11;                // 14 tiles of rank 4 (1,750) stay below 2^11
+constexpr std::uint32_t kLowMask = (1u << kHighShift) - 1;
+constexpr std::uint32_t kKeyLimit = kHighKeys << kHighShift;  // the first key past the tables
 
-constexpr std::array<std::uint32_t, kRanks> kRankKey = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625};
+constexpr std::array<std::uint32_t, kRanks> kRankKey = {
+    1, 5, 25, 125, 1u << kHighShift, 5u << kHighShift, 25u << kHighShift, 125u << kHighShift, 625u << kHighShift};
+
+// The count of a rank in a key.
+constexpr int RankCount(std::uint32_t key, int rank) {
+    constexpr std::uint32_t kPower[5] = {1, 5, 25, 125, 625};
+    return rank < 4 ? static_cast<int>((key & kLowMask) / kPower[rank] % 5)
+                    : static_cast<int>((key >> kHighShift) / kPower[rank - 4] % 5);
+}
 
 // Key of one tile: 5^rank for a tile code 0..26; for any other byte a value
 // that puts the key past kKeyLimit, so that a list holding it is never indexed.
@@ -54,7 +68,7 @@ inline constexpr std::array<std::array<std::uint32_t, 256>, 3> kSuitCodeKey = Ma
 // their vectors, for the high digits (ranks 5 to 9) the place among those;
 // each with its digit sum in the top byte.
 struct IndexTables {
-    std::array<std::uint32_t, kLowKeys> low{};
+    std::array<std::uint32_t, kLowMask + 1> low{};  // past kLowKeys: a digit sum no count reaches
     std::array<std::uint32_t, kHighKeys> high{};
 };
 
@@ -79,6 +93,7 @@ constexpr IndexTables MakeIndexTables() {
     }
     // Each low digit vector owns the high vectors that keep the total within 14 tiles.
     std::uint32_t offset = 0;
+    for (std::uint32_t l = kLowKeys; l <= kLowMask; ++l) t.low[l] = 0x7fu << 24;
     for (std::uint32_t l = 0; l < kLowKeys; ++l) {
         const int s = DigitSum(l);
         t.low[l] = offset | static_cast<std::uint32_t>(s) << 24;
@@ -92,9 +107,10 @@ inline constexpr IndexTables kIndex = MakeIndexTables();
 // tiles of counts 0 to 4 (a count of 5 or more carries into the next digit
 // and lowers the digit sum) or n is above 14.
 constexpr int Index(std::uint32_t key, int n) {
-    if (key >= kKeyLimit || n > kMaxTiles) return -1;
-    const std::uint32_t low = kIndex.low[key % kLowKeys];
-    const std::uint32_t high = kIndex.high[key / kLowKeys];
+    const std::uint32_t highKey = key >> kHighShift;
+    if (highKey >= kHighKeys || n > kMaxTiles) return -1;
+    const std::uint32_t low = kIndex.low[key & kLowMask];
+    const std::uint32_t high = kIndex.high[highKey];
     if (static_cast<int>((low >> 24) + (high >> 24)) != n) return -1;
     return static_cast<int>((low & 0xffffffu) + (high & 0xffffffu));
 }

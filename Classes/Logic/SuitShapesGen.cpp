@@ -62,12 +62,15 @@ int main(int argc, char** argv) {
     }
     std::vector<std::uint32_t> shapes(suit_shapes::kShapeCount, 0);
     std::vector<bool> filled(suit_shapes::kShapeCount, false);
-    for (std::uint32_t key = 0; key < suit_shapes::kKeyLimit; ++key) {
+    // Every vector of counts 0 to 4: the digits of `vector` in base 5.
+    for (std::uint32_t vector = 0; vector < 1953125; ++vector) {
         std::array<int, kRanks> counts{};
         int n = 0;
-        for (int rank = 0; rank < kRanks; ++rank) {
-            counts[static_cast<size_t>(rank)] = static_cast<int>(key / suit_shapes::kRankKey[static_cast<size_t>(rank)] % 5);
-            n += counts[static_cast<size_t>(rank)];
+        std::uint32_t key = 0;
+        for (std::uint32_t rank = 0, rest = vector; rank < kRanks; ++rank, rest /= 5) {
+            counts[rank] = static_cast<int>(rest % 5);
+            n += counts[rank];
+            key += static_cast<std::uint32_t>(counts[rank]) * suit_shapes::kRankKey[rank];
         }
         if (n > suit_shapes::kMaxTiles) continue;
         const int index = suit_shapes::Index(key, n);
