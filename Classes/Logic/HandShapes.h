@@ -235,9 +235,12 @@ std::uint32_t Waits(const Hand& hand, const Context& context, bool withFan, Held
     using namespace suit_shapes;
     std::uint32_t waits = 0;
     // A standard hand takes its tile in one suit, so every other suit is in
-    // sets already; with two suits out of sets only seven pairs could wait.
+    // sets already: with two suits out of sets no standard hand waits. Seven
+    // pairs take theirs in a suit of an odd count, every other suit in pairs:
+    // with two suits not in pairs (or a meld) seven pairs do not wait.
     const int outOfSets = (Normal(hand.shape[0]) == 0) + (Normal(hand.shape[1]) == 0) + (Normal(hand.shape[2]) == 0);
-    if (outOfSets >= 2 && hand.melds.count != 0) return 0;
+    const int outOfPairs = !Dui(hand.shape[0]) + !Dui(hand.shape[1]) + !Dui(hand.shape[2]);
+    if (outOfSets >= 2 && (outOfPairs >= 2 || hand.melds.count != 0)) return 0;
     unsigned used = hand.melds.suits;
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
         if (hand.n[suit] != 0) used |= 1u << suit;
@@ -251,8 +254,8 @@ std::uint32_t Waits(const Hand& hand, const Context& context, bool withFan, Held
         if (context.missingRule && context.missing < PLAYING_SUIT_COUNT &&
             (context.missing == suit || hand.n[context.missing] != 0))
             continue;
-        const int a = (suit + 1) % 3;
-        const int b = (suit + 2) % 3;
+        const int a = suit == 2 ? 0 : suit + 1;
+        const int b = suit == 0 ? 2 : suit - 1;
         unsigned ranks = 0;
         // A standard hand: this suit completes into sets with or without the
         // pair, the other two already are sets, and exactly one pair in all.
