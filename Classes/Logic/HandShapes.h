@@ -9,8 +9,13 @@
 // hold them against each other.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Classes/Logic/GameLogical.h"
 #include "Classes/Logic/LogicTypes.h"
@@ -123,15 +128,39 @@ struct Win {
     std::uint8_t pair = INVALID_CARD;  // the pair Judge32 leaves
 };
 
+// The kind of a winning hand by what it is (JudgeHuType's rule that picks
+// it), looked up rather than told by a run of branches that random hands
+// take every which way.
+constexpr int KindCase(bool sevenPairs, bool rooted, bool oneSuit, bool terminals, bool allPungs, bool twoFiveEight) {
+    return sevenPairs | rooted << 1 | oneSuit << 2 | terminals << 3 | allPungs << 4 | twoFiveEight << 5;
+}
+constexpr int PickKind(bool sevenPairs, bool rooted, bool oneSuit, bool terminals, bool allPungs, bool twoFiveEight) {
+    if (sevenPairs) return rooted ? (oneSuit ? 11 : 8) : (oneSuit ? 9 : 5);
+    if (terminals && oneSuit) return 10;
+    if (twoFiveEight && allPungs) return 7;
+    if (!twoFiveEight && allPungs && oneSuit) return 6;
+    if (terminals) return 4;
+    if (oneSuit) return 3;
+    if (allPungs) return 2;
+    return 1;
+}
+constexpr std::array<std::uint8_t, 64> MakeWinKinds() {
+    std::array<std::uint8_t, 64> kinds{};
+    for (int c = 0; c < 64; ++c)
+        kinds[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
+            PickKind(c & 1, c >> 1 & 1, c >> 2 & 1, c >> 3 & 1, c >> 4 & 1, c >> 5 & 1));
+    return kinds;
+}
+inline constexpr std::array<std::uint8_t, 64> kWinKind = MakeWinKinds();
+
 // The rest of ClassifyShapes (below), for a hand that wins.
 inline Win ClassifyWin(const std::uint32_t* shape, const int* n, const Melds& melds, Win win, bool standard,
                        bool sevenPairs) {
     const std::uint32_t s0 = shape[0], s1 = shape[1], s2 = shape[2];
-    if (standard) {
-        // The first suit with the pair (standard answer 2), 0, 1 or 2, without a branch.
-        const int withPair = static_cast<int>((s0 & 3) != 2) * (2 - static_cast<int>((s1 & 3) == 2));
-        win.pair = static_cast<std::uint8_t>(withPair * 9 + (shape[withPair] >> 8 & 15));
-    }
+    // The first suit with the pair (standard answer 2), 0, 1 or 2, without a branch.
+    const int withPair = static_cast<int>((s0 & 3) != 2) * (2 - static_cast<int>((s1 & 3) == 2));
+    const std::uint8_t pair = static_cast<std::uint8_t>(withPair * 9 + (shape[withPair] >> 8 & 15));
+    win.pair = standard ? pair : win.pair;
 
     bool oneSuit;
     if (melds.count == 0) {
@@ -142,28 +171,16 @@ inline Win ClassifyWin(const std::uint32_t* shape, const int* n, const Melds& me
             if (suit != melds.firstSuit && n[suit] != 0) oneSuit = false;
         }
     }
-    if (sevenPairs) {
-        if (win.roots == 0) {
-            win.kind = oneSuit ? 9 : 5;
-        } else {
-            --win.roots;
-            win.kind = oneSuit ? 11 : 8;
-        }
-        return win;
-    }
     const std::uint32_t all = s0 & s1 & s2;
     const std::uint32_t any = s0 | s1 | s2;
     const bool terminals = melds.terminals & !(any >> 6 & 1) & (all >> 5 & 1);  // no 4-6 held, YaoJiu of each
     const int p0 = s0 >> 12 & 3, p1 = s1 >> 12 & 3, p2 = s2 >> 12 & 3;
     const bool allPungs = !melds.shun & (p0 != 0) & (p1 != 0) & (p2 != 0) & (p0 + p1 + p2 == 4);
     const bool twoFiveEight = !melds.shun & melds.all258 & (all >> 7 & 1);  // Only258 of each
-    if (terminals && oneSuit) win.kind = 10;
-    else if (twoFiveEight && allPungs) win.kind = 7;
-    else if (!twoFiveEight && allPungs && oneSuit) win.kind = 6;
-    else if (terminals) win.kind = 4;
-    else if (oneSuit) win.kind = 3;
-    else if (allPungs) win.kind = 2;
-    else win.kind = 1;
+    const bool rooted = win.roots != 0;
+    win.kind = kWinKind[KindCase(sevenPairs, rooted, oneSuit, terminals, allPungs, twoFiveEight)];
+    // The four of a kind that makes the dragon is not paid again as a root.
+    win.roots -= sevenPairs & rooted;
     return win;
 }
 
@@ -190,6 +207,32 @@ inline Win Classify(const Hand& hand) {
 
 // The win record JudgeHu writes for a win of that kind.
 inline void FillRecord(HU_CURT& record, const Win& win, const Context& context, int kongs) {
+#if defined(__SSE2__)
+    // The count and the methods written as one 16-byte store over the
+    // record's first 16 bytes, the bytes past the methods written (slots
+    // past the count, the payers) put back as they were: no branch on how
+    // many roots and kongs there are.
+    static_assert(offsetof(HU_CURT, nMethodCount) == 3 && offsetof(HU_CURT, nMethod) == 4 && sizeof(HU_CURT) >= 16,
+                  "the count and the ten methods within the record's first 16 bytes");
+    const int toEarly = 1 + (context.early != 0);
+    const int toRoots = toEarly + win.roots < MAX_HU_METHOD ? toEarly + win.roots : MAX_HU_METHOD;
+    const int count = toRoots + kongs < MAX_HU_METHOD ? toRoots + kongs : MAX_HU_METHOD;
+    // Lane 4 + i holds method i, lane 3 the count.
+    const __m128i slot = _mm_setr_epi8(-4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11);
+    auto below = [&](int limit) { return _mm_cmplt_epi8(slot, _mm_set1_epi8(static_cast<char>(limit))); };
+    auto choose = [](__m128i mask, __m128i yes, __m128i no) {
+        return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+    };
+    __m128i methods = _mm_set1_epi8(static_cast<char>(METHOD_GANG));
+    methods = choose(below(toRoots), _mm_set1_epi8(static_cast<char>(METHOD_GEN)), methods);
+    methods = choose(below(toEarly), _mm_set1_epi8(static_cast<char>(context.early)), methods);
+    methods = choose(below(1), _mm_set1_epi8(static_cast<char>(METHOD_KIND_BASE + win.kind)), methods);
+    methods = choose(below(0), _mm_set1_epi8(static_cast<char>(count)), methods);
+    const __m128i written = _mm_andnot_si128(below(-1), below(count));
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&record);
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), choose(written, methods, old));
+#else
     // Counted in a register and stored once: a count kept in the record
     // would be read back after every byte written beside it.
     int count = 0;
@@ -198,6 +241,7 @@ inline void FillRecord(HU_CURT& record, const Win& win, const Context& context, 
     for (int root = 0; root < win.roots && count < MAX_HU_METHOD; ++root) record.nMethod[count++] = METHOD_GEN;
     for (int kong = 0; kong < kongs && count < MAX_HU_METHOD; ++kong) record.nMethod[count++] = METHOD_GANG;
     record.nMethodCount = static_cast<std::uint8_t>(count);
+#endif
 }
 
 // JudgeFan of a record of a known kind and extras (the literal reads the same record).
