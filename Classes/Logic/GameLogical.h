@@ -488,7 +488,7 @@ protected:
     struct alignas(16) ShapeMemo {
         std::uint8_t lists[48];  // suit lists 0 to 2 as read (45 bytes) and padding
         std::uint32_t key[PLAYING_SUIT_COUNT];
-        std::uint32_t shape[PLAYING_SUIT_COUNT];  // the suit_shapes::Shape bits of each
+        std::uint64_t shape[PLAYING_SUIT_COUNT];  // the suit_shapes::Shape bits of each
         std::uint8_t valid;                       // a bit per suit whose entries hold
     };
     // Kept also by const readers (like m_llGangScoreDiagonal): a memo only,

@@ -13,9 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "Classes/Logic/GameLogical.h"
 #include "Classes/Logic/LogicTypes.h"
@@ -153,86 +150,51 @@ constexpr std::array<std::uint8_t, 64> MakeWinKinds() {
 }
 inline constexpr std::array<std::uint8_t, 64> kWinKind = MakeWinKinds();
 
-// The rest of ClassifyShapes (below), for a hand that wins.
-inline Win ClassifyWin(const std::uint32_t* shape, const int* n, const Melds& melds, Win win, bool standard,
-                       bool sevenPairs) {
-    const std::uint32_t s0 = shape[0], s1 = shape[1], s2 = shape[2];
+// JudgeHuType on the shapes (JudgeGen, Judge32, JudgeQiQiaoDui, JudgeQingYiSe,
+// JudgeYaoJiuHu, JudgePengPengHu, Judge258 and the rule that picks the kind),
+// of each suit's shape bits, its tile count `n` and the melds: the fields of
+// the three shapes' sum answer for the hand.
+inline Win ClassifyShapes(const std::uint64_t* shape, const int* n, const Melds& melds) {
+    using namespace suit_shapes;
+    Win win;
+    const std::uint64_t s0 = shape[0], s1 = shape[1];
+    const std::uint64_t sum = s0 + s1 + shape[2];
+    win.roots = RootsSum(sum);
+    const bool standard = NormalSum(sum) == 4;
+    const bool sevenPairs = (melds.count == 0) & (NotDuiSum(sum) == 0);
+    if (!(standard | sevenPairs)) return win;
     // The first suit with the pair (standard answer 2), 0, 1 or 2, without a branch.
-    const int withPair = static_cast<int>((s0 & 3) != 2) * (2 - static_cast<int>((s1 & 3) == 2));
-    const std::uint8_t pair = static_cast<std::uint8_t>(withPair * 9 + (shape[withPair] >> 8 & 15));
+    const int withPair = static_cast<int>((s0 & 31) != 2) * (2 - static_cast<int>((s1 & 31) == 2));
+    const std::uint8_t pair = static_cast<std::uint8_t>(withPair * 9 + PairRank(Shape{shape[withPair]}));
     win.pair = standard ? pair : win.pair;
 
     bool oneSuit;
     if (melds.count == 0) {
-        oneSuit = (n[0] != 0) + (n[1] != 0) + (n[2] != 0) <= 1;
+        oneSuit = HeldSum(sum) <= 1;
     } else {
         oneSuit = melds.oneSuit;
         for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
             if (suit != melds.firstSuit && n[suit] != 0) oneSuit = false;
         }
     }
-    const std::uint32_t all = s0 & s1 & s2;
-    const std::uint32_t any = s0 | s1 | s2;
-    const bool terminals = melds.terminals & !(any >> 6 & 1) & (all >> 5 & 1);  // no 4-6 held, YaoJiu of each
-    const int p0 = s0 >> 12 & 3, p1 = s1 >> 12 & 3, p2 = s2 >> 12 & 3;
-    const bool allPungs = !melds.shun & (p0 != 0) & (p1 != 0) & (p2 != 0) & (p0 + p1 + p2 == 4);
-    const bool twoFiveEight = !melds.shun & melds.all258 & (all >> 7 & 1);  // Only258 of each
+    const bool terminals = melds.terminals & (NotTerminalsSum(sum) == 0);
+    const bool allPungs = !melds.shun & (PengPengSum(sum) == 4);
+    const bool twoFiveEight = !melds.shun & melds.all258 & (Not258Sum(sum) == 0);
     const bool rooted = win.roots != 0;
-    win.kind = kWinKind[KindCase(sevenPairs, rooted, oneSuit, terminals, allPungs, twoFiveEight)];
+    win.kind = kWinKind[static_cast<std::size_t>(KindCase(sevenPairs, rooted, oneSuit, terminals, allPungs, twoFiveEight))];
     // The four of a kind that makes the dragon is not paid again as a root.
     win.roots -= sevenPairs & rooted;
     return win;
 }
 
-// JudgeHuType on the shapes (JudgeGen, Judge32, JudgeQiQiaoDui, JudgeQingYiSe,
-// JudgeYaoJiuHu, JudgePengPengHu, Judge258 and the rule that picks the kind),
-// of each suit's shape bits, its tile count `n` and the melds.
-inline Win ClassifyShapes(const std::uint32_t* shape, const int* n, const Melds& melds) {
-    Win win;
-    const std::uint32_t s0 = shape[0], s1 = shape[1], s2 = shape[2];
-    win.roots = static_cast<int>((s0 >> 3 & 3) + (s1 >> 3 & 3) + (s2 >> 3 & 3));
-    // Told without branches: on random hands each test is a coin toss.
-    const unsigned r0 = s0 & 3, r1 = s1 & 3, r2 = s2 & 3;
-    const bool standard = (r0 != 0) & (r1 != 0) & (r2 != 0) & (r0 + r1 + r2 == 4);
-    const bool sevenPairs = (melds.count == 0) & ((s0 & s1 & s2) >> 2 & 1);  // Dui of each
-    if (!(standard | sevenPairs)) return win;
-    return ClassifyWin(shape, n, melds, win, standard, sevenPairs);
-}
-
 // ClassifyShapes of a hand read from the tables.
 inline Win Classify(const Hand& hand) {
-    const std::uint32_t shape[PLAYING_SUIT_COUNT] = {hand.shape[0].bits, hand.shape[1].bits, hand.shape[2].bits};
+    const std::uint64_t shape[PLAYING_SUIT_COUNT] = {hand.shape[0].bits, hand.shape[1].bits, hand.shape[2].bits};
     return ClassifyShapes(shape, hand.n, hand.melds);
 }
 
 // The win record JudgeHu writes for a win of that kind.
 inline void FillRecord(HU_CURT& record, const Win& win, const Context& context, int kongs) {
-#if defined(__SSE2__)
-    // The count and the methods written as one 16-byte store over the
-    // record's first 16 bytes, the bytes past the methods written (slots
-    // past the count, the payers) put back as they were: no branch on how
-    // many roots and kongs there are.
-    static_assert(offsetof(HU_CURT, nMethodCount) == 3 && offsetof(HU_CURT, nMethod) == 4 && sizeof(HU_CURT) >= 16,
-                  "the count and the ten methods within the record's first 16 bytes");
-    const int toEarly = 1 + (context.early != 0);
-    const int toRoots = toEarly + win.roots < MAX_HU_METHOD ? toEarly + win.roots : MAX_HU_METHOD;
-    const int count = toRoots + kongs < MAX_HU_METHOD ? toRoots + kongs : MAX_HU_METHOD;
-    // Lane 4 + i holds method i, lane 3 the count.
-    const __m128i slot = _mm_setr_epi8(-4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11);
-    auto below = [&](int limit) { return _mm_cmplt_epi8(slot, _mm_set1_epi8(static_cast<char>(limit))); };
-    auto choose = [](__m128i mask, __m128i yes, __m128i no) {
-        return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
-    };
-    __m128i methods = _mm_set1_epi8(static_cast<char>(METHOD_GANG));
-    methods = choose(below(toRoots), _mm_set1_epi8(static_cast<char>(METHOD_GEN)), methods);
-    methods = choose(below(toEarly), _mm_set1_epi8(static_cast<char>(context.early)), methods);
-    methods = choose(below(1), _mm_set1_epi8(static_cast<char>(METHOD_KIND_BASE + win.kind)), methods);
-    methods = choose(below(0), _mm_set1_epi8(static_cast<char>(count)), methods);
-    const __m128i written = _mm_andnot_si128(below(-1), below(count));
-    auto* bytes = reinterpret_cast<std::uint8_t*>(&record);
-    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), choose(written, methods, old));
-#else
     // Counted in a register and stored once: a count kept in the record
     // would be read back after every byte written beside it.
     int count = 0;
@@ -241,7 +203,6 @@ inline void FillRecord(HU_CURT& record, const Win& win, const Context& context, 
     for (int root = 0; root < win.roots && count < MAX_HU_METHOD; ++root) record.nMethod[count++] = METHOD_GEN;
     for (int kong = 0; kong < kongs && count < MAX_HU_METHOD; ++kong) record.nMethod[count++] = METHOD_GANG;
     record.nMethodCount = static_cast<std::uint8_t>(count);
-#endif
 }
 
 // JudgeFan of a record of a known kind and extras (the literal reads the same record).

@@ -119,44 +119,65 @@ constexpr int Index(std::uint32_t key, int n) {
 // shapes, so a vector's entry is the number of its shape (kShapeClass, two
 // bytes: 810 KB, which the second level cache holds) and the shape itself one
 // word of a small table (kClassShape) that the first level cache holds: one
-// read of each answers every question about the suit. A shape's bits:
-//   0-1    ListJudgeNormal32 (0, 1 or 2)
-//   2      ListJudgeDui
-//   3-4    the roots of the root walk
-//   5      ListJudgeYaoJiu
-//   6      a tile of rank 4, 5 or 6 is held
-//   7      every tile held has rank 2, 5 or 8
-//   8-11   the rank of the pair ListJudgeNormal32 reports with 2 (15 otherwise)
-//   12-13  ListJudgePengPeng (0, 1 or 2)
-//   16-24  bit 16 + r: one more tile of rank r (held fewer than four times,
+// read of each answers every question about the suit.
+//
+// The low fields of a shape are made to be added over the three suits: the
+// sum of the words answers for the whole hand, one field each, with no carry
+// from one field into the next.
+//   0-4    ListJudgeNormal32 as 8 (for 0), 1 or 2: the suits decompose into
+//          sets and exactly one pair when the fields add up to 4
+//   5-9    ListJudgePengPeng likewise
+//   10-13  the roots of the root walk (0 to 3; at most 9 in all)
+//   14-15  1 when ListJudgeDui fails
+//   16-17  1 when ListJudgeYaoJiu fails or a tile of rank 4, 5 or 6 is held
+//   18-19  1 when a tile of a rank other than 2, 5 and 8 is held
+//   20-21  1 when the list holds a tile
+// and, suit by suit:
+//   24-27  the rank of the pair ListJudgeNormal32 reports with 2 (15 otherwise)
+//   32-40  bit 32 + r: one more tile of rank r (held fewer than four times,
 //          in a list of fewer than 14) makes a list that ListJudgeNormal32
-//          decomposes.
+//          decomposes
+//   41     ListJudgeYaoJiu; 42 a tile of rank 4, 5 or 6 is held; 43 every
+//          tile held has rank 2, 5 or 8.
 constexpr int kMaxClasses = 2048;
 extern const std::uint16_t kShapeClass[kShapeCount];
-extern const std::uint32_t kClassShape[kMaxClasses];
+extern const std::uint64_t kClassShape[kMaxClasses];
 
 // One suit's shape, the word of kClassShape.
 struct Shape {
-    std::uint32_t bits;
+    std::uint64_t bits;
 };
 
 inline Shape ShapeAt(int index) { return {kClassShape[kShapeClass[index]]}; }
 
-constexpr int Normal(Shape shape) { return shape.bits & 3; }
-constexpr bool Dui(Shape shape) { return shape.bits >> 2 & 1; }
-constexpr int Roots(Shape shape) { return shape.bits >> 3 & 3; }
-constexpr bool YaoJiu(Shape shape) { return shape.bits >> 5 & 1; }
-constexpr bool Has456(Shape shape) { return shape.bits >> 6 & 1; }
-constexpr bool Only258(Shape shape) { return shape.bits >> 7 & 1; }
-constexpr int PairRank(Shape shape) { return shape.bits >> 8 & 15; }
-constexpr int PengPeng(Shape shape) { return shape.bits >> 12 & 3; }
-constexpr unsigned Completions(Shape shape) { return shape.bits >> 16 & 0x1ff; }
+// The fields of one shape, or of the sum of a hand's three.
+constexpr int NormalSum(std::uint64_t bits) { return static_cast<int>(bits & 31); }
+constexpr int PengPengSum(std::uint64_t bits) { return static_cast<int>(bits >> 5 & 31); }
+constexpr int RootsSum(std::uint64_t bits) { return static_cast<int>(bits >> 10 & 15); }
+constexpr int NotDuiSum(std::uint64_t bits) { return static_cast<int>(bits >> 14 & 3); }
+constexpr int NotTerminalsSum(std::uint64_t bits) { return static_cast<int>(bits >> 16 & 3); }
+constexpr int Not258Sum(std::uint64_t bits) { return static_cast<int>(bits >> 18 & 3); }
+constexpr int HeldSum(std::uint64_t bits) { return static_cast<int>(bits >> 20 & 3); }
 
-constexpr std::uint32_t MakeShape(int normal, bool dui, int roots, bool yaoJiu, bool has456, bool only258, int pairRank,
-                                  int pengPeng, unsigned completions) {
-    return static_cast<std::uint32_t>(normal | dui << 2 | roots << 3 | yaoJiu << 5 | has456 << 6 | only258 << 7 |
-                                      pairRank << 8 | pengPeng << 12) |
-           completions << 16;
+constexpr int Normal(Shape shape) { return static_cast<int>(shape.bits & 3); }  // 8 & 3 is 0
+constexpr bool Dui(Shape shape) { return NotDuiSum(shape.bits) == 0; }
+constexpr int Roots(Shape shape) { return RootsSum(shape.bits); }
+constexpr bool YaoJiu(Shape shape) { return shape.bits >> 41 & 1; }
+constexpr bool Has456(Shape shape) { return shape.bits >> 42 & 1; }
+constexpr bool Only258(Shape shape) { return shape.bits >> 43 & 1; }
+constexpr int PairRank(Shape shape) { return static_cast<int>(shape.bits >> 24 & 15); }
+constexpr int PengPeng(Shape shape) { return static_cast<int>(shape.bits >> 5 & 3); }
+constexpr unsigned Completions(Shape shape) { return static_cast<unsigned>(shape.bits >> 32 & 0x1ff); }
+
+constexpr std::uint64_t MakeShape(int normal, bool dui, int roots, bool yaoJiu, bool has456, bool only258, bool held,
+                                  int pairRank, int pengPeng, unsigned completions) {
+    auto count = [](int answer) { return static_cast<std::uint64_t>(answer == 0 ? 8 : answer); };
+    return count(normal) | count(pengPeng) << 5 | static_cast<std::uint64_t>(roots) << 10 |
+           static_cast<std::uint64_t>(!dui) << 14 | static_cast<std::uint64_t>(!yaoJiu || has456) << 16 |
+           static_cast<std::uint64_t>(!only258) << 18 | static_cast<std::uint64_t>(held) << 20 |
+           static_cast<std::uint64_t>(pairRank) << 24 | static_cast<std::uint64_t>(completions) << 32 |
+           static_cast<std::uint64_t>(yaoJiu) << 41 | static_cast<std::uint64_t>(has456) << 42 |
+           static_cast<std::uint64_t>(only258) << 43;
 }
 
 // The shape of a suit list (count byte, ascending codes of `suit`); false

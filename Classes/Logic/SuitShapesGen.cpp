@@ -26,7 +26,7 @@ std::array<std::uint8_t, 16> ListOf(const std::array<int, kRanks>& counts) {
     return list;
 }
 
-std::uint32_t ShapeOf(const std::array<int, kRanks>& counts) {
+std::uint64_t ShapeOf(const std::array<int, kRanks>& counts) {
     const auto list = ListOf(counts);
     const int n = list[0];
     std::uint8_t pair = 255;
@@ -49,8 +49,8 @@ std::uint32_t ShapeOf(const std::array<int, kRanks>& counts) {
         if (suit_search::Normal32(ListOf(more).data(), &ignored) != 0) completions |= 1u << rank;
     }
     return suit_shapes::MakeShape(normal, suit_search::Dui(list.data()) != 0, suit_search::Roots(list.data()),
-                                  suit_search::YaoJiu(list.data()) != 0, has456, only258, normal == 2 ? pair % 9 : 15,
-                                  pengPeng, completions);
+                                  suit_search::YaoJiu(list.data()) != 0, has456, only258, n != 0,
+                                  normal == 2 ? pair % 9 : 15, pengPeng, completions);
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: logic_suit_shapes_gen OUTPUT.cpp\n");
         return 2;
     }
-    std::vector<std::uint32_t> shapes(suit_shapes::kShapeCount, 0);
+    std::vector<std::uint64_t> shapes(suit_shapes::kShapeCount, 0);
     std::vector<bool> filled(suit_shapes::kShapeCount, false);
     // Every vector of counts 0 to 4: the digits of `vector` in base 5.
     for (std::uint32_t vector = 0; vector < 1953125; ++vector) {
@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
         }
     }
     // Each distinct shape numbered in the order of its first vector.
-    std::map<std::uint32_t, int> numbers;
-    std::vector<std::uint32_t> classes;
+    std::map<std::uint64_t, int> numbers;
+    std::vector<std::uint64_t> classes;
     std::vector<std::uint16_t> classOf(shapes.size());
     for (size_t i = 0; i < shapes.size(); ++i) {
         auto [at, added] = numbers.emplace(shapes[i], static_cast<int>(classes.size()));
@@ -111,11 +111,11 @@ int main(int argc, char** argv) {
     auto table = [&](const char* declaration, const char* size, const auto& values) {
         std::fprintf(out, "\n%s[%s] = {\n", declaration, size);
         for (size_t i = 0; i < values.size(); ++i)
-            std::fprintf(out, "%u,%s", static_cast<unsigned>(values[i]), i % 16 == 15 ? "\n" : "");
+            std::fprintf(out, "%llu,%s", static_cast<unsigned long long>(values[i]), i % 16 == 15 ? "\n" : "");
         std::fprintf(out, "\n};\n");
     };
     table("const std::uint16_t kShapeClass", "kShapeCount", classOf);
-    table("const std::uint32_t kClassShape", "kMaxClasses", classes);
+    table("const std::uint64_t kClassShape", "kMaxClasses", classes);
     std::fprintf(out, "\n}  // namespace suit_shapes\n");
     return std::fclose(out) == 0 ? 0 : 1;
 }
