@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -120,7 +121,11 @@ std::vector<std::uint8_t> WinningHand(std::mt19937& random, int a, int b) {
 // middle of a hand: not the first turn, drawn past the earthly win) and as
 // the peer's counts.
 struct Pool {
-    static constexpr size_t kHands = 512;
+    // Hands in a pool (a power of two, --hands=N): few enough that both sides'
+    // data stay in the caches; the processor may come to foresee some of the
+    // branches of a small pool, of either side.
+    static inline size_t kHands = 512;
+    static size_t Next(size_t i) { return (i + 1) & (kHands - 1); }
     Pool(int tiles, std::uint32_t seed, bool wins = false) : logics(kHands / GAME_PLAYER), counts(kHands) {
         std::mt19937 random(seed);
         for (CGameLogical& logic : logics) {
@@ -232,7 +237,7 @@ void WinTestOurs(benchmark::State& state, Pool& pool) {
         FreshLogic& logic = pool.Logic(i);
         logic.ForgetShapes(Pool::Seat(i));
         benchmark::DoNotOptimize(logic.JudgeHu(Pool::Seat(i)));
-        i = (i + 1) % Pool::kHands;
+        i = Pool::Next(i);
     }
 }
 
@@ -240,7 +245,7 @@ void WinTestPeer(benchmark::State& state, Pool& pool) {
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(PeerWins(pool.counts[i], 14));
-        i = (i + 1) % Pool::kHands;
+        i = Pool::Next(i);
     }
 }
 
@@ -257,7 +262,7 @@ void BM_WaitsOurs(benchmark::State& state) {
         logic.ForgetShapes(Pool::Seat(i));
         logic.InitHuList(Pool::Seat(i));
         benchmark::DoNotOptimize(logic.GetHuList(Pool::Seat(i))[0]);
-        i = (i + 1) % Pool::kHands;
+        i = Pool::Next(i);
     }
 }
 
@@ -266,7 +271,7 @@ void BM_WaitsPeer(benchmark::State& state) {
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(PeerWaits(pool.counts[i], 13));
-        i = (i + 1) % Pool::kHands;
+        i = Pool::Next(i);
     }
 }
 
@@ -279,7 +284,7 @@ void BM_WaitsAfterDiscardsOurs(benchmark::State& state) {
         logic.ForgetShapes(Pool::Seat(i));
         benchmark::DoNotOptimize(logic.WaitsAfterDiscards(Pool::Seat(i), waits));
         benchmark::DoNotOptimize(waits);
-        i = (i + 1) % Pool::kHands;
+        i = Pool::Next(i);
     }
 }
 
@@ -290,7 +295,7 @@ void BM_WaitsAfterDiscardsPeer(benchmark::State& state) {
     for (auto _ : state) {
         PeerWaitsAfterDiscards(pool.counts[i], 14, waits);
         benchmark::DoNotOptimize(waits);
-        i = (i + 1) % Pool::kHands;
+        i = Pool::Next(i);
     }
 }
 
@@ -343,6 +348,21 @@ int main(int argc, char** argv) {
     if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleave.data());
     if (!given("--benchmark_repetitions")) args.push_back(repetitions.data());
     if (!given("--benchmark_min_time")) args.push_back(minTime.data());
+    // --hands=N, ours: the size of each pool of hands.
+    for (auto a = args.begin() + 1; a != args.end();) {
+        const std::string arg = *a;
+        if (arg.rfind("--hands=", 0) != 0) {
+            ++a;
+            continue;
+        }
+        const long hands = std::strtol(arg.c_str() + 8, nullptr, 10);
+        if (hands < 4 || hands > (1 << 16) || (hands & (hands - 1)) != 0) {
+            std::fprintf(stderr, "bench_peer: --hands=N takes a power of two from 4 to 65536\n");
+            return 2;
+        }
+        Pool::kHands = static_cast<size_t>(hands);
+        a = args.erase(a);
+    }
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
@@ -364,7 +384,8 @@ int main(int argc, char** argv) {
         {"waits after each discard of 14 tiles (WaitsAfterDiscards)", "BM_WaitsAfterDiscardsOurs",
          "BM_WaitsAfterDiscardsPeer"},
     };
-    std::printf("\n%-60s %10s %10s %7s  rounds\n", "question (2 suits, random hands, medians)", "ours ns", "peer ns", "ratio");
+    std::printf("\n%zu hands of two suits in each pool, medians\n", Pool::kHands);
+    std::printf("%-60s %10s %10s %7s  rounds\n", "question", "ours ns", "peer ns", "ratio");
     for (const Question& q : questions) {
         const double ours = reporter.Median(q.ours), peer = reporter.Median(q.peer);
         if (ours == 0 || peer == 0) continue;
