@@ -210,17 +210,25 @@ int CGameLogical::HeldCount(std::uint8_t seat, std::uint8_t tile) const {
 bool CGameLogical::BuildWaits(std::uint8_t seat, bool withFan) {
     hand_shapes::Hand hand;
     if (!ReadSeatHand(seat, &hand)) return false;
+    // The early win only counts where the fan is asked.
+    hand_shapes::Context context;
+    context.missingRule = m_bDingQue != 0;
+    context.missing = m_DingQue[seat].nQueType;
+    context.minFan = m_nMinFan;
+    if (withFan && m_nMinFan > 1) context.early = hand_shapes::EarlyWin(*this, seat);
     const std::uint32_t found =
-        hand_shapes::Waits(hand, hand_shapes::ContextOf(*this, seat), withFan,
-                           [&](std::uint8_t tile) { return HeldCount(seat, tile); });
+        hand_shapes::Waits(hand, context, withFan, [&](std::uint8_t tile) { return HeldCount(seat, tile); });
     std::uint8_t* waits = m_HuList[seat];
     if (!withFan) std::memset(waits, 0, HU_LIST_SIZE);
     int count = 0;
     for (std::uint32_t left = found; left; left &= left - 1)
         waits[1 + count++] = static_cast<std::uint8_t>(__builtin_ctz(left));
     waits[0] = static_cast<std::uint8_t>(count);
-    // Every tile tried leaves the seat's win record clear.
-    ClearHuCurt(seat);
+    // Every tile tried leaves the seat's win record clear (ClearHuCurt, in line).
+    HU_CURT& record = m_HuCurt[seat];
+    std::memset(&record, 0, sizeof record);
+    record.nHuCard = INVALID_CARD;
+    record.nReserved = INVALID_CARD;
     return true;
 }
 
