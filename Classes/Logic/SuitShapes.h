@@ -44,15 +44,9 @@ constexpr int RankCount(std::uint32_t key, int rank) {
                     : static_cast<int>((key >> kHighShift) / kPower[rank - 4] % 5);
 }
 
-// Key of one tile: 5^rank for a tile code 0..26; for any other byte a value
-// that puts the key past kKeyLimit, so that a list holding it is never indexed.
-// kSuitCodeKey likewise for the codes of one suit.
-constexpr std::array<std::uint32_t, 256> MakeCodeKeys() {
-    std::array<std::uint32_t, 256> keys{};
-    for (int code = 0; code < 256; ++code) keys[code] = code < 27 ? kRankKey[code % 9] : 1u << 26;
-    return keys;
-}
-inline constexpr std::array<std::uint32_t, 256> kCodeKey = MakeCodeKeys();
+// Key of one tile of a suit: 5^rank (in its half of the key) for a code of
+// the suit; for any other byte a value that puts the key past kKeyLimit, so
+// that a list holding it is never indexed.
 constexpr std::array<std::array<std::uint32_t, 256>, 3> MakeSuitCodeKeys() {
     std::array<std::array<std::uint32_t, 256>, 3> keys{};
     for (int suit = 0; suit < 3; ++suit) {
@@ -185,9 +179,6 @@ constexpr std::uint64_t MakeShape(int normal, bool dui, int roots, bool yaoJiu, 
 // an invalid code, more than four of a tile or more than 14 tiles). *key
 // receives the list's key. Reads 16 bytes from `list`: the count, the 14
 // slots and the byte after them (in a seat's records, the next list's count).
-//
-// The slots are checked (in the suit, ascending) side by side, off the path
-// of the key, which is added slot by slot.
 inline bool ShapeOfList(const std::uint8_t* list, int suit, std::uint32_t* key, Shape* shape) {
     const int n = list[0];
     if (n == 0) {
@@ -195,18 +186,19 @@ inline bool ShapeOfList(const std::uint8_t* list, int suit, std::uint32_t* key, 
         *shape = ShapeAt(0);
         return true;
     }
-    // The key added slot by slot (a loop the processor foresees better than
-    // a jump into an unrolled sum or a sum of all 14 slots masked); a code of
-    // another suit or none puts it out of the tables' reach.
+    // The key added two slots at a time (a loop the processor foresees better
+    // than a jump into an unrolled sum or a sum of all 14 slots masked); a
+    // code of another suit, or none, puts it out of the tables' reach.
     const auto& keys = kSuitCodeKey[static_cast<std::size_t>(suit)];
     const int slots = n < kMaxTiles ? n : kMaxTiles;
     std::uint32_t sum = 0;
-#if defined(__SSE2__)
     int i = 1;
     for (; i < slots; i += 2) sum += keys[list[i]] + keys[list[i + 1]];
     if (i == slots) sum += keys[list[i]];
-    // Ascending, told side by side: slots 1 to 14 in lanes 0 to 13, each
-    // held one (lane i < n) at least the one before it (the first at least 0).
+#if defined(__SSE2__)
+    // Ascending, told side by side off the key's path: slots 1 to 14 in lanes
+    // 0 to 13, each held one (lane i < n) at least the one before it (the
+    // first at least 0).
     const __m128i tiles = _mm_srli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(list)), 1);
     const __m128i held = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)),
                                         _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 127, 127));
@@ -214,10 +206,7 @@ inline bool ShapeOfList(const std::uint8_t* list, int suit, std::uint32_t* key, 
     const bool sorted = _mm_movemask_epi8(_mm_andnot_si128(ascending, held)) == 0;
 #else
     bool sorted = true;
-    for (int i = 1; i <= slots; ++i) {
-        sum += keys[list[i]];
-        sorted &= i == 1 || list[i - 1] <= list[i];
-    }
+    for (int j = 2; j <= slots; ++j) sorted &= list[j - 1] <= list[j];
 #endif
     const int index = sorted ? Index(sum, n) : -1;
     if (index < 0) return false;
