@@ -488,11 +488,8 @@ protected:
     struct alignas(16) ShapeMemo {
         std::uint8_t lists[48];  // suit lists 0 to 2 as read (45 bytes) and padding
         std::uint32_t key[PLAYING_SUIT_COUNT];
-        std::uint32_t index[PLAYING_SUIT_COUNT];
-        std::uint8_t first[PLAYING_SUIT_COUNT];  // suit_shapes::kShapeFirst of the index
-        std::uint8_t kind[PLAYING_SUIT_COUNT];   // kShapeKind of the index, when kindsRead is 7
-        std::uint8_t valid;                      // a bit per suit whose entries hold
-        std::uint8_t kindsRead;                  // 7 once the kinds are read for these lists
+        std::uint64_t shape[PLAYING_SUIT_COUNT];  // the suit_shapes::Shape bits of each
+        std::uint8_t valid;                       // a bit per suit whose entries hold
     };
     // Kept also by const readers (like m_llGangScoreDiagonal): a memo only,
     // it never changes an answer.

@@ -9,6 +9,8 @@
 // hold them against each other.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -123,76 +125,72 @@ struct Win {
     std::uint8_t pair = INVALID_CARD;  // the pair Judge32 leaves
 };
 
-// The rest of ClassifyShapes (below), for a hand that wins; `kinds` holds
-// each suit's kShapeKind byte.
-// `f0` to `f2` are the suits' kShapeFirst bytes.
-inline Win ClassifyWin(unsigned f0, unsigned f1, unsigned f2, const std::uint8_t* kinds, const int* n,
-                       const Melds& melds, Win win, bool standard, bool sevenPairs) {
-    if (standard) {
-        // The first suit with the pair (standard answer 2), 0, 1 or 2, without a branch.
-        const int withPair = static_cast<int>((f0 & 3) != 2) * (2 - static_cast<int>((f1 & 3) == 2));
-        win.pair = static_cast<std::uint8_t>(withPair * 9 + (kinds[withPair] & 15));
-    }
+// The kind of a winning hand by what it is (JudgeHuType's rule that picks
+// it), looked up rather than told by a run of branches that random hands
+// take every which way.
+constexpr int KindCase(bool sevenPairs, bool rooted, bool oneSuit, bool terminals, bool allPungs, bool twoFiveEight) {
+    return sevenPairs | rooted << 1 | oneSuit << 2 | terminals << 3 | allPungs << 4 | twoFiveEight << 5;
+}
+constexpr int PickKind(bool sevenPairs, bool rooted, bool oneSuit, bool terminals, bool allPungs, bool twoFiveEight) {
+    if (sevenPairs) return rooted ? (oneSuit ? 11 : 8) : (oneSuit ? 9 : 5);
+    if (terminals && oneSuit) return 10;
+    if (twoFiveEight && allPungs) return 7;
+    if (!twoFiveEight && allPungs && oneSuit) return 6;
+    if (terminals) return 4;
+    if (oneSuit) return 3;
+    if (allPungs) return 2;
+    return 1;
+}
+constexpr std::array<std::uint8_t, 64> MakeWinKinds() {
+    std::array<std::uint8_t, 64> kinds{};
+    for (int c = 0; c < 64; ++c)
+        kinds[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
+            PickKind(c & 1, c >> 1 & 1, c >> 2 & 1, c >> 3 & 1, c >> 4 & 1, c >> 5 & 1));
+    return kinds;
+}
+inline constexpr std::array<std::uint8_t, 64> kWinKind = MakeWinKinds();
+
+// JudgeHuType on the shapes (JudgeGen, Judge32, JudgeQiQiaoDui, JudgeQingYiSe,
+// JudgeYaoJiuHu, JudgePengPengHu, Judge258 and the rule that picks the kind),
+// of each suit's shape bits, its tile count `n` and the melds: the fields of
+// the three shapes' sum answer for the hand.
+inline Win ClassifyShapes(const std::uint64_t* shape, const int* n, const Melds& melds) {
+    using namespace suit_shapes;
+    Win win;
+    const std::uint64_t s0 = shape[0], s1 = shape[1];
+    const std::uint64_t sum = s0 + s1 + shape[2];
+    win.roots = RootsSum(sum);
+    const bool standard = NormalSum(sum) == 4;
+    const bool sevenPairs = (melds.count == 0) & (NotDuiSum(sum) == 0);
+    if (!(standard | sevenPairs)) return win;
+    // The first suit with the pair (standard answer 2), 0, 1 or 2, without a branch.
+    const int withPair = static_cast<int>((s0 & 31) != 2) * (2 - static_cast<int>((s1 & 31) == 2));
+    const std::uint8_t pair = static_cast<std::uint8_t>(withPair * 9 + PairRank(Shape{shape[withPair]}));
+    win.pair = standard ? pair : win.pair;
 
     bool oneSuit;
     if (melds.count == 0) {
-        oneSuit = (n[0] != 0) + (n[1] != 0) + (n[2] != 0) <= 1;
+        oneSuit = HeldSum(sum) <= 1;
     } else {
         oneSuit = melds.oneSuit;
         for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
             if (suit != melds.firstSuit && n[suit] != 0) oneSuit = false;
         }
     }
-    if (sevenPairs) {
-        if (win.roots == 0) {
-            win.kind = oneSuit ? 9 : 5;
-        } else {
-            --win.roots;
-            win.kind = oneSuit ? 11 : 8;
-        }
-        return win;
-    }
-    const unsigned all = f0 & f1 & f2;
-    const unsigned any = f0 | f1 | f2;
-    const bool terminals = melds.terminals & !(any >> 6 & 1) & (all >> 5 & 1);  // no 4-6 held, YaoJiu of each
-    const int p0 = kinds[0] >> 4 & 3, p1 = kinds[1] >> 4 & 3, p2 = kinds[2] >> 4 & 3;
-    const bool allPungs = !melds.shun & (p0 != 0) & (p1 != 0) & (p2 != 0) & (p0 + p1 + p2 == 4);
-    const bool twoFiveEight = !melds.shun & melds.all258 & (all >> 7 & 1);  // Only258 of each
-    if (terminals && oneSuit) win.kind = 10;
-    else if (twoFiveEight && allPungs) win.kind = 7;
-    else if (!twoFiveEight && allPungs && oneSuit) win.kind = 6;
-    else if (terminals) win.kind = 4;
-    else if (oneSuit) win.kind = 3;
-    else if (allPungs) win.kind = 2;
-    else win.kind = 1;
+    const bool terminals = melds.terminals & (NotTerminalsSum(sum) == 0);
+    const bool allPungs = !melds.shun & (PengPengSum(sum) == 4);
+    const bool twoFiveEight = !melds.shun & melds.all258 & (Not258Sum(sum) == 0);
+    const bool rooted = win.roots != 0;
+    win.kind = kWinKind[static_cast<std::size_t>(KindCase(sevenPairs, rooted, oneSuit, terminals, allPungs, twoFiveEight))];
+    // The four of a kind that makes the dragon is not paid again as a root.
+    win.roots -= sevenPairs & rooted;
     return win;
-}
-
-// JudgeHuType on the shapes (JudgeGen, Judge32, JudgeQiQiaoDui, JudgeQingYiSe,
-// JudgeYaoJiuHu, JudgePengPengHu, Judge258 and the rule that picks the kind),
-// of each suit's kShapeFirst byte `first`, its tile count `n` and the melds;
-// `kindsOf()` gives the three suits' kShapeKind bytes, asked only of a win.
-template <typename KindsOf>
-inline Win ClassifyShapes(const std::uint8_t* first, const int* n, const Melds& melds, KindsOf kindsOf) {
-    Win win;
-    const unsigned f0 = first[0], f1 = first[1], f2 = first[2];
-    win.roots = static_cast<int>((f0 >> 3 & 3) + (f1 >> 3 & 3) + (f2 >> 3 & 3));
-    // Told without branches: on random hands each test is a coin toss.
-    const unsigned r0 = f0 & 3, r1 = f1 & 3, r2 = f2 & 3;
-    const bool standard = (r0 != 0) & (r1 != 0) & (r2 != 0) & (r0 + r1 + r2 == 4);
-    const bool sevenPairs = (melds.count == 0) & ((f0 & f1 & f2) >> 2 & 1);  // Dui of each
-    if (!(standard | sevenPairs)) return win;
-    return ClassifyWin(f0, f1, f2, kindsOf(), n, melds, win, standard, sevenPairs);
 }
 
 // ClassifyShapes of a hand read from the tables.
 inline Win Classify(const Hand& hand) {
-    const std::uint8_t first[PLAYING_SUIT_COUNT] = {hand.shape[0].first, hand.shape[1].first, hand.shape[2].first};
-    std::uint8_t kinds[PLAYING_SUIT_COUNT];
-    return ClassifyShapes(first, hand.n, hand.melds, [&] {
-        for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) kinds[suit] = suit_shapes::kShapeKind[hand.shape[suit].index];
-        return kinds;
-    });
+    const std::uint64_t shape[PLAYING_SUIT_COUNT] = {hand.shape[0].bits, hand.shape[1].bits, hand.shape[2].bits};
+    return ClassifyShapes(shape, hand.n, hand.melds);
 }
 
 // The win record JudgeHu writes for a win of that kind.
@@ -242,9 +240,12 @@ std::uint32_t Waits(const Hand& hand, const Context& context, bool withFan, Held
     using namespace suit_shapes;
     std::uint32_t waits = 0;
     // A standard hand takes its tile in one suit, so every other suit is in
-    // sets already; with two suits out of sets only seven pairs could wait.
+    // sets already: with two suits out of sets no standard hand waits. Seven
+    // pairs take theirs in a suit of an odd count, every other suit in pairs:
+    // with two suits not in pairs (or a meld) seven pairs do not wait.
     const int outOfSets = (Normal(hand.shape[0]) == 0) + (Normal(hand.shape[1]) == 0) + (Normal(hand.shape[2]) == 0);
-    if (outOfSets >= 2 && hand.melds.count != 0) return 0;
+    const int outOfPairs = !Dui(hand.shape[0]) + !Dui(hand.shape[1]) + !Dui(hand.shape[2]);
+    if (outOfSets >= 2 && (outOfPairs >= 2 || hand.melds.count != 0)) return 0;
     unsigned used = hand.melds.suits;
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
         if (hand.n[suit] != 0) used |= 1u << suit;
@@ -258,8 +259,8 @@ std::uint32_t Waits(const Hand& hand, const Context& context, bool withFan, Held
         if (context.missingRule && context.missing < PLAYING_SUIT_COUNT &&
             (context.missing == suit || hand.n[context.missing] != 0))
             continue;
-        const int a = (suit + 1) % 3;
-        const int b = (suit + 2) % 3;
+        const int a = suit == 2 ? 0 : suit + 1;
+        const int b = suit == 0 ? 2 : suit - 1;
         unsigned ranks = 0;
         // A standard hand: this suit completes into sets with or without the
         // pair, the other two already are sets, and exactly one pair in all.
@@ -271,9 +272,8 @@ std::uint32_t Waits(const Hand& hand, const Context& context, bool withFan, Held
         // Seven pairs: no melds, the other suits in pairs, one odd count here.
         if (hand.melds.count == 0 && hand.n[suit] % 2 == 1 && Dui(hand.shape[a]) && Dui(hand.shape[b])) {
             unsigned odd = 0;
-            std::uint32_t key = hand.key[suit];
-            for (int rank = 0; rank < kRanks; ++rank, key /= 5) {
-                if (key % 5 % 2 == 1) odd |= 1u << rank;
+            for (int rank = 0; rank < kRanks; ++rank) {
+                if (RankCount(hand.key[suit], rank) % 2 == 1) odd |= 1u << rank;
             }
             if ((odd & (odd - 1)) == 0) ranks |= odd;
         }

@@ -69,14 +69,7 @@ int CGameLogical::JudgeHu(std::uint8_t seat) {
     if (m_bDingQue && missing < SUIT_LIST_COUNT && player.ShouCard[missing][0] != 0) return 0;
     if ((player.ShouCard[3][0] | player.ShouCard[4][0]) != 0) return RecordWinSearch(seat);
     if (!KeepShapes(seat)) return RecordWinSearch(seat);
-    ShapeMemo& memo = m_ShapeMemo[seat];
-    const hand_shapes::Win win = hand_shapes::ClassifyShapes(memo.first, n, melds, [&] {
-        if (memo.kindsRead != 7) [[unlikely]] {
-            for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) memo.kind[suit] = suit_shapes::kShapeKind[memo.index[suit]];
-            memo.kindsRead = 7;
-        }
-        return memo.kind;
-    });
+    const hand_shapes::Win win = hand_shapes::ClassifyShapes(m_ShapeMemo[seat].shape, n, melds);
     m_nGenCount[seat] = static_cast<std::uint8_t>(win.roots);
     m_nPairCard[seat] = win.pair;
     if (win.kind == 0) return 0;
@@ -117,6 +110,36 @@ bool SameLists(const std::uint8_t* lists, const std::uint8_t* kept) {
 
 static_assert(PLAYING_SUIT_COUNT * CARD_LIST_SIZE == 45, "three suit lists of 15 bytes");
 
+// In line in the win test and the other readers: its three suits unrolled,
+// no call between the hand's counts and its shapes.
+[[gnu::always_inline]] inline bool CGameLogical::KeepShapesAfresh(std::uint8_t seat) const {
+    ShapeMemo& memo = m_ShapeMemo[seat];
+    // The valid bits kept in a register and stored once.
+    unsigned valid = memo.valid;
+    bool read = true;
+#pragma GCC unroll 3
+    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
+        const std::uint8_t* list = m_PlayerData[seat].ShouCard[suit];
+        std::uint8_t* kept = memo.lists + suit * CARD_LIST_SIZE;
+        if ((valid >> suit & 1) && Word(list) == Word(kept) &&
+            Word(list + CARD_LIST_SIZE - 8) == Word(kept + CARD_LIST_SIZE - 8))
+            continue;
+        std::uint32_t key;
+        suit_shapes::Shape shape;
+        if (!suit_shapes::ShapeOfList(list, suit, &key, &shape)) {
+            valid &= ~(1u << suit);
+            read = false;
+            break;
+        }
+        std::memcpy(kept, list, CARD_LIST_SIZE);
+        memo.key[suit] = key;
+        memo.shape[suit] = shape.bits;
+        valid |= 1u << suit;
+    }
+    memo.valid = static_cast<std::uint8_t>(valid);
+    return read;
+}
+
 inline bool CGameLogical::KeepShapes(std::uint8_t seat) const {
     const ShapeMemo& memo = m_ShapeMemo[seat];
     const auto* lists = reinterpret_cast<const std::uint8_t*>(m_PlayerData[seat].ShouCard);
@@ -125,36 +148,12 @@ inline bool CGameLogical::KeepShapes(std::uint8_t seat) const {
     return KeepShapesAfresh(seat);
 }
 
-bool CGameLogical::KeepShapesAfresh(std::uint8_t seat) const {
-    ShapeMemo& memo = m_ShapeMemo[seat];
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        const std::uint8_t* list = m_PlayerData[seat].ShouCard[suit];
-        std::uint8_t* kept = memo.lists + suit * CARD_LIST_SIZE;
-        if ((memo.valid >> suit & 1) && Word(list) == Word(kept) &&
-            Word(list + CARD_LIST_SIZE - 8) == Word(kept + CARD_LIST_SIZE - 8))
-            continue;
-        std::uint32_t key;
-        suit_shapes::Shape shape;
-        if (!suit_shapes::ShapeOfList(list, suit, &key, &shape)) {
-            memo.valid = static_cast<std::uint8_t>(memo.valid & ~(1u << suit));
-            return false;
-        }
-        std::memcpy(kept, list, CARD_LIST_SIZE);
-        memo.key[suit] = key;
-        memo.index[suit] = shape.index;
-        memo.first[suit] = shape.first;
-        memo.kindsRead = 0;
-        memo.valid = static_cast<std::uint8_t>(memo.valid | 1u << suit);
-    }
-    return true;
-}
-
 bool CGameLogical::ReadSuits(std::uint8_t seat, hand_shapes::Hand* hand) const {
     if (!KeepShapes(seat)) return false;
     const ShapeMemo& memo = m_ShapeMemo[seat];
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
         hand->key[suit] = memo.key[suit];
-        hand->shape[suit] = {memo.index[suit], memo.first[suit]};
+        hand->shape[suit] = {memo.shape[suit]};
         hand->n[suit] = memo.lists[suit * CARD_LIST_SIZE];
     }
     return true;
@@ -211,17 +210,25 @@ int CGameLogical::HeldCount(std::uint8_t seat, std::uint8_t tile) const {
 bool CGameLogical::BuildWaits(std::uint8_t seat, bool withFan) {
     hand_shapes::Hand hand;
     if (!ReadSeatHand(seat, &hand)) return false;
+    // The early win only counts where the fan is asked.
+    hand_shapes::Context context;
+    context.missingRule = m_bDingQue != 0;
+    context.missing = m_DingQue[seat].nQueType;
+    context.minFan = m_nMinFan;
+    if (withFan && m_nMinFan > 1) context.early = hand_shapes::EarlyWin(*this, seat);
     const std::uint32_t found =
-        hand_shapes::Waits(hand, hand_shapes::ContextOf(*this, seat), withFan,
-                           [&](std::uint8_t tile) { return HeldCount(seat, tile); });
+        hand_shapes::Waits(hand, context, withFan, [&](std::uint8_t tile) { return HeldCount(seat, tile); });
     std::uint8_t* waits = m_HuList[seat];
     if (!withFan) std::memset(waits, 0, HU_LIST_SIZE);
     int count = 0;
     for (std::uint32_t left = found; left; left &= left - 1)
         waits[1 + count++] = static_cast<std::uint8_t>(__builtin_ctz(left));
     waits[0] = static_cast<std::uint8_t>(count);
-    // Every tile tried leaves the seat's win record clear.
-    ClearHuCurt(seat);
+    // Every tile tried leaves the seat's win record clear (ClearHuCurt, in line).
+    HU_CURT& record = m_HuCurt[seat];
+    std::memset(&record, 0, sizeof record);
+    record.nHuCard = INVALID_CARD;
+    record.nReserved = INVALID_CARD;
     return true;
 }
 

@@ -95,7 +95,7 @@ TEST(SuitShapes, EveryCountVectorAnswersAsTheSearches) {
                 Shape moreShape{};
                 ASSERT_TRUE(ShapeOfList(more.data(), suit, &moreKey, &moreShape));
                 ASSERT_EQ(moreKey, key + kRankKey[static_cast<size_t>(rank)]);
-                ASSERT_EQ(static_cast<int>(moreShape.index), Index(moreKey, total + 1));
+                ASSERT_EQ(moreShape.bits, ShapeAt(Index(moreKey, total + 1)).bits);
             }
             ASSERT_EQ((Completions(shape) >> rank & 1u) != 0, completes) << what << " and rank " << rank + 1;
         }
@@ -116,6 +116,7 @@ TEST(SuitShapes, ListsOutsideTheTablesAreNotIndexed) {
         {{2, 17, 18}, 1},                                       // a dot in the bamboo list
         {{2, 26, 200}, 2},                                      // no tile code
         {{15, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}, 0},  // fifteen tiles
+        {{200, 1, 2, 3}, 0},                                    // a count no list has
         {{2, 8, 9}, 0},
     };
     for (const Case& c : cases) {
@@ -125,6 +126,15 @@ TEST(SuitShapes, ListsOutsideTheTablesAreNotIndexed) {
         Shape shape{};
         EXPECT_FALSE(ShapeOfList(list, c.suit, &key, &shape)) << static_cast<int>(c.list[1]);
     }
+    // The slots past the count are left as deletes leave them: never read as tiles.
+    const std::uint8_t clean[CARD_LIST_SIZE + 1] = {3, 2, 2, 7, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    const std::uint8_t left[CARD_LIST_SIZE + 1] = {3, 2, 2, 7, 1, 200, 9, 0, 26, 3, 3, 3, 3, 3, 3, 3};
+    std::uint32_t cleanKey = 0, leftKey = 0;
+    Shape cleanShape{}, leftShape{};
+    ASSERT_TRUE(ShapeOfList(clean, 0, &cleanKey, &cleanShape));
+    ASSERT_TRUE(ShapeOfList(left, 0, &leftKey, &leftShape));
+    EXPECT_EQ(leftKey, cleanKey);
+    EXPECT_EQ(leftShape.bits, cleanShape.bits);
     // Keys whose counts do not add up to the tiles are refused too.
     EXPECT_EQ(Index(5, 5), -1);  // five ones carry into one two
     EXPECT_EQ(Index(0, 0), 0);
