@@ -89,6 +89,22 @@ TEST(DesktopProgram, DebugLogGoesToTheDataFolder) {
     }
 }
 
+// No sound device is no problem of the game's: the sound library's own
+// complaints go to the log, standard error stays empty, and one log line says
+// why the game is silent. ALSA is made to fail the same way on any machine:
+// a device name that exists nowhere.
+TEST(DesktopProgram, AStartWithoutASoundDeviceIsQuietOnStandardError) {
+    TempDir data;
+    auto result = RunProgram(
+        "env -u XUEZHAN_LOG SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa AUDIODEV=xuezhan-no-such-device " + kProgram,
+        "--frames 5 --data-dir " + data.Path().string());
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::string log = Slurp(data.Path() / "xuezhan.log");
+    EXPECT_NE(log.find("the game runs silent"), std::string::npos) << log;
+    EXPECT_NE(log.find("Audio: ALSA "), std::string::npos) << log;
+}
+
 // Problems a user must see are one plain line on standard error.
 TEST(DesktopProgram, ProblemsAreOneLineAndANonZeroStatus) {
     TempDir data;
