@@ -37,18 +37,28 @@ void SdlRenderer::BeginFrame(Color4B clear) {
     const Director& director = Director::Instance();
     SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
     const Size design = director.DesignResolutionSize();
-    // Exact fit: each axis stretched on its own to the whole output.
-    scaleX_ = static_cast<float>(outputWidth_) / design.width;
-    scaleY_ = static_cast<float>(outputHeight_) / design.height;
+    // The design area's place in the output (the whole of it, or a letterbox).
+    const Rect view = director.ViewportIn({static_cast<float>(outputWidth_), static_cast<float>(outputHeight_)});
+    offsetX_ = view.origin.x;
+    offsetY_ = view.origin.y;
+    scaleX_ = view.size.width / design.width;
+    scaleY_ = view.size.height / design.height;
     designHeight_ = design.height;
+    // The bars beside the picture are the clear colour; nothing drawn reaches them.
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
+    if (view.size.width < outputWidth_ || view.size.height < outputHeight_) {
+        const SDL_Rect clip{static_cast<int>(view.origin.x), static_cast<int>(view.origin.y),
+                            static_cast<int>(view.size.width), static_cast<int>(view.size.height)};
+        SDL_RenderSetClipRect(renderer_, &clip);
+    }
 }
 
 bool SdlRenderer::ToPixels(const Rect& destination, SDL_FRect& out) const {
-    out.x = destination.origin.x * scaleX_;
-    out.y = (designHeight_ - destination.MaxY()) * scaleY_;
+    out.x = offsetX_ + destination.origin.x * scaleX_;
+    out.y = offsetY_ + (designHeight_ - destination.MaxY()) * scaleY_;
     out.w = destination.size.width * scaleX_;
     out.h = destination.size.height * scaleY_;
     if (out.w <= 0.0f || out.h <= 0.0f) return false;

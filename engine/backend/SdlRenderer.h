@@ -45,6 +45,8 @@ private:
     SDL_Renderer* renderer_;
     std::unordered_set<Binding*> bindings_;
     std::vector<Uint32> staging_;  // pixels on their way to SDL
+    float offsetX_ = 0.0f;  // the design area's top-left corner in the output
+    float offsetY_ = 0.0f;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
     float designHeight_ = 640.0f;

@@ -67,9 +67,12 @@ private:
     Binding* Prepare(const Texture& texture);
     void Clear();
     bool ToPixels(const Rect& destination, SDL_Rect& out) const;
+    // The design area covers the whole target (no letterbox bars).
+    bool FillsTarget() const;
 
     SDL_Surface* target_;
     std::unordered_set<Binding*> bindings_;
+    SDL_Rect view_{0, 0, 0, 0};  // the design area on the target, in its pixels
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
     float designHeight_ = 640.0f;

@@ -90,6 +90,58 @@ TEST_F(HeadlessRunnerTest, SpritesLandWhereTheDesignSaysStretchedToExactFit) {
     EXPECT_EQ(wide.PixelAtPixel(1138, 160 - 26), kBlack);
 }
 
+// Show all: in a window of another shape the picture keeps the design's
+// shape, centred, and the bars beside it keep the clear colour, even where a
+// node reaches past the design area.
+TEST_F(HeadlessRunnerTest, AWindowOfAnotherShapeLetterboxesThePicture) {
+    const struct {
+        int width, height;
+        SDL_Rect view;  // where the design area lands
+    } cases[] = {
+        {700, 700, {0, 153, 700, 394}},
+        {1200, 500, {155, 0, 889, 500}},
+        {1138, 640, {0, 0, 1138, 640}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Director::Instance().SetDesignResolutionSize({1138, 640}, ResolutionPolicy::ShowAll);
+        HeadlessRunner runner(c.width, c.height);
+        Scene* scene = Run(runner);
+        Sprite* square = scene->AddChild(SolidSprite("red", 200, 200, kRed));
+        square->SetPosition(569, 320);
+        // Wider than the design area: clipped at its edges.
+        Sprite* band = scene->AddChild(SolidSprite("white", 2000, 20));
+        band->SetPosition(569, 600);
+        runner.Step();
+        int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                if (runner.PixelAtPixel(x, y) != kRed) continue;
+                minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+        }
+        const float scale = static_cast<float>(c.view.w) / 1138.0f;
+        EXPECT_NEAR(maxX - minX + 1, 200 * scale, 1.0);
+        EXPECT_NEAR(maxY - minY + 1, 200 * scale, 1.0);  // square, not squashed
+        EXPECT_NEAR((minX + maxX + 1) / 2.0, c.view.x + c.view.w / 2.0, 1.0);
+        EXPECT_NEAR((minY + maxY + 1) / 2.0, c.view.y + c.view.h / 2.0, 1.0);
+        EXPECT_EQ(runner.PixelAt({569, 320}), kRed);
+        // The band: white inside the design area, the bars stay black.
+        const int bandY = c.view.y + static_cast<int>(40 * scale);
+        EXPECT_EQ(runner.PixelAtPixel(c.view.x + 2, bandY), (Color4B{255, 255, 255, 255}));
+        EXPECT_EQ(runner.PixelAtPixel(c.view.x + c.view.w - 3, bandY), (Color4B{255, 255, 255, 255}));
+        if (c.view.x > 0) {
+            EXPECT_EQ(runner.PixelAtPixel(c.view.x - 2, bandY), kBlack);
+            EXPECT_EQ(runner.PixelAtPixel(c.view.x + c.view.w + 1, bandY), kBlack);
+        }
+        if (c.view.y > 0) {
+            EXPECT_EQ(runner.PixelAtPixel(c.width / 2, c.view.y - 2), kBlack);
+            EXPECT_EQ(runner.PixelAtPixel(c.width / 2, c.view.y + c.view.h + 1), kBlack);
+        }
+        Director::Instance().Reset();
+    }
+}
+
 TEST_F(HeadlessRunnerTest, ScreenshotsAreThePixelsDrawnAndChangedPicturesAreUploadedAgain) {
     TempDir dir;
     HeadlessRunner runner;
