@@ -101,7 +101,7 @@ bool GameDesk::init() {
     coinLabel_ = AddChild(engine::Label::Create("", "Thonburi", static_cast<float>(CommonFunction::GetValueByDev(10))), 8);
     const table_layout::Point labelAt = table_layout::CoinLabel(view);
     coinLabel_->SetPosition(labelAt.x, labelAt.y);
-    ting_ = AddChild(TingPanel::create(&logic_, hand_, bar_, cardItem_), 6);
+    ting_ = AddChild(TingPanel::create(&logic_, hand_, bar_, cardItem_, table_), 6);
     coinLabel_->SetColor({255, 240, 0});
     UpdateCoinLabel();
 
