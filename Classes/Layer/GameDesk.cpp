@@ -301,6 +301,10 @@ int GameDesk::Send(std::uint8_t seat, std::uint8_t command, std::uint8_t byte0, 
         if (command == CLIENT_OUTCARD) {
             ++discardSerial_;
             lastDiscard_ = logic_.m_OutCard;
+            // The discard before it left the large display for its discard
+            // area: both are shown now, not at the next redraw.
+            DrawTableCards();
+            table_->ShowOutCard(lastDiscard_);
         }
         if (logicOverInSend_) {
             step_ = Step{seat, command, phaseBefore, logic_.m_nClaimCmd, false};

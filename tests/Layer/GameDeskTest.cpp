@@ -115,6 +115,41 @@ TEST_P(ThinkTimeTest, TheTimedOutDiscardThrowsTheDrawnTile) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ThinkTimeTest, ::testing::Values(ThinkCase{1, 30}, ThinkCase{5, 15}));
 
+// The human's discard, dragged or thrown by the timeout, comes while the
+// previous seat's discard is still on the large display: at once, before
+// any redraw, that one is in its discard area and the new one on display.
+TEST_F(TableTest, TheDiscardBeforeTheHumansReachesItsAreaAtOnce) {
+    for (const bool timeout : {false, true}) {
+        SCOPED_TRACE(timeout ? "timed out" : "dragged");
+        GameDesk* desk = StartScripted(HumanDeals(kDullHand, "4m"), 0);
+        // The first discard, then the three opponents', back to the human.
+        ASSERT_TRUE(AdvanceUntil([&] { return HumanMustDiscard(); }, 5));
+        DragUp(desk->Hand()->DrawnTile());
+        ASSERT_TRUE(AdvanceUntil([&] { return HumanMustDiscard(); }, 10));
+        ASSERT_EQ(desk->Logic().m_OutCard.nChair, 1) << "seat 1's discard is on offer";
+        ASSERT_TRUE(CheckTable(*desk).empty()) << CheckTable(*desk);
+        const std::size_t before = Commands().size();
+        if (timeout) {
+            ASSERT_TRUE(AdvanceUntil([&] { return Commands().size() > before; }, 40));
+        } else {
+            DragUp(desk->Hand()->DrawnTile());
+        }
+        ASSERT_EQ(Commands().size(), before + 1);
+        EXPECT_EQ(desk->Logic().m_OutCard.nChair, 0);
+        EXPECT_EQ(desk->Logic().GetNumTableCards(1), 1);
+        // The next seat's draw (made by the rules engine with the discard)
+        // is shown at the next tick; everything else agrees already.
+        std::string problems;
+        std::stringstream all(CheckTable(*desk));
+        for (std::string part; std::getline(all, part, ';');) {
+            if (part.find("wall shows") != std::string::npos || part.find("drawn tile shows") != std::string::npos)
+                continue;
+            if (part.find_first_not_of(' ') != std::string::npos) problems += part + ";";
+        }
+        EXPECT_EQ(problems, "");
+    }
+}
+
 TEST_F(TableTest, TheMissingSuitChoiceWaitsForeverAndItsMarksShowTogether) {
     GameDesk* desk = StartScripted(HumanDeals(kDullHand, "4m"), 1, true);
     Advance(45);
