@@ -140,12 +140,16 @@ void GameMenu::ShowInfoMsg(int infoMsgType, int number) {
     } else {
         return;
     }
+    ShowInfoText(std::move(text), kInfoSeconds);
+}
+
+void GameMenu::ShowInfoText(std::string text, float seconds) {
     infoLabel_->SetString(std::move(text));
     infoBackground_->SetScale(0.9f, 0.6f);
     infoBackground_->SetVisible(true);
     infoLabel_->SetVisible(true);
     // One pending hide: a second message within the 3 s gets its own full time.
-    ScheduleOnce("HideInfoMsg", [this](float) { HideInfoMsg(); }, kInfoSeconds);
+    ScheduleOnce("HideInfoMsg", [this](float) { HideInfoMsg(); }, seconds);
 }
 
 void GameMenu::HideInfoMsg() {

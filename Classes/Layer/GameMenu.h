@@ -86,6 +86,8 @@ public:
     // INFO_HU (number: winners so far, 0 when the human won first) or
     // INFO_GOOD_CARD, for 3 s; any other type shows nothing.
     void ShowInfoMsg(int infoMsgType, int number);
+    // Any short message in the same place, for 3 s or the seconds given.
+    void ShowInfoText(std::string text, float seconds = 3.0f);
     void HideInfoMsg();
     bool IsInfoMsgVisible() const;
     std::string InfoMsgText() const;

@@ -12,6 +12,14 @@ using namespace tabletest;
 
 namespace {
 
+// A label drawn on screen shows exactly this text.
+bool TextShown(const std::string& text) {
+    for (auto* label : screentest::FindAll<engine::Label>(nullptr, true)) {
+        if (label->String() == text) return true;
+    }
+    return false;
+}
+
 struct HandCase {
     std::uint32_t seed;
     bool missingSuit;
@@ -106,9 +114,12 @@ TEST_P(ThinkTimeTest, TheTimedOutDiscardThrowsTheDrawnTile) {
     EXPECT_EQ(desk->TurnTimer()->Digits()->String(), "0");
     EXPECT_TRUE(HumanMustDiscard());
     EXPECT_TRUE(Commands().empty());
+    EXPECT_FALSE(TextShown("超时自动出牌"));
     Advance(1.0);
     ASSERT_EQ(Commands().size(), 1u);
     EXPECT_EQ(Commands()[0], (std::array<int, 3>{0, CLIENT_OUTCARD, 13}));
+    // The player is told why a tile left the hand.
+    EXPECT_TRUE(TextShown("超时自动出牌"));
     EXPECT_EQ(desk->Logic().GetTableCards(0)[0] == 3 || desk->Logic().m_OutCard.nCard == 3, true);
     EXPECT_EQ(Store().GetInt(settings_keys::kCountOutCardOverTime, 0), 1);
 }
@@ -147,6 +158,55 @@ TEST_F(TableTest, TheDiscardBeforeTheHumansReachesItsAreaAtOnce) {
             if (part.find_first_not_of(' ') != std::string::npos) problems += part + ";";
         }
         EXPECT_EQ(problems, "");
+    }
+}
+
+// After the human's win (a heavenly hand here), seat 3 and then seat 2 win
+// on their first draws. At the usual pace each later win is held for a
+// moment with its mark and a message naming the winner and the fan, the
+// last one before the result covers the table; the quick finish (the
+// settings dialog's box) plays the rest without holding.
+TEST_F(TableTest, WinsAfterTheHumansAreShownForAMomentUnlessTheQuickFinishIsChosen) {
+    const std::vector<std::uint8_t> wall =
+        WallOf({"123456789m123s5s", "24689m2468p4678s", "777p888p999p111s2s", "111p222p333p444p6p"}, "5s", "6p2s");
+    double usualSeconds = 0;
+    for (const bool quick : {false, true}) {
+        SCOPED_TRACE(quick ? "quick finish" : "usual pace");
+        Store().SetBool(settings_keys::kQuickFinish, quick);
+        GameDesk* desk = StartScripted(wall, 0);
+        ASSERT_TRUE(AdvanceUntil([&] { return desk->State() == DESK_MO_CHOOSE; }, 3));
+        TapBar(ActionBatch::kWin);
+        ASSERT_TRUE(desk->Logic().m_bHu[0]);
+        // Each later win as the table shows it: the winner's mark and the message.
+        auto said = [&](int seat) {
+            return desk->Marks()->NameLabel(seat)->String() + "自摸 " +
+                   std::to_string(desk->Logic().GetNumFan()[seat]) + "番";
+        };
+        int frames = 0;
+        ASSERT_TRUE(AdvanceUntil(
+            [&] { return ++frames, desk->Logic().m_bHu[3] && desk->Menu()->InfoMsgText() == said(3); }, 5));
+        EXPECT_TRUE(TextShown(said(3)));
+        EXPECT_TRUE(desk->Marks()->HuMark(3)->IsVisibleOnScreen());
+        const int wallBefore = desk->Logic().m_nCountAllot;
+        Advance(1.5);
+        frames += 90;
+        if (!quick) {
+            EXPECT_EQ(desk->Logic().m_nCountAllot, wallBefore) << "the next seat drew while the win was shown";
+        }
+        ASSERT_TRUE(AdvanceUntil(
+            [&] { return ++frames, desk->Logic().m_bHu[2] && desk->Menu()->InfoMsgText() == said(2); }, 5));
+        if (!quick) {
+            EXPECT_TRUE(TextShown(said(2)));
+            EXPECT_TRUE(desk->Marks()->HuMark(2)->IsVisibleOnScreen());
+            // The third win ends the hand: the result waits until it was seen.
+            Advance(1.5);
+            frames += 90;
+            EXPECT_FALSE(desk->Menu()->GetResult()->IsVisibleOnScreen());
+            EXPECT_TRUE(TextShown(said(2)));
+        }
+        ASSERT_TRUE(AdvanceUntil([&] { return ++frames, desk->Menu()->GetResult()->IsVisibleOnScreen(); }, 10));
+        if (!quick) usualSeconds = frames / 60.0;
+        else EXPECT_LT(frames / 60.0, usualSeconds - 2.0) << "the quick finish is no quicker";
     }
 }
 
@@ -193,8 +253,13 @@ TEST_F(TableTest, AnOfferAfterTheDrawTimesOutIntoAFreshThinkTime) {
 TEST_F(TableTest, TheKongPickOffersOnlyTheCandidatesAndDeclaresThePickedOne) {
     GameDesk* desk = StartScripted(HumanDeals("5555s555p5m9s1p4p6p7p", "5p"), 0);
     ASSERT_TRUE(AdvanceUntil([&] { return desk->State() == DESK_MO_CHOOSE; }, 3));
+    const std::string hint = "可杠的牌不止一张：把要杠的牌拖上去";
+    EXPECT_FALSE(TextShown(hint));
     TapBar(ActionBatch::kKong);
     ASSERT_EQ(desk->State(), DESK_MO_GANG);
+    // The pick is explained on screen, for as long as it lasts.
+    Advance(10);
+    EXPECT_TRUE(TextShown(hint));
     std::vector<int> enabled;
     for (MyCard* tile : desk->Hand()->EnabledTiles()) enabled.push_back(tile->GetCardValue());
     EXPECT_EQ(Sorted(std::vector<std::uint8_t>(enabled.begin(), enabled.end())),
@@ -211,6 +276,7 @@ TEST_F(TableTest, TheKongPickOffersOnlyTheCandidatesAndDeclaresThePickedOne) {
     EXPECT_TRUE(CheckTable(*desk).empty()) << CheckTable(*desk);
     EXPECT_TRUE(desk->State() == DESK_OUT_CARD || desk->State() == DESK_MO_CHOOSE);
     EXPECT_EQ(CountVoices(Audio().EffectsPlayed()).kongs, 1);
+    EXPECT_FALSE(TextShown(hint)) << "the hint outlives the pick";
 }
 
 // Only kongs the rules engine takes are offered: four of the missing suit are no kong.
