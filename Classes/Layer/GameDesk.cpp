@@ -183,6 +183,10 @@ void GameDesk::ApplyTileLook() {
 void GameDesk::UpdateCoinLabel() {
     coins_ = Store().GetInt(keys::kCoin, 0);
     coinLabel_->SetString("剩余币:" + std::to_string(coins_));
+    // A long balance is made smaller, never wider than its place.
+    const float room = table_layout::CoinLabelRoom(VisibleView());
+    const float width = coinLabel_->ContentSize().width;
+    coinLabel_->SetScale(width > room ? room / width : 1.0f);
 }
 
 void GameDesk::BuyCard() {

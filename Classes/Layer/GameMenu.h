@@ -94,6 +94,8 @@ public:
 
     // The end of the hand: the result panel applies and shows it (once per table).
     void ShowResult(const HandResultView& result);
+    // The achievement popup's place while the table plays.
+    void RestPopupOnTable();
     // "回放" on the result panel (`thisHand`) or the pause menu: the table's
     // replay viewer opens over them; answers whether it did.
     bool ShowReplay(bool thisHand);

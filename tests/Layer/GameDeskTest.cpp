@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/Layer/TableTestSupport.h"
+#include "Classes/Layer/GameShowCJ.h"
 #include "tools/cli/Replay.h"
 
 using namespace tabletest;
@@ -208,6 +209,91 @@ TEST_F(TableTest, WinsAfterTheHumansAreShownForAMomentUnlessTheQuickFinishIsChos
         if (!quick) usualSeconds = frames / 60.0;
         else EXPECT_LT(frames / 60.0, usualSeconds - 2.0) << "the quick finish is no quicker";
     }
+}
+
+// The drawn boxes of the tiles on the table and in the hand.
+std::vector<engine::Rect> TileBoxes(GameDesk* desk) {
+    std::vector<engine::Rect> boxes;
+    for (auto* card : screentest::FindAll<Card>(desk, true)) boxes.push_back(screentest::WorldBox(card));
+    return boxes;
+}
+
+// The frame picture of a dialog: its drawn sprite whose picture path holds `name`.
+engine::Rect FrameOf(engine::Node* dialog, const std::string& name) {
+    for (auto* sprite : screentest::FindAll<engine::Sprite>(dialog, true)) {
+        if (sprite->DisplayFrame() && sprite->DisplayFrame()->name.find(name) != std::string::npos)
+            return screentest::WorldBox(sprite);
+    }
+    ADD_FAILURE() << "no frame " << name;
+    return {};
+}
+
+// Where things sit on the table: the achievement popup hides no tile while
+// the hand is played and stays off the result panel (its title) after it;
+// the dialogs' buttons lie inside their frames; a balance of any length
+// stays between the table's rim and the left seat's hand.
+TEST_F(TableTest, PopupsButtonsAndTheBalanceStayInTheirPlaces) {
+    Store().SetInt(settings_keys::kCoin, 123456);
+    const std::vector<std::uint8_t> wall =
+        WallOf({"123456789m123s5s", "24689m2468p4678s", "777p888p999p111s2s", "111p222p333p444p6p"}, "5s", "6p2s");
+    GameDesk* desk = StartScripted(wall, 0);
+    ASSERT_TRUE(AdvanceUntil([&] { return desk->State() == DESK_MO_CHOOSE; }, 3));
+
+    // The balance: inside the rim (12 units of wood), left of the left hand.
+    const engine::Rect coins = screentest::WorldBox(desk->CoinLabel());
+    float leftHand = 1e9f;
+    for (int t = 0; t < table_layout::kHandSprites; ++t) {
+        const Card* card = desk->Table()->HandSprite(1, t);
+        if (card->IsVisibleOnScreen()) leftHand = std::min(leftHand, screentest::WorldBox(card).MinX());
+    }
+    EXPECT_GE(coins.MinX(), 12.0f) << "剩余币 touches the table's edge: " << coins.MinX();
+    EXPECT_LE(coins.MaxX(), leftHand);
+
+    // A popup during play (the good-deal message at the deal comes this way).
+    desk->Menu()->ShowCJMessage("您有幸发到好牌，努力做一把大胡吧！");
+    for (int step = 0; step < 6; ++step) {
+        Advance(0.5);
+        ShowCJ* popup = desk->Menu()->GetShowCJ()->Popup();
+        if (!popup->IsVisibleOnScreen()) continue;
+        const engine::Rect box = screentest::WorldBox(popup);
+        for (const engine::Rect& tile : TileBoxes(desk))
+            EXPECT_FALSE(screentest::Overlap(box, tile)) << "the popup hides a tile at " << step * 0.5 << " s";
+    }
+
+    // The message dialog's buttons.
+    desk->Menu()->ShowAddCoinMessage();
+    GameMessage* message = desk->Menu()->GetMessage();
+    ASSERT_TRUE(message->IsVisibleOnScreen());
+    const engine::Rect messageFrame = FrameOf(message, "frame_message");
+    for (auto* item : screentest::FindAll<engine::MenuItemSprite>(message, true))
+        EXPECT_TRUE(screentest::Inside(screentest::WorldBox(item), messageFrame)) << "a dialog button sticks out";
+    Tap(Button(message, "cancel.png"));
+    ASSERT_FALSE(message->IsVisibleOnScreen());
+
+    // The result panel: both buttons inside its frame, the popups of the
+    // hand's achievements off the frame.
+    ASSERT_EQ(desk->State(), DESK_MO_CHOOSE);
+    TapBar(ActionBatch::kWin);
+    ASSERT_TRUE(desk->Logic().m_bHu[0]);
+    ASSERT_TRUE(AdvanceUntil([&] { return desk->Menu()->GetResult()->IsVisibleOnScreen(); }, 20));
+    GameResult* result = desk->Menu()->GetResult();
+    const engine::Rect resultFrame = FrameOf(result, "frame_js");
+    int buttons = 0;
+    for (auto* item : screentest::FindAll<engine::MenuItemSprite>(result, true)) {
+        ++buttons;
+        EXPECT_TRUE(screentest::Inside(screentest::WorldBox(item), resultFrame)) << item->Name() << " sticks out";
+    }
+    EXPECT_EQ(buttons, 1 + (desk->Menu()->HasReplay(true) ? 1 : 0));
+    int popups = 0;
+    for (int step = 0; step < 12; ++step) {
+        Advance(0.5);
+        ShowCJ* popup = desk->Menu()->GetShowCJ()->Popup();
+        if (!popup->IsVisibleOnScreen()) continue;
+        ++popups;
+        EXPECT_FALSE(screentest::Overlap(screentest::WorldBox(popup), resultFrame)) << "the popup covers the title";
+        EXPECT_TRUE(screentest::Inside(screentest::WorldBox(popup), {0, 0, 1138, 640}));
+    }
+    EXPECT_GT(popups, 0) << "the heavenly hand earned no achievement to show";
 }
 
 TEST_F(TableTest, TheMissingSuitChoiceWaitsForeverAndItsMarksShowTogether) {
