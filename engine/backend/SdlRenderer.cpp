@@ -1,5 +1,8 @@
 #include "engine/backend/SdlRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 
@@ -49,11 +52,38 @@ void SdlRenderer::BeginFrame(Color4B clear) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
-    if (view.size.width < outputWidth_ || view.size.height < outputHeight_) {
-        const SDL_Rect clip{static_cast<int>(view.origin.x), static_cast<int>(view.origin.y),
-                            static_cast<int>(view.size.width), static_cast<int>(view.size.height)};
+    clips_.clear();
+    clips_.push_back({static_cast<int>(view.origin.x), static_cast<int>(view.origin.y),
+                      static_cast<int>(view.size.width), static_cast<int>(view.size.height)});
+    ApplyClip();
+}
+
+void SdlRenderer::ApplyClip() {
+    const SDL_Rect& clip = clips_.back();
+    if (clips_.size() == 1 && clip.w >= outputWidth_ && clip.h >= outputHeight_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    } else {
         SDL_RenderSetClipRect(renderer_, &clip);
     }
+}
+
+void SdlRenderer::PushClip(const Rect& area) {
+    if (clips_.empty()) return;
+    const float x = offsetX_ + area.origin.x * scaleX_;
+    const float y = offsetY_ + (designHeight_ - area.MaxY()) * scaleY_;
+    const SDL_Rect wanted{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
+                          std::max(0, static_cast<int>(std::lround(area.size.width * scaleX_))),
+                          std::max(0, static_cast<int>(std::lround(area.size.height * scaleY_)))};
+    SDL_Rect clip{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&wanted, &clips_.back(), &clip)) clip = {0, 0, 0, 0};
+    clips_.push_back(clip);
+    ApplyClip();
+}
+
+void SdlRenderer::PopClip() {
+    if (clips_.size() <= 1) return;
+    clips_.pop_back();
+    ApplyClip();
 }
 
 bool SdlRenderer::ToPixels(const Rect& destination, SDL_FRect& out) const {

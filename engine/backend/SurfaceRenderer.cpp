@@ -1,5 +1,6 @@
 #include "engine/backend/SurfaceRenderer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -186,6 +187,7 @@ void SurfaceRenderer::BeginFrame(Color4B clear) {
     scaleX_ = view.size.width / design.width;
     scaleY_ = view.size.height / design.height;
     designHeight_ = design.height;
+    clips_.clear();
     SDL_SetClipRect(target_, &view_);
     // The clear waits for the first draw, which may cover the whole target.
     clear_ = clear;
@@ -245,7 +247,7 @@ void SurfaceRenderer::DrawTexture(const Texture& texture, const Rect& source, co
     if (pendingClear_) {
         // An opaque picture over the whole target makes clearing it pointless.
         pendingClear_ = false;
-        const bool covers = binding->opaque && tint.a == 255 && FillsTarget() && target.x <= 0 && target.y <= 0 &&
+        const bool covers = binding->opaque && tint.a == 255 && FillsTarget() && clips_.empty() && target.x <= 0 && target.y <= 0 &&
                             target.x + target.w >= target_->w && target.y + target.h >= target_->h;
         if (!covers) Clear();
     }
@@ -258,7 +260,26 @@ void SurfaceRenderer::Clear() {
     // The whole target, the bars beside the design area included.
     SDL_SetClipRect(target_, nullptr);
     SDL_FillRect(target_, nullptr, SDL_MapRGBA(target_->format, clear_.r, clear_.g, clear_.b, clear_.a));
-    SDL_SetClipRect(target_, &view_);
+    SDL_SetClipRect(target_, &CurrentClip());
+}
+
+void SurfaceRenderer::PushClip(const Rect& area) {
+    if (!target_) return;
+    const int x0 = view_.x + static_cast<int>(std::lround(area.MinX() * scaleX_));
+    const int x1 = view_.x + static_cast<int>(std::lround(area.MaxX() * scaleX_));
+    const int y0 = view_.y + static_cast<int>(std::lround((designHeight_ - area.MaxY()) * scaleY_));
+    const int y1 = view_.y + static_cast<int>(std::lround((designHeight_ - area.MinY()) * scaleY_));
+    const SDL_Rect wanted{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_Rect clip{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&wanted, &CurrentClip(), &clip)) clip = {0, 0, 0, 0};
+    clips_.push_back(clip);
+    SDL_SetClipRect(target_, &clips_.back());
+}
+
+void SurfaceRenderer::PopClip() {
+    if (!target_ || clips_.empty()) return;
+    clips_.pop_back();
+    SDL_SetClipRect(target_, &CurrentClip());
 }
 
 bool SurfaceRenderer::FillsTarget() const {
@@ -273,10 +294,10 @@ void SurfaceRenderer::FillRect(const Rect& destination, Color4B color) {
     if (!target_ || color.a == 0) return;
     SDL_Rect rect;
     if (!ToPixels(destination, rect)) return;
-    if (!SDL_IntersectRect(&rect, &view_, &rect)) return;
+    if (!SDL_IntersectRect(&rect, &CurrentClip(), &rect)) return;
     ++drawCalls_;
     if (pendingClear_) {
-        const bool covers = color.a == 255 && FillsTarget() && rect.x == 0 && rect.y == 0 && rect.w == target_->w &&
+        const bool covers = color.a == 255 && FillsTarget() && clips_.empty() && rect.x == 0 && rect.y == 0 && rect.w == target_->w &&
                             rect.h == target_->h;
         if (covers) pendingClear_ = false;
         else Clear();

@@ -142,6 +142,42 @@ TEST_F(HeadlessRunnerTest, AWindowOfAnotherShapeLetterboxesThePicture) {
     }
 }
 
+// A node's clip: it and its children draw only inside it; a clip inside a
+// clip draws only where both allow; after it, drawing is whole again; in a
+// letterbox too.
+TEST_F(HeadlessRunnerTest, ClipsLimitWhatANodeAndItsChildrenDraw) {
+    for (const bool letterbox : {false, true}) {
+        SCOPED_TRACE(letterbox ? "letterbox" : "exact fit");
+        Director::Instance().SetDesignResolutionSize(
+            {1138, 640}, letterbox ? ResolutionPolicy::ShowAll : ResolutionPolicy::ExactFit);
+        HeadlessRunner runner(letterbox ? 700 : 1138, letterbox ? 700 : 640);
+        Scene* scene = Run(runner);
+        Node* outer = scene->AddChild(std::make_unique<Node>());
+        outer->SetClip({100, 100, 400, 300});  // 100..500 x 100..400
+        Sprite* wide = outer->AddChild(SolidSprite("red", 1000, 600, kRed));
+        wide->SetPosition(569, 320);
+        Node* inner = outer->AddChild(std::make_unique<Node>());
+        inner->SetPosition(50, 50);
+        inner->SetClip({400, 0, 300, 200});  // world 450..750 x 50..250, inside the outer: 450..500 x 100..250
+        Sprite* white = inner->AddChild(SolidSprite("white", 1000, 600));
+        white->SetPosition(519, 270);
+        Sprite* after = scene->AddChild(SolidSprite("green", 40, 40, {0, 255, 0, 255}));
+        after->SetPosition(900, 500);
+        runner.Step();
+        const Color4B kWhite4{255, 255, 255, 255};
+        EXPECT_EQ(runner.PixelAt({120, 380}), kRed);
+        EXPECT_EQ(runner.PixelAt({300, 120}), kRed);
+        EXPECT_EQ(runner.PixelAt({80, 200}), kBlack);
+        EXPECT_EQ(runner.PixelAt({300, 420}), kBlack);
+        EXPECT_EQ(runner.PixelAt({520, 200}), kBlack);
+        EXPECT_EQ(runner.PixelAt({470, 200}), kWhite4);
+        EXPECT_EQ(runner.PixelAt({470, 300}), kRed);   // outside the inner clip
+        EXPECT_EQ(runner.PixelAt({470, 80}), kBlack);  // outside the outer clip
+        EXPECT_EQ(runner.PixelAt({900, 500}), (Color4B{0, 255, 0, 255}));
+        Director::Instance().Reset();
+    }
+}
+
 TEST_F(HeadlessRunnerTest, ScreenshotsAreThePixelsDrawnAndChangedPicturesAreUploadedAgain) {
     TempDir dir;
     HeadlessRunner runner;
