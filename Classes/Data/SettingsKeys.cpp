@@ -32,6 +32,8 @@ constexpr std::array kKeys{
     KeyInfo{kTingHint, KeyType::Bool, "the waits panel is shown when ready (on by default)"},
     KeyInfo{kClearTiles, KeyType::Bool, "clear tile faces: a shape and colour per suit, large numerals (off by default)"},
     KeyInfo{kLargeTiles, KeyType::Bool, "the human's hand and the discards drawn larger (off by default)"},
+    KeyInfo{kQuickFinish, KeyType::Bool,
+            "after the human's win the rest of the hand plays quickly, later wins not held (off by default)"},
     KeyInfo{kMusicVolume, KeyType::Int, "music volume in percent"},
     KeyInfo{kEffectVolume, KeyType::Int, "sound-effect volume in percent"},
     KeyInfo{kMusicVolumeBeforeMute, KeyType::Int, "music volume before silent mode, restored when it ends"},

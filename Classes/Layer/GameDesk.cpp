@@ -33,6 +33,12 @@ table_layout::View VisibleView() {
 }
 
 constexpr const char* kTick = "undateState";
+// After the human's win: how long each later win is held at the usual
+// pace, and the tick of the quick finish.
+constexpr int kLaterWinHoldTicks = 2;
+constexpr float kQuickFinishTick = 0.25f;
+constexpr const char* kTimedOutMessage = "超时自动出牌";
+constexpr const char* kKongPickMessage = "可杠的牌不止一张：把要杠的牌拖上去";
 
 }  // namespace
 
@@ -102,7 +108,7 @@ bool GameDesk::init() {
     coinLabel_ = AddChild(engine::Label::Create("", "Thonburi", static_cast<float>(CommonFunction::GetValueByDev(10))), 8);
     const table_layout::Point labelAt = table_layout::CoinLabel(view);
     coinLabel_->SetPosition(labelAt.x, labelAt.y);
-    ting_ = AddChild(TingPanel::create(&logic_, hand_, bar_, cardItem_), 6);
+    ting_ = AddChild(TingPanel::create(&logic_, hand_, bar_, cardItem_, table_), 6);
     coinLabel_->SetColor({255, 240, 0});
     UpdateCoinLabel();
 
@@ -180,6 +186,10 @@ void GameDesk::ApplyTileLook() {
 void GameDesk::UpdateCoinLabel() {
     coins_ = CommonFunction::GetCoin();
     coinLabel_->SetString("剩余币:" + std::to_string(coins_));
+    // A long balance is made smaller, never wider than its place.
+    const float room = table_layout::CoinLabelRoom(VisibleView());
+    const float width = coinLabel_->ContentSize().width;
+    coinLabel_->SetScale(width > room ? room / width : 1.0f);
 }
 
 void GameDesk::BuyCard() {
@@ -203,6 +213,9 @@ void GameDesk::menuBuyCardCallback() {
 // ---- State, timer and the records on screen.
 
 void GameDesk::SetState(DeskState state) {
+    // The kong pick's hint lasts as long as the pick.
+    if (state != DESK_MO_GANG && menu_ && menu_->IsInfoMsgVisible() && menu_->InfoMsgText() == kKongPickMessage)
+        menu_->HideInfoMsg();
     state_ = state;
     ++question_;
 }
@@ -281,6 +294,11 @@ void GameDesk::VoiceNewDiscard() {
     if (!voice.empty()) Audio().PlayEffect(voice);
 }
 
+const char* GameDesk::SeatName(std::uint8_t seat) const {
+    if (seat == 0) return user_.szName;
+    return seat < GAME_PLAYER ? opponents_[seat - 1].szName : "";
+}
+
 void GameDesk::ShowChengJiu(const std::vector<CHENGJIU>& records) {
     if (!records.empty()) menu_->showCJ(records);
 }
@@ -304,6 +322,10 @@ int GameDesk::Send(std::uint8_t seat, std::uint8_t command, std::uint8_t byte0, 
         if (command == CLIENT_OUTCARD) {
             ++discardSerial_;
             lastDiscard_ = logic_.m_OutCard;
+            // The discard before it left the large display for its discard
+            // area: both are shown now, not at the next redraw.
+            DrawTableCards();
+            table_->ShowOutCard(lastDiscard_);
         }
         if (logicOverInSend_) {
             step_ = Step{seat, command, phaseBefore, logic_.m_nClaimCmd, false};
@@ -394,6 +416,10 @@ void GameDesk::DealAllCardAction() {
 void GameDesk::undateState(float delta) {
     // A dialog over the table holds it: no think time runs beneath it.
     if (menu_->IsModalOpen()) return;
+    if (holdTicks_ > 0) {
+        --holdTicks_;
+        return;
+    }
     if (state_ == DESK_OUT_CARD && IsRobotSeat(logic_.m_nCurrentChair)) {
         RobotTurn();
     } else if (state_ == DESK_OUT_CARD && logic_.m_nCurrentChair == 0) {
@@ -545,6 +571,7 @@ void GameDesk::ActionMoG() {
     }
     SetDeskState(DESK_MO_GANG);
     hand_->ChooseCardAfterAction(candidates);
+    menu_->ShowInfoText(kKongPickMessage, countdown_ + 1.0f);
 }
 
 void GameDesk::ActionH() {
@@ -628,6 +655,7 @@ void GameDesk::OutCardActionForce() {
         return;
     }
     ShowChengJiu(CommonFunction::GetChengJiu_OutCard_OverTime());
+    menu_->ShowInfoText(kTimedOutMessage);
     MyCard* forced = hand_->GetForceOutCard();
     if (forced) Action_ChooseOutCard(0, forced->GetCardValue(), forced->GetPosIndex());
     else Action_ChooseOutCard(0, logic_.GetPlayerData()[0].nMoCard, MyCardsBatch::kDrawnIndex);
@@ -729,6 +757,11 @@ void GameDesk::Process_LogicOver() {
         case PhaseSetOver:
             // The last discard before the wall ran out is heard too.
             VoiceNewDiscard();
+            // The win that ended the hand is seen before the result covers it.
+            if (holdTicks_ > 0) {
+                SetDeskState(DESK_LOGIC_OVER);
+                break;
+            }
             IsOver();
             break;
         default: break;
@@ -763,6 +796,9 @@ void GameDesk::DrawHu() {
     std::uint8_t newWinners[GAME_PLAYER] = {};
     int newCount = 0;
     humanWonThisCall_ = false;
+    // Wins after the human's are named on screen, one line each.
+    const bool humanWonBefore = huDrawn_[0];
+    std::string laterWins;
     for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
         const HU_CURT& record = records[seat];
         if (record.nState != HU_ZIMO && record.nState != HU_DIANPAO) continue;
@@ -791,6 +827,11 @@ void GameDesk::DrawHu() {
                 marks_->SetMarkHU(seat, kind);
             }
             table_->SetHU(seat, shownTile);
+            if (humanWonBefore) {
+                if (!laterWins.empty()) laterWins += "\n";
+                laterWins += std::string(SeatName(seat)) + (kind == HUTYPE_ZIMO ? "自摸 " : "胡了 ") +
+                             std::to_string(fan) + "番";
+            }
         } else {
             menu_->SetStatus(1);
             marks_->SetMarkHU(0, fan >= 4 ? HUTYPE_JIPIN : kind);
@@ -807,6 +848,16 @@ void GameDesk::DrawHu() {
     if (!anyNew) return;
     // The tile on offer went to the winners.
     if (!OfferOnTable()) table_->SetAllOutCardHide();
+    const bool quickFinish = Store().GetBool(keys::kQuickFinish, false);
+    if (!laterWins.empty()) {
+        menu_->ShowInfoText(laterWins);
+        if (!quickFinish) holdTicks_ = kLaterWinHoldTicks;
+    }
+    if (humanWonThisCall_ && quickFinish && winners < 3) {
+        // The rest of the hand without the human: four turns a second.
+        Unschedule(kTick);
+        Schedule(kTick, [this](float delta) { undateState(delta); }, kQuickFinishTick);
+    }
     if (winners >= 3) return;
     if (humanWonThisCall_) {
         menu_->ShowInfoMsg(INFO_HU, 0);

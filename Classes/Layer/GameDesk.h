@@ -183,6 +183,7 @@ private:
     bool PlayRobotMove(std::uint8_t seat);
     bool IsRobotSeat(std::uint8_t seat) const { return seat >= 1 && seat <= 3; }
     void ShowChengJiu(const std::vector<CHENGJIU>& records);
+    const char* SeatName(std::uint8_t seat) const;
     void RecordHand();
     void RestoreHumanChoice();
 
@@ -220,6 +221,9 @@ private:
     // of the same discard).
     std::array<std::uint8_t, GAME_PLAYER> wonTileShownBy_{};
     bool humanWonThisCall_ = false;
+    // Ticks the table holds still so that a win after the human's is seen
+    // (its mark and its message), unless the quick finish is chosen.
+    int holdTicks_ = 0;
     // The wall position at the moment the human's win was sent.
     int humanWinWallPosition_ = -1;
 

@@ -24,6 +24,8 @@ engine::SettingsStore& Store() { return engine::SettingsStore::Shared(); }
 
 constexpr double kPollSeconds = 0.1;
 constexpr float kInfoSeconds = 3.0f;
+constexpr float kPopupScaleOnTable = 0.8f;
+constexpr float kPopupScaleOverResult = 0.6f;
 
 }  // namespace
 
@@ -95,6 +97,7 @@ bool GameMenu::initWithGameType(int gameType) {
 
     pause_ = AddChild(GamePause::create(this), 3);
     showCJ_ = AddChild(GameShowCJ::create(), 7);
+    RestPopupOnTable();
 
     auto background = engine::Sprite::CreateWithFrameName("msg_info_bg.png");
     background->SetPosition(0.5f * W, 0.5f * H);
@@ -140,12 +143,16 @@ void GameMenu::ShowInfoMsg(int infoMsgType, int number) {
     } else {
         return;
     }
+    ShowInfoText(std::move(text), kInfoSeconds);
+}
+
+void GameMenu::ShowInfoText(std::string text, float seconds) {
     infoLabel_->SetString(std::move(text));
     infoBackground_->SetScale(0.9f, 0.6f);
     infoBackground_->SetVisible(true);
     infoLabel_->SetVisible(true);
     // One pending hide: a second message within the 3 s gets its own full time.
-    ScheduleOnce("HideInfoMsg", [this](float) { HideInfoMsg(); }, kInfoSeconds);
+    ScheduleOnce("HideInfoMsg", [this](float) { HideInfoMsg(); }, seconds);
 }
 
 void GameMenu::HideInfoMsg() {
@@ -165,11 +172,24 @@ void GameMenu::ShowResult(const HandResultView& result) {
     Store().SetBool(keys::kContinueSet, true);
     pauseItem_->SetVisible(false);
     setItem_->SetVisible(false);
+    // Over the result panel the popups rest above its frame, clear of its title.
+    const engine::Size popup = showCJ_->Popup()->ContentSize();
+    const engine::Size win = engine::Director::Instance().WinSize();
+    showCJ_->SetRestPlace({0.5f * win.width, win.height - 0.5f * popup.height * kPopupScaleOverResult},
+                          kPopupScaleOverResult);
     result_->ShowLocalResult(result);
     menuState_ = kStateHeld;
 }
 
+void GameMenu::RestPopupOnTable() {
+    // In the middle of the table, above the turn timer and below the top
+    // seat's discards: over no hand, wall or discard.
+    const engine::Size win = engine::Director::Instance().WinSize();
+    showCJ_->SetRestPlace({0.52f * win.width, 0.622f * win.height}, kPopupScaleOnTable);
+}
+
 void GameMenu::onResultHide() {
+    RestPopupOnTable();
     startItem_->SetVisible(true);
     pauseItem_->SetVisible(true);
     menuState_ = kStatePlaying;

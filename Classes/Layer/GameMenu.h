@@ -86,12 +86,16 @@ public:
     // INFO_HU (number: winners so far, 0 when the human won first) or
     // INFO_GOOD_CARD, for 3 s; any other type shows nothing.
     void ShowInfoMsg(int infoMsgType, int number);
+    // Any short message in the same place, for 3 s or the seconds given.
+    void ShowInfoText(std::string text, float seconds = 3.0f);
     void HideInfoMsg();
     bool IsInfoMsgVisible() const;
     std::string InfoMsgText() const;
 
     // The end of the hand: the result panel applies and shows it (once per table).
     void ShowResult(const HandResultView& result);
+    // The achievement popup's place while the table plays.
+    void RestPopupOnTable();
     // "回放" on the result panel (`thisHand`) or the pause menu: the table's
     // replay viewer opens over them; answers whether it did.
     bool ShowReplay(bool thisHand);

@@ -42,10 +42,11 @@ void GameMessage::Build() {
     menu_ = AddControls(3);
     cancel_ = menu_->AddItem(menu_ui::FrameButton("cancel.png", "cancel_2.png",
                                                   [this](engine::MenuItem*) { menuCancelCallback(); }));
-    cancel_->SetPosition(win.width * 0.62f, win.height * 0.31f);
+    // Both inside the frame's right half, clear of its border.
+    cancel_->SetPosition(win.width * 0.56f, win.height * 0.31f);
     confirm_ = menu_->AddItem(menu_ui::FrameButton("confirm.png", "confirm_2.png",
                                                    [this](engine::MenuItem*) { menuConfirmCallback(); }));
-    confirm_->SetPosition(win.width * 0.75f, win.height * 0.31f);
+    confirm_->SetPosition(win.width * 0.70f, win.height * 0.31f);
     SetVisible(false);
 }
 

@@ -20,6 +20,9 @@ namespace {
 constexpr engine::Color3B kGold{255, 240, 0};
 constexpr engine::Color3B kRose{255, 93, 116};
 constexpr engine::Color3B kSky{108, 222, 255};
+constexpr float kButtonScale = 0.75f;
+constexpr float kButtonInset = 28.0f;  // from the frame's edge, clear of its border
+constexpr float kButtonGap = 8.0f;
 constexpr int kTag = 7;  // the panel's own labels and marks, rebuilt for each result
 
 std::string Points(std::int64_t value) { return std::to_string(value) + "分"; }
@@ -70,19 +73,25 @@ void GameResult::initForSet() {
     frame->SetPosition(win.width * 0.5f, win.height * 0.5f);
     frame_ = AddChild(std::move(frame), 0);
     engine::Menu* menu = AddControls(3);
+    // The two buttons inside the frame, in its bottom-right corner right of
+    // the totals, "回放" above the way back: smaller than elsewhere, as the
+    // corner is small.
+    const engine::Size frameSize = frame_->ContentSize();
+    const float right = 0.5f * win.width + 0.5f * frameSize.width - kButtonInset;
+    const float bottom = 0.5f * win.height - 0.5f * frameSize.height + kButtonInset;
     auto close = menu_ui::FrameButton("return.png", "return_2.png", [this](engine::MenuItem*) { menuHideCallback(); });
-    // Kept inside the window whatever the button's width.
-    close->SetPosition(std::min(win.width * 0.95f, win.width - close->ContentSize().width * 0.5f - 2.0f),
-                       win.height * 0.08f);
+    close->SetScale(kButtonScale);
+    const engine::Size closeSize{close->ContentSize().width * kButtonScale, close->ContentSize().height * kButtonScale};
+    close->SetPosition(right - 0.5f * closeSize.width, bottom + 0.5f * closeSize.height);
     close->SetName("result-close");
     const engine::Vec2 closeAt = close->Position();
-    const float closeWidth = close->ContentSize().width;
     menu->AddItem(std::move(close));
-    // "回放" beside it: the replay viewer on the hand just played.
+    // "回放": the replay viewer on the hand just played.
     menu_ui::EnsureFrames("replay_result.png", "Image/MJ_new/mjtt.plist");
     auto replay = menu_ui::FrameButton("replay_result.png", "replay_result_2.png",
                                        [this](engine::MenuItem*) { menuReplayCallback(); });
-    replay->SetPosition(closeAt.x - 0.5f * (closeWidth + replay->ContentSize().width) - 16.0f, closeAt.y);
+    replay->SetScale(kButtonScale);
+    replay->SetPosition(closeAt.x, closeAt.y + closeSize.height + kButtonGap);
     replay->SetName("result-replay");
     replay->SetVisible(menu_ && menu_->HasReplay(true));
     menu->AddItem(std::move(replay));

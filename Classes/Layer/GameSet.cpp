@@ -39,7 +39,8 @@ bool GameSet::initWithGameType(int gameType) {
 
     engine::Menu* menu = AddControls(2);
     auto back = menu_ui::FrameButton("return.png", "return_2.png", [this](engine::MenuItem*) { menuBackCallback(); });
-    back->SetPosition(w * 0.81f, h * 0.17f);
+    // Inside the frame: the last row's right-hand place.
+    back->SetPosition(w * 0.75f, h * 0.5f - 0.4231f * H);
     returnItem_ = menu->AddItem(std::move(back));
 
     auto label = [&](const char* frame, float x, float y) {
@@ -68,18 +69,18 @@ bool GameSet::initWithGameType(int gameType) {
     };
     const bool silent = Store().GetInt(keys::kEffectVolume, 100) == 0;
     const BoxPlace places[] = {
-        {kSdms, "set_sdms.png", 0.5875f, 0.6937f, 0.07f, silent, &GameSet::menuSetSdmsCallback},
-        {kXzdq, "set_xzdq.png", 0.325f, 0.4312f, -0.08f, Store().GetBool(keys::kDingQue, keys::kDingQueDefault),
+        {kSdms, "set_sdms.png", 0.5875f, 0.6937f, 0.0769f, silent, &GameSet::menuSetSdmsCallback},
+        {kXzdq, "set_xzdq.png", 0.325f, 0.4312f, -0.0231f, Store().GetBool(keys::kDingQue, keys::kDingQueDefault),
          &GameSet::menuSetXzdqCallback},
-        {kPtxz, "set_ptxz.png", 0.5875f, 0.6937f, -0.08f, Store().GetBool(keys::kPlainRules, false),
+        {kPtxz, "set_ptxz.png", 0.5875f, 0.6937f, -0.0231f, Store().GetBool(keys::kPlainRules, false),
          &GameSet::menuSetPtxzCallback},
-        {kCbz, "set_cbz.png", 0.335f, 0.4312f, -0.19f, Store().GetBool(keys::kChengBao, false),
+        {kCbz, "set_cbz.png", 0.335f, 0.4312f, -0.1231f, Store().GetBool(keys::kChengBao, false),
          &GameSet::menuSetCbzCallback},
-        {kJjy, "set_jjy.png", 0.5975f, 0.6937f, -0.19f, Store().GetBool(keys::kJiaJiaYou, true),
+        {kJjy, "set_jjy.png", 0.5975f, 0.6937f, -0.1231f, Store().GetBool(keys::kJiaJiaYou, true),
          &GameSet::menuSetJjyCallback},
-        {kSfqh, "set_sfqh.png", 0.325f, 0.4312f, -0.3f, Store().GetBool(keys::kThreeFan, false),
+        {kSfqh, "set_sfqh.png", 0.325f, 0.4312f, -0.2231f, Store().GetBool(keys::kThreeFan, false),
          &GameSet::menuSetSfqhCallback},
-        {kZmjd, "set_zmjd.png", 0.5875f, 0.6937f, -0.3f, Store().GetBool(keys::kZiMoJiaDi, true),
+        {kZmjd, "set_zmjd.png", 0.5875f, 0.6937f, -0.2231f, Store().GetBool(keys::kZiMoJiaDi, true),
          &GameSet::menuSetZmjdCallback},
     };
     for (const BoxPlace& place : places) {
@@ -96,7 +97,7 @@ bool GameSet::initWithGameType(int gameType) {
     }
     // The waits panel switch, a text label in the free place left of silent mode.
     {
-        const float y = h * 0.5f + 0.07f * H;
+        const float y = h * 0.5f + 0.0769f * H;
         auto text = menu_ui::MakeLabel("听牌提示", "Thonburi", 25.0f, engine::Color3B{255, 236, 200});
         text->SetPosition(w * 0.325f, y);
         AddChild(std::move(text), 1);
@@ -108,20 +109,24 @@ bool GameSet::initWithGameType(int gameType) {
         item->SetPosition(w * 0.4312f, y);
         boxItems_[kTpts] = menu->AddItem(std::move(item));
     }
-    // The tile looks, a row of their own below the rule options.
+    // The tile looks, a row of their own below the rule options, and below
+    // them the pace of the rest of a hand the human has won (off: the usual
+    // pace, each later win shown; on: the quick finish).
     const struct {
         Box box;
         const char* text;
         const char* name;  // of the box, for scripts
         const char* key;
-        float labelX, boxX;
+        float labelX, boxX, dy;
         void (GameSet::*callback)();
     } looks[] = {
-        {kQxpm, "清晰牌面", "clear_tiles", keys::kClearTiles, 0.325f, 0.4312f, &GameSet::menuSetQxpmCallback},
-        {kDhpm, "大号牌面", "large_tiles", keys::kLargeTiles, 0.5875f, 0.6937f, &GameSet::menuSetDhpmCallback},
+        {kQxpm, "清晰牌面", "clear_tiles", keys::kClearTiles, 0.325f, 0.4312f, -0.3231f, &GameSet::menuSetQxpmCallback},
+        {kDhpm, "大号牌面", "large_tiles", keys::kLargeTiles, 0.5875f, 0.6937f, -0.3231f, &GameSet::menuSetDhpmCallback},
+        {kHhkj, "胡后快进", "quick_finish", keys::kQuickFinish, 0.325f, 0.4312f, -0.4231f,
+         &GameSet::menuSetHhkjCallback},
     };
     for (const auto& look : looks) {
-        const float y = h * 0.5f - 0.41f * H;
+        const float y = h * 0.5f + look.dy * H;
         auto text = menu_ui::MakeLabel(look.text, "Thonburi", 25.0f, engine::Color3B{255, 236, 200});
         text->SetPosition(w * look.labelX, y);
         AddChild(std::move(text), 1);
@@ -190,6 +195,8 @@ void GameSet::menuSetQxpmCallback() {
     ToggleOne(kQxpm, keys::kClearTiles);
     if (tileLookChanged_) tileLookChanged_();
 }
+
+void GameSet::menuSetHhkjCallback() { ToggleOne(kHhkj, keys::kQuickFinish); }
 
 void GameSet::menuSetDhpmCallback() {
     ToggleOne(kDhpm, keys::kLargeTiles);

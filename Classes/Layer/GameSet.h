@@ -57,9 +57,11 @@ public:
     // The tile looks.
     void menuSetQxpmCallback();
     void menuSetDhpmCallback();
+    // The pace after the human's win: the quick finish ("hhkj_value").
+    void menuSetHhkjCallback();
     virtual void menuBackCallback();
 
-    enum Box { kSdms, kXzdq, kPtxz, kCbz, kJjy, kSfqh, kZmjd, kTpts, kQxpm, kDhpm, kBoxCount };
+    enum Box { kSdms, kXzdq, kPtxz, kCbz, kJjy, kSfqh, kZmjd, kTpts, kQxpm, kDhpm, kHhkj, kBoxCount };
     SelectSprite* GetBox(Box box) const { return boxes_[box]; }
     engine::MenuItem* GetBoxItem(Box box) const { return boxItems_[box]; }
     engine::MenuItem* GetReturnItem() const { return returnItem_; }

@@ -81,15 +81,54 @@ void GameShowCJ::showNextCJ() {
     ring_[read_] = CJEntry{};
     read_ = (read_ + 1) % ring_.size();
     --count_;
-    const float half = popup_->ContentSize().height * 0.5f;
-    popup_->SetPosition(win.width * 0.5f, win.height + half);
-    popup_->SetVisible(true);
-    const engine::Vec2 shown{win.width * 0.5f, win.height - half};
     popup_->StopAllActions();
-    popup_->RunAction(engine::Sequence::Create(engine::MoveTo::Create(kMoveSeconds, shown),
-                                               engine::MoveTo::Create(kMoveSeconds, shown),
-                                               engine::CallFunc::Create([this] { showEnd(); })));
+    popup_->SetScale(restScale_);
+    popup_->SetVisible(true);
+    if (restAtTop_) {
+        const float half = popup_->ContentSize().height * 0.5f * restScale_;
+        popup_->SetPosition(win.width * 0.5f, win.height + half);
+        popup_->SetOpacity(255);
+        const engine::Vec2 shown{win.width * 0.5f, win.height - half};
+        popup_->RunAction(engine::Sequence::Create(engine::MoveTo::Create(kMoveSeconds, shown),
+                                                   engine::MoveTo::Create(kMoveSeconds, shown),
+                                                   engine::CallFunc::Create([this] { showEnd(); })));
+    } else {
+        // Sliding down from the top would sweep over what the place keeps clear.
+        popup_->SetPosition(restCentre_.x, restCentre_.y);
+        popup_->SetOpacity(0);
+        popup_->RunAction(engine::Sequence::Create(engine::FadeIn::Create(kMoveSeconds),
+                                                   engine::MoveTo::Create(kMoveSeconds, restCentre_),
+                                                   engine::CallFunc::Create([this] { showEnd(); })));
+    }
     engine::AudioEngine::Instance().PlayEffect("sound/get.mp3");
+}
+
+void GameShowCJ::SetRestPlace(engine::Vec2 centre, float scale) {
+    restAtTop_ = false;
+    restCentre_ = centre;
+    restScale_ = scale > 0 ? scale : 1.0f;
+    MoveShownPopup();
+}
+
+void GameShowCJ::SetRestAtTop() {
+    restAtTop_ = true;
+    restScale_ = 1.0f;
+    MoveShownPopup();
+}
+
+void GameShowCJ::MoveShownPopup() {
+    // A popup on screen goes to the new place at once (what it kept clear of
+    // may be covered now) and stays its full time there.
+    if (!busy_) return;
+    const engine::Size win = Director::Instance().WinSize();
+    const float half = popup_->ContentSize().height * 0.5f * restScale_;
+    const engine::Vec2 place = restAtTop_ ? engine::Vec2{win.width * 0.5f, win.height - half} : restCentre_;
+    popup_->StopAllActions();
+    popup_->SetScale(restScale_);
+    popup_->SetPosition(place.x, place.y);
+    popup_->SetOpacity(255);
+    popup_->RunAction(engine::Sequence::Create(engine::DelayTime::Create(kMoveSeconds),
+                                               engine::CallFunc::Create([this] { showEnd(); })));
 }
 
 void GameShowCJ::showEnd() {

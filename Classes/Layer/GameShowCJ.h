@@ -57,15 +57,26 @@ public:
     void showNextCJ();
     void showEnd();
 
+    // Where the popup rests (its centre) and its scale. By default it slides
+    // in to rest at the top edge at full size; elsewhere (a place given by
+    // the screen, where it hides nothing) it fades in there. Applies from
+    // the next popup shown.
+    void SetRestPlace(engine::Vec2 centre, float scale);
+    void SetRestAtTop();
+
     std::size_t QueuedCount() const { return count_; }
     bool IsBusy() const { return busy_; }
     ShowCJ* Popup() const { return popup_; }
 
 private:
     void Push(CJEntry entry);
+    void MoveShownPopup();
     std::array<CJEntry, kQueueSize> ring_;
     std::size_t read_ = 0;
     std::size_t count_ = 0;
     bool busy_ = false;
     ShowCJ* popup_ = nullptr;
+    bool restAtTop_ = true;
+    engine::Vec2 restCentre_{};
+    float restScale_ = 1.0f;
 };

@@ -1,6 +1,7 @@
 #include "Classes/Layer/GameStatsLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -34,6 +35,41 @@ std::unique_ptr<engine::ColorLayer> Strip(engine::Color4B colour, float x, float
     strip->SetPosition(x, y);
     strip->SetName(name);
     return strip;
+}
+
+// The line through the points (x, y in the picture's pixels, y up), drawn
+// into a transparent picture of that size: each segment a smooth stroke of
+// the given width, so that any slope reads as a line.
+std::shared_ptr<engine::Texture> PolylinePicture(int width, int height, const std::vector<engine::Vec2>& points,
+                                                 float strokeWidth, engine::Color4B colour) {
+    std::vector<float> coverage(static_cast<std::size_t>(width) * height, 0.0f);
+    const float half = 0.5f * strokeWidth;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const engine::Vec2 a = points[i - 1], b = points[i];
+        const int x0 = std::max(0, static_cast<int>(std::floor(std::min(a.x, b.x) - half - 1)));
+        const int x1 = std::min(width - 1, static_cast<int>(std::ceil(std::max(a.x, b.x) + half + 1)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(std::min(a.y, b.y) - half - 1)));
+        const int y1 = std::min(height - 1, static_cast<int>(std::ceil(std::max(a.y, b.y) + half + 1)));
+        const float dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+                float t = length2 > 0 ? ((cx - a.x) * dx + (cy - a.y) * dy) / length2 : 0.0f;
+                t = std::clamp(t, 0.0f, 1.0f);
+                const float ex = cx - (a.x + t * dx), ey = cy - (a.y + t * dy);
+                const float cover = std::clamp(half + 0.5f - std::sqrt(ex * ex + ey * ey), 0.0f, 1.0f);
+                // Rows of the picture run from the top.
+                float& kept = coverage[static_cast<std::size_t>(height - 1 - y) * width + x];
+                kept = std::max(kept, cover);
+            }
+        }
+    }
+    std::vector<std::uint8_t> rgba(coverage.size() * 4);
+    for (std::size_t i = 0; i < coverage.size(); ++i) {
+        rgba[4 * i] = colour.r, rgba[4 * i + 1] = colour.g, rgba[4 * i + 2] = colour.b;
+        rgba[4 * i + 3] = static_cast<std::uint8_t>(std::lround(coverage[i] * colour.a));
+    }
+    return std::make_shared<engine::Texture>(width, height, std::move(rgba), "stats coin line");
 }
 
 }  // namespace
@@ -153,9 +189,10 @@ void GameStatsLayer::AddCoinPlot() {
     AddText(std::to_string(*high), "plot_max", kPlotX - 6.0f, kPlotY + kPlotH - 8.0f, 16, kCream, 1.0f);
     AddText(std::to_string(*low), "plot_min", kPlotX - 6.0f, kPlotY + 8.0f, 16, kCream, 1.0f);
 
-    // Each hand is a point at its balance; a vertical strip joins it to the
-    // previous one, so the points read as one line.
-    const float inset = 8.0f, dot = 4.0f;
+    // Each hand is a point at its balance, the points joined by one smooth
+    // line (drawn at twice the design resolution, shown at half size). The
+    // points shrink as they crowd, never wider than the room between them.
+    const float inset = 8.0f;
     const float spanX = kPlotW - 2.0f * inset, spanY = kPlotH - 2.0f * inset;
     const double range = double(*high) - double(*low);
     auto px = [&](size_t i) {
@@ -164,16 +201,24 @@ void GameStatsLayer::AddCoinPlot() {
     auto py = [&](size_t i) {
         return kPlotY + inset + (range > 0 ? float(spanY * (double(coins[i]) - *low) / range) : 0.5f * spanY);
     };
-    const engine::Color4B line{255, 240, 0, 255};
+    if (coins.size() > 1) {
+        constexpr float kOversample = 2.0f;
+        std::vector<engine::Vec2> points;
+        for (size_t i = 0; i < coins.size(); ++i)
+            points.push_back({(px(i) - kPlotX) * kOversample, (py(i) - kPlotY) * kOversample});
+        auto picture = PolylinePicture(static_cast<int>(kPlotW * kOversample), static_cast<int>(kPlotH * kOversample),
+                                       points, 2.5f * kOversample, {255, 240, 0, 255});
+        auto line = engine::Sprite::CreateWithTexture(std::move(picture));
+        line->SetAnchorPoint({0, 0});
+        line->SetPosition(kPlotX, kPlotY);
+        line->SetScale(1.0f / kOversample);
+        line->SetName("plot_line");
+        AddChild(std::move(line), 4);
+    }
+    const float room = coins.size() > 1 ? spanX / float(coins.size() - 1) : spanX;
+    const float dot = std::clamp(room * 0.8f, 2.0f, 8.0f);
     for (size_t i = 0; i < coins.size(); ++i) {
-        const float x = px(i), y = py(i);
-        if (i > 0) {
-            const float previousX = px(i - 1), previousY = py(i - 1);
-            AddChild(Strip(line, previousX, previousY - 1.0f, x - previousX, 2.0f, "plot_line"), 4);
-            const float bottom = std::min(previousY, y), top = std::max(previousY, y);
-            AddChild(Strip(line, x - 1.0f, bottom - 1.0f, 2.0f, top - bottom + 2.0f, "plot_line"), 4);
-        }
-        AddChild(Strip({255, 255, 255, 255}, x - 0.5f * dot, y - 0.5f * dot, dot, dot, "coin_point"), 5);
+        AddChild(Strip({255, 255, 255, 255}, px(i) - 0.5f * dot, py(i) - 0.5f * dot, dot, dot, "coin_point"), 5);
     }
 }
 

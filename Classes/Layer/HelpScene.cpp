@@ -5,6 +5,11 @@
 
 using engine::Director;
 
+namespace {
+// From the window's edges to the inside of the background's wooden frame.
+constexpr float kFrameInset = 16.0f;
+}  // namespace
+
 std::unique_ptr<engine::Scene> HelpScene::scene() {
     auto scene = std::make_unique<engine::Scene>();
     HelpScene* help = scene->AddChild(std::make_unique<HelpScene>());
@@ -33,7 +38,12 @@ void HelpScene::Build() {
     menu->SetPosition(0.0f, 0.0f);
     AddChild(std::move(menu), 2);
 
-    content_ = AddChild(GameHelp::create(), 1);
+    // The pages scroll inside the background's frame: drawn only within it,
+    // never over its wooden border.
+    auto window = std::make_unique<engine::Node>();
+    window->SetClip({kFrameInset, kFrameInset, W - 2 * kFrameInset, H - 2 * kFrameInset});
+    engine::Node* pages = AddChild(std::move(window), 1);
+    content_ = pages->AddChild(GameHelp::create());
     scroller_.SetList(content_);
     // 2 x 1100 units of pages, of which the window shows H.
     scroller_.SetBounds(0.0f, 2.0f * 1100.0f - H);

@@ -185,6 +185,7 @@ Point SeatMark(Mark mark, int position, View v) {
 
 Point CoinButton(View v) { return {v.x0, 0.26f * v.height}; }
 Point GoodCardsButton(View v) { return {v.x0 + 0.005f * v.width, 0.2f * v.height}; }
-Point CoinLabel(View v) { return {v.x0 + 0.06f * v.width, 0.43f * v.height}; }
+Point CoinLabel(View v) { return {v.x0 + 0.065f * v.width, 0.43f * v.height}; }
+float CoinLabelRoom(View v) { return 0.096f * v.width; }
 
 }  // namespace table_layout

@@ -119,5 +119,8 @@ Point SeatMark(Mark mark, int position, View view);
 Point CoinButton(View view);
 Point GoodCardsButton(View view);
 Point CoinLabel(View view);
+// The width the coin label may take, centred there: from inside the table's
+// wooden rim to the left seat's hand. A longer balance is scaled to it.
+float CoinLabelRoom(View view);
 
 }  // namespace table_layout

@@ -1,11 +1,13 @@
 #include "Classes/Layer/TingPanel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Layer/MenuWidgets.h"
 #include "Classes/Layer/MyCardsBatch.h"
 #include "Classes/Sprite/Card.h"
+#include "engine/scene/Director.h"
 #include "engine/settings/SettingsStore.h"
 
 namespace {
@@ -19,8 +21,10 @@ constexpr float kSwitchReadSeconds = 0.25f;
 }  // namespace
 
 std::unique_ptr<TingPanel> TingPanel::create(const CGameLogical* logic, const MyCardsBatch* hand,
-                                             const engine::Node* bar, const engine::Node* leftOf) {
+                                             const engine::Node* bar, const engine::Node* leftOf,
+                                             const engine::Node* table) {
     auto panel = std::make_unique<TingPanel>();
+    panel->table_ = table;
     panel->logic_ = logic;
     panel->hand_ = hand;
     panel->bar_ = bar;
@@ -52,7 +56,9 @@ void TingPanel::Refresh() {
 
 void TingPanel::Update() {
     if (!logic_ || !hand_) return;
-    const bool on = switchOn_ && !(bar_ && bar_->IsVisibleOnScreen());
+    // Nothing to wait for once the hand is over or the human has won.
+    const bool playing = logic_->sysPhase != PhaseSetOver && logic_->sysPhase != PhaseNone && !logic_->m_bHu[0];
+    const bool on = switchOn_ && playing && !(bar_ && bar_->IsVisibleOnScreen());
     std::uint8_t lifted = INVALID_CARD;
     const MyCard* selected = hand_->Selected();
     if (selected && selected->IsLifted() && selected->IsVisible()) lifted = selected->GetCardValue();
@@ -69,7 +75,11 @@ void TingPanel::Update() {
             const int n = std::min<int>(own.ShouCard[suit][0], CARD_LIST_SIZE - 1);
             key.insert(key.end(), own.ShouCard[suit], own.ShouCard[suit] + n + 1);
         }
+        // Every draw changes the tiles the panel must keep clear of.
+        key.push_back(static_cast<std::uint8_t>(logic_->m_nCountAllot));
+        key.push_back(logic_->m_nCurrentChair);
         for (std::uint8_t s = 0; s < GAME_PLAYER; ++s) {
+            key.push_back(logic_->GetPlayerData()[s].nMoCard);
             const STAND_CARD& stand = logic_->GetStandCard()[s];
             key.push_back(logic_->m_bHu[s]);
             key.push_back(logic_->m_bHu[s] ? logic_->GetPlayerData()[s].nMoCard : INVALID_CARD);
@@ -164,13 +174,96 @@ void TingPanel::Rebuild() {
         counts_[i]->SetPosition(box.MaxX() + 2, y0 + 0.5f * h + 1);
         fans_[i]->SetPosition(box.MaxX() + 2, y0 + 0.5f * h - 1);
     }
-    auto background = std::make_unique<engine::ColorLayer>(engine::Color4B{0, 0, 0, 150},
-                                                           engine::Size{x - left, h});
-    background->SetPosition(left, y0);
-    area_ = engine::Rect(left, y0, x - left, h);
+    // Where it hides no tile: above the hand if that is free, else the free
+    // place nearest to it. Built at (left, y0), moved there as a whole.
+    const float width = x - left;
+    const engine::Vec2 place = FreePlace({left, y0}, {width, h}, TileBoxes(), left);
+    const float dx = place.x - left, dy = place.y - y0;
+    auto background = std::make_unique<engine::ColorLayer>(engine::Color4B{0, 0, 0, 150}, engine::Size{width, h});
+    background->SetPosition(place.x, place.y);
+    area_ = engine::Rect(place.x, place.y, width, h);
     AddChild(std::move(background), 0);
-    caption->SetPosition(left + kGap, y0 + 0.5f * h);
+    caption->SetPosition(left + kGap + dx, y0 + 0.5f * h + dy);
     AddChild(std::move(caption), 1);
-    for (auto& part : parts) AddChild(std::move(part), 1);
+    for (auto& part : parts) {
+        part->SetPosition(part->Position().x + dx, part->Position().y + dy);
+        AddChild(std::move(part), 1);
+    }
     SetVisible(true);
+}
+
+std::vector<engine::Rect> TingPanel::TileBoxes() const {
+    std::vector<engine::Rect> boxes;
+    auto add = [&boxes](const engine::Node* node, float rise) {
+        if (!node || !node->IsVisibleOnScreen()) return;
+        const engine::Size size = node->ContentSize();
+        engine::Rect box = node->NodeToWorldTransform().ApplyRect({0, 0, size.width, size.height});
+        box.size.height += rise;
+        boxes.push_back(box);
+    };
+    for (int i = 0; i < MyCardsBatch::kHandSprites; ++i) add(hand_->Tile(i), MyCard::kLift);
+    add(hand_->DrawnTile(), MyCard::kLift);
+    if (table_) {
+        std::vector<const engine::Node*> open{table_};
+        while (!open.empty()) {
+            const engine::Node* node = open.back();
+            open.pop_back();
+            if (!node->IsVisible()) continue;
+            if (dynamic_cast<const Card*>(node)) add(node, 0);
+            for (const engine::Node* child : node->Children()) open.push_back(child);
+        }
+    }
+    return boxes;
+}
+
+engine::Vec2 TingPanel::FreePlace(engine::Vec2 wanted, engine::Size size, const std::vector<engine::Rect>& tiles,
+                                  float minX) {
+    const engine::Size window = engine::Director::Instance().VisibleSize();
+    const float maxX = window.width - size.width, maxY = window.height - size.height;
+    auto free = [&](float x, float y) {
+        const engine::Rect box(x, y, size.width, size.height);
+        for (const engine::Rect& tile : tiles) {
+            // Touching edges do not hide anything.
+            if (box.MinX() < tile.MaxX() && tile.MinX() < box.MaxX() && box.MinY() < tile.MaxY() &&
+                tile.MinY() < box.MaxY())
+                return false;
+        }
+        return true;
+    };
+    // The places worth trying: the wanted one, and each place where the
+    // panel's edge meets a tile's edge, in both directions.
+    std::vector<float> xs{wanted.x}, ys{wanted.y};
+    for (const engine::Rect& tile : tiles) {
+        xs.push_back(tile.MaxX() + kGap);
+        xs.push_back(tile.MinX() - kGap - size.width);
+        ys.push_back(tile.MaxY() + kGap);
+        ys.push_back(tile.MinY() - kGap - size.height);
+    }
+    // Tiles in rows share their edges: each place once.
+    for (std::vector<float>* list : {&xs, &ys}) {
+        for (float& v : *list) v = std::round(v);
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
+    struct Candidate {
+        float cost, x, y;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(xs.size() * ys.size());
+    for (float x : xs) {
+        if (x < minX || x > maxX) continue;
+        for (float y : ys) {
+            if (y < 0 || y > maxY) continue;
+            // Upwards and sideways cost alike; downwards, over the hand, never wins.
+            const float cost = std::abs(x - wanted.x) + std::abs(y - wanted.y) + (y < wanted.y ? 1000.0f : 0.0f);
+            candidates.push_back({cost, x, y});
+        }
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.cost != b.cost ? a.cost < b.cost : (a.y != b.y ? a.y < b.y : a.x < b.x);
+    });
+    for (const Candidate& c : candidates) {
+        if (free(c.x, c.y)) return {c.x, c.y};
+    }
+    return wanted;  // no free place at all: where it always was
 }

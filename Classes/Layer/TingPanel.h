@@ -33,9 +33,13 @@ public:
 
     // Reads seat 0 of `logic` and the lifted tile of `hand`. Stands aside
     // while `bar` (the action bar) is shown, and starts right of `leftOf`
-    // (the table's buttons at the left edge). All outlive the panel.
+    // (the table's buttons at the left edge). Hides no tile of the hand nor
+    // of `table` (the walls, the other hands, melds and discards): it sits
+    // above the hand where that is free, else at the nearest free place.
+    // All outlive the panel. Hidden once the hand is over or the human has won.
     static std::unique_ptr<TingPanel> create(const CGameLogical* logic, const MyCardsBatch* hand,
-                                             const engine::Node* bar = nullptr, const engine::Node* leftOf = nullptr);
+                                             const engine::Node* bar = nullptr, const engine::Node* leftOf = nullptr,
+                                             const engine::Node* table = nullptr);
 
     // Reads the switch and brings the panel up to date with the records
     // (every frame the records are looked at, the switch four times a second).
@@ -61,11 +65,19 @@ private:
     void ReadSwitch();
     void Update();
     void Rebuild();
+    // The boxes of every tile drawn on the table and in the hand (a lifted
+    // tile with the room it rises into), in the table's coordinates.
+    std::vector<engine::Rect> TileBoxes() const;
+    // The free place for a box of that size nearest to `wanted` (never left
+    // of minX, inside the window, hiding none of the tiles).
+    static engine::Vec2 FreePlace(engine::Vec2 wanted, engine::Size size, const std::vector<engine::Rect>& tiles,
+                                  float minX);
 
     const CGameLogical* logic_ = nullptr;
     const MyCardsBatch* hand_ = nullptr;
     const engine::Node* bar_ = nullptr;
     const engine::Node* leftOf_ = nullptr;
+    const engine::Node* table_ = nullptr;
     std::vector<std::uint8_t> key_;  // what the shown list was computed from
     std::vector<wait_counts::Wait> shown_;
     bool preview_ = false;

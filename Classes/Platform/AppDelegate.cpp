@@ -30,7 +30,7 @@ bool AppDelegate::ApplicationDidFinishLaunching() {
     Director& director = Director::Instance();
     const engine::Size frame = director.FrameSize();
     engine::DebugLog("ScreenSize width:%f, height:%f", frame.width, frame.height);
-    director.SetDesignResolutionSize({kDesignWidth, kDesignHeight}, engine::ResolutionPolicy::ExactFit);
+    director.SetDesignResolutionSize({kDesignWidth, kDesignHeight}, engine::ResolutionPolicy::ShowAll);
     const float scale = ContentScaleFor(kResourceWidth, kResourceHeight, kDesignWidth, kDesignHeight);
     director.SetContentScaleFactor(scale);
     engine::DebugLog("setContentScaleFactor fscale: %f, res.size(%f, %f), deSize(%f, %f)", scale, kResourceWidth,

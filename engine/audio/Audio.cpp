@@ -3,8 +3,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#if XUEZHAN_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <map>
 
 #include "engine/assets/FileUtils.h"
@@ -16,6 +22,33 @@ namespace {
 std::unique_ptr<AudioEngine>& Installed() {
     static std::unique_ptr<AudioEngine> engine;
     return engine;
+}
+
+#if XUEZHAN_HAVE_ALSA
+// ALSA prints every failed probe of a sound card on standard error (eight
+// lines on a machine without one, before SDL even reports the failure).
+// They describe no problem of the game's: they go to the debug log.
+void AlsaToDebugLog(const char* file, int line, const char* function, int error, const char* format, ...) {
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    if (error != 0) {
+        DebugLog("Audio: ALSA %s:%d (%s): %s: %s", file ? file : "?", line, function ? function : "?", text,
+                 snd_strerror(error));
+    } else {
+        DebugLog("Audio: ALSA %s:%d (%s): %s", file ? file : "?", line, function ? function : "?", text);
+    }
+}
+#endif
+
+// SDL reaches ALSA through the same shared library (it loads libasound.so.2
+// at run time), so the handler set here is the one its probes meet.
+void QuietenSoundLibraries() {
+#if XUEZHAN_HAVE_ALSA
+    snd_lib_error_set_handler(&AlsaToDebugLog);
+#endif
 }
 
 float Clamp01(float volume) { return std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f); }
@@ -59,6 +92,7 @@ struct MixerAudio::Impl {
 };
 
 MixerAudio::MixerAudio() : impl_(std::make_unique<Impl>()) {
+    QuietenSoundLibraries();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         DebugLog("Audio: no audio device (%s); the game runs silent", SDL_GetError());
         return;

@@ -150,9 +150,11 @@ Color4B HeadlessRunner::PixelAtPixel(int x, int y) const {
 
 Color4B HeadlessRunner::PixelAt(Vec2 point) const {
     if (!surface_) return {0, 0, 0, 0};
-    const Size design = Director::Instance().DesignResolutionSize();
-    const float x = point.x * static_cast<float>(surface_->w) / design.width;
-    const float y = (design.height - point.y) * static_cast<float>(surface_->h) / design.height;
+    const Director& director = Director::Instance();
+    const Size design = director.DesignResolutionSize();
+    const Rect view = director.ViewportIn({static_cast<float>(surface_->w), static_cast<float>(surface_->h)});
+    const float x = view.origin.x + point.x * view.size.width / design.width;
+    const float y = view.origin.y + (design.height - point.y) * view.size.height / design.height;
     return PixelAtPixel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
 }
 
@@ -549,15 +551,15 @@ void SdlEventTranslator::SetWindowSize(int width, int height) {
 }
 
 Vec2 SdlEventTranslator::WindowToDesign(float x, float y) const {
-    // Mouse coordinates are in window points; the renderer may have more pixels (HiDPI).
-    const Size design = Director::Instance().DesignResolutionSize();
-    return {x * design.width / static_cast<float>(windowWidth_),
-            design.height - y * design.height / static_cast<float>(windowHeight_)};
+    // Mouse coordinates are in window points; the renderer may have more pixels
+    // (HiDPI), but the letterbox has the same share of either.
+    return Director::Instance().ConvertOutputToDesign(
+        {x, y}, {static_cast<float>(windowWidth_), static_cast<float>(windowHeight_)});
 }
 
 Vec2 SdlEventTranslator::FingerToDesign(float x, float y) const {
-    const Size design = Director::Instance().DesignResolutionSize();
-    return {x * design.width, design.height - y * design.height};
+    // Fingers come as fractions of the window.
+    return WindowToDesign(x * static_cast<float>(windowWidth_), y * static_cast<float>(windowHeight_));
 }
 
 void SdlEventTranslator::EnterBackground() {

@@ -1,5 +1,8 @@
 #include "engine/backend/SdlRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 
@@ -37,18 +40,55 @@ void SdlRenderer::BeginFrame(Color4B clear) {
     const Director& director = Director::Instance();
     SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
     const Size design = director.DesignResolutionSize();
-    // Exact fit: each axis stretched on its own to the whole output.
-    scaleX_ = static_cast<float>(outputWidth_) / design.width;
-    scaleY_ = static_cast<float>(outputHeight_) / design.height;
+    // The design area's place in the output (the whole of it, or a letterbox).
+    const Rect view = director.ViewportIn({static_cast<float>(outputWidth_), static_cast<float>(outputHeight_)});
+    offsetX_ = view.origin.x;
+    offsetY_ = view.origin.y;
+    scaleX_ = view.size.width / design.width;
+    scaleY_ = view.size.height / design.height;
     designHeight_ = design.height;
+    // The bars beside the picture are the clear colour; nothing drawn reaches them.
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
+    clips_.clear();
+    clips_.push_back({static_cast<int>(view.origin.x), static_cast<int>(view.origin.y),
+                      static_cast<int>(view.size.width), static_cast<int>(view.size.height)});
+    ApplyClip();
+}
+
+void SdlRenderer::ApplyClip() {
+    const SDL_Rect& clip = clips_.back();
+    if (clips_.size() == 1 && clip.w >= outputWidth_ && clip.h >= outputHeight_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    } else {
+        SDL_RenderSetClipRect(renderer_, &clip);
+    }
+}
+
+void SdlRenderer::PushClip(const Rect& area) {
+    if (clips_.empty()) return;
+    const float x = offsetX_ + area.origin.x * scaleX_;
+    const float y = offsetY_ + (designHeight_ - area.MaxY()) * scaleY_;
+    const SDL_Rect wanted{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
+                          std::max(0, static_cast<int>(std::lround(area.size.width * scaleX_))),
+                          std::max(0, static_cast<int>(std::lround(area.size.height * scaleY_)))};
+    SDL_Rect clip{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&wanted, &clips_.back(), &clip)) clip = {0, 0, 0, 0};
+    clips_.push_back(clip);
+    ApplyClip();
+}
+
+void SdlRenderer::PopClip() {
+    if (clips_.size() <= 1) return;
+    clips_.pop_back();
+    ApplyClip();
 }
 
 bool SdlRenderer::ToPixels(const Rect& destination, SDL_FRect& out) const {
-    out.x = destination.origin.x * scaleX_;
-    out.y = (designHeight_ - destination.MaxY()) * scaleY_;
+    out.x = offsetX_ + destination.origin.x * scaleX_;
+    out.y = offsetY_ + (designHeight_ - destination.MaxY()) * scaleY_;
     out.w = destination.size.width * scaleX_;
     out.h = destination.size.height * scaleY_;
     if (out.w <= 0.0f || out.h <= 0.0f) return false;

@@ -31,6 +31,8 @@ public:
     void DrawTexture(const Texture& texture, const Rect& source, const Rect& destination, bool flipX, bool flipY,
                      Color4B tint) override;
     void FillRect(const Rect& destination, Color4B color) override;
+    void PushClip(const Rect& area) override;
+    void PopClip() override;
 
     SDL_Renderer* Handle() const { return renderer_; }
     std::uint64_t DrawCalls() const { return drawCalls_; }
@@ -45,6 +47,10 @@ private:
     SDL_Renderer* renderer_;
     std::unordered_set<Binding*> bindings_;
     std::vector<Uint32> staging_;  // pixels on their way to SDL
+    void ApplyClip();
+    std::vector<SDL_Rect> clips_;  // in output pixels; the first is the design area
+    float offsetX_ = 0.0f;  // the design area's top-left corner in the output
+    float offsetY_ = 0.0f;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
     float designHeight_ = 640.0f;

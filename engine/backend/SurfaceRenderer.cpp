@@ -1,5 +1,6 @@
 #include "engine/backend/SurfaceRenderer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -176,10 +177,18 @@ void SurfaceRenderer::MarkDrawn() {
 
 void SurfaceRenderer::BeginFrame(Color4B clear) {
     if (!target_) return;
-    const Size design = Director::Instance().DesignResolutionSize();
-    scaleX_ = static_cast<float>(target_->w) / design.width;
-    scaleY_ = static_cast<float>(target_->h) / design.height;
+    const Director& director = Director::Instance();
+    const Size design = director.DesignResolutionSize();
+    // The design area's place on the target (the whole of it, or a letterbox
+    // whose bars keep the clear colour: blits and fills are clipped to it).
+    const Rect view = director.ViewportIn({static_cast<float>(target_->w), static_cast<float>(target_->h)});
+    view_ = {static_cast<int>(view.origin.x), static_cast<int>(view.origin.y), static_cast<int>(view.size.width),
+             static_cast<int>(view.size.height)};
+    scaleX_ = view.size.width / design.width;
+    scaleY_ = view.size.height / design.height;
     designHeight_ = design.height;
+    clips_.clear();
+    SDL_SetClipRect(target_, &view_);
     // The clear waits for the first draw, which may cover the whole target.
     clear_ = clear;
     pendingClear_ = true;
@@ -187,12 +196,13 @@ void SurfaceRenderer::BeginFrame(Color4B clear) {
 
 bool SurfaceRenderer::ToPixels(const Rect& destination, SDL_Rect& out) const {
     // Edges are rounded on their own, so that neighbouring quads meet without gaps.
-    const int x0 = static_cast<int>(std::lround(destination.MinX() * scaleX_));
-    const int x1 = static_cast<int>(std::lround(destination.MaxX() * scaleX_));
-    const int y0 = static_cast<int>(std::lround((designHeight_ - destination.MaxY()) * scaleY_));
-    const int y1 = static_cast<int>(std::lround((designHeight_ - destination.MinY()) * scaleY_));
+    const int x0 = view_.x + static_cast<int>(std::lround(destination.MinX() * scaleX_));
+    const int x1 = view_.x + static_cast<int>(std::lround(destination.MaxX() * scaleX_));
+    const int y0 = view_.y + static_cast<int>(std::lround((designHeight_ - destination.MaxY()) * scaleY_));
+    const int y1 = view_.y + static_cast<int>(std::lround((designHeight_ - destination.MinY()) * scaleY_));
     out = {x0, y0, x1 - x0, y1 - y0};
-    return out.w > 0 && out.h > 0 && x0 < target_->w && y0 < target_->h && x1 > 0 && y1 > 0;
+    return out.w > 0 && out.h > 0 && x0 < view_.x + view_.w && y0 < view_.y + view_.h && x1 > view_.x &&
+           y1 > view_.y;
 }
 
 SurfaceRenderer::Binding* SurfaceRenderer::Prepare(const Texture& texture) {
@@ -237,7 +247,7 @@ void SurfaceRenderer::DrawTexture(const Texture& texture, const Rect& source, co
     if (pendingClear_) {
         // An opaque picture over the whole target makes clearing it pointless.
         pendingClear_ = false;
-        const bool covers = binding->opaque && tint.a == 255 && target.x <= 0 && target.y <= 0 &&
+        const bool covers = binding->opaque && tint.a == 255 && FillsTarget() && clips_.empty() && target.x <= 0 && target.y <= 0 &&
                             target.x + target.w >= target_->w && target.y + target.h >= target_->h;
         if (!covers) Clear();
     }
@@ -247,7 +257,33 @@ void SurfaceRenderer::DrawTexture(const Texture& texture, const Rect& source, co
 
 void SurfaceRenderer::Clear() {
     pendingClear_ = false;
+    // The whole target, the bars beside the design area included.
+    SDL_SetClipRect(target_, nullptr);
     SDL_FillRect(target_, nullptr, SDL_MapRGBA(target_->format, clear_.r, clear_.g, clear_.b, clear_.a));
+    SDL_SetClipRect(target_, &CurrentClip());
+}
+
+void SurfaceRenderer::PushClip(const Rect& area) {
+    if (!target_) return;
+    const int x0 = view_.x + static_cast<int>(std::lround(area.MinX() * scaleX_));
+    const int x1 = view_.x + static_cast<int>(std::lround(area.MaxX() * scaleX_));
+    const int y0 = view_.y + static_cast<int>(std::lround((designHeight_ - area.MaxY()) * scaleY_));
+    const int y1 = view_.y + static_cast<int>(std::lround((designHeight_ - area.MinY()) * scaleY_));
+    const SDL_Rect wanted{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_Rect clip{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&wanted, &CurrentClip(), &clip)) clip = {0, 0, 0, 0};
+    clips_.push_back(clip);
+    SDL_SetClipRect(target_, &clips_.back());
+}
+
+void SurfaceRenderer::PopClip() {
+    if (!target_ || clips_.empty()) return;
+    clips_.pop_back();
+    SDL_SetClipRect(target_, &CurrentClip());
+}
+
+bool SurfaceRenderer::FillsTarget() const {
+    return view_.x == 0 && view_.y == 0 && view_.w == target_->w && view_.h == target_->h;
 }
 
 void SurfaceRenderer::EndFrame() {
@@ -258,11 +294,11 @@ void SurfaceRenderer::FillRect(const Rect& destination, Color4B color) {
     if (!target_ || color.a == 0) return;
     SDL_Rect rect;
     if (!ToPixels(destination, rect)) return;
-    SDL_Rect whole{0, 0, target_->w, target_->h};
-    if (!SDL_IntersectRect(&rect, &whole, &rect)) return;
+    if (!SDL_IntersectRect(&rect, &CurrentClip(), &rect)) return;
     ++drawCalls_;
     if (pendingClear_) {
-        const bool covers = color.a == 255 && rect.x == 0 && rect.y == 0 && rect.w == target_->w && rect.h == target_->h;
+        const bool covers = color.a == 255 && FillsTarget() && clips_.empty() && rect.x == 0 && rect.y == 0 && rect.w == target_->w &&
+                            rect.h == target_->h;
         if (covers) pendingClear_ = false;
         else Clear();
     }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/scene/Renderer.h"
 
@@ -39,6 +40,8 @@ public:
     void DrawTexture(const Texture& texture, const Rect& source, const Rect& destination, bool flipX, bool flipY,
                      Color4B tint) override;
     void FillRect(const Rect& destination, Color4B color) override;
+    void PushClip(const Rect& area) override;
+    void PopClip() override;
 
     // Whether the target still shows the scene as it is: nothing drawn has
     // changed since MarkDrawn, and the target is the same.
@@ -67,9 +70,15 @@ private:
     Binding* Prepare(const Texture& texture);
     void Clear();
     bool ToPixels(const Rect& destination, SDL_Rect& out) const;
+    // The design area covers the whole target (no letterbox bars).
+    bool FillsTarget() const;
+    // The pixels drawing may reach now: the design area, narrowed by each clip.
+    const SDL_Rect& CurrentClip() const { return clips_.empty() ? view_ : clips_.back(); }
 
     SDL_Surface* target_;
     std::unordered_set<Binding*> bindings_;
+    SDL_Rect view_{0, 0, 0, 0};  // the design area on the target, in its pixels
+    std::vector<SDL_Rect> clips_;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
     float designHeight_ = 640.0f;

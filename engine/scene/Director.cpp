@@ -1,5 +1,8 @@
 #include "engine/scene/Director.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/Log.h"
 #include "engine/scene/NotificationCenter.h"
 
@@ -99,21 +102,38 @@ void Director::SetFrameSize(Size pixels) {
     MarkSceneChanged();
 }
 
-void Director::SetDesignResolutionSize(Size design, ResolutionPolicy) {
+void Director::SetDesignResolutionSize(Size design, ResolutionPolicy policy) {
     if (design.width <= 0 || design.height <= 0) {
         DebugLog("Director: design resolution %.0f x %.0f ignored", design.width, design.height);
         return;
     }
     designSize_ = design;
+    policy_ = policy;
     MarkSceneChanged();
 }
 
-float Director::ViewScaleX() const { return frameSize_.width / designSize_.width; }
-float Director::ViewScaleY() const { return frameSize_.height / designSize_.height; }
-
-Vec2 Director::ConvertFrameToDesign(Vec2 pixel) const {
-    return {pixel.x / ViewScaleX(), designSize_.height - pixel.y / ViewScaleY()};
+Rect Director::ViewportIn(Size output) const {
+    if (policy_ == ResolutionPolicy::ExactFit || output.width <= 0 || output.height <= 0) {
+        return {0, 0, output.width, output.height};
+    }
+    const float scale = std::min(output.width / designSize_.width, output.height / designSize_.height);
+    // Whole pixels, so that the picture and its bars meet on a pixel edge.
+    const float width = std::round(designSize_.width * scale), height = std::round(designSize_.height * scale);
+    const float x = std::floor((output.width - width) / 2), y = std::floor((output.height - height) / 2);
+    return {x, y, width, height};
 }
+
+float Director::ViewScaleX() const { return ViewportIn(frameSize_).size.width / designSize_.width; }
+float Director::ViewScaleY() const { return ViewportIn(frameSize_).size.height / designSize_.height; }
+
+Vec2 Director::ConvertOutputToDesign(Vec2 pixel, Size output) const {
+    const Rect view = ViewportIn(output);
+    if (view.size.width <= 0 || view.size.height <= 0) return {0, 0};
+    return {(pixel.x - view.origin.x) * designSize_.width / view.size.width,
+            designSize_.height - (pixel.y - view.origin.y) * designSize_.height / view.size.height};
+}
+
+Vec2 Director::ConvertFrameToDesign(Vec2 pixel) const { return ConvertOutputToDesign(pixel, frameSize_); }
 
 void Director::SetContentScaleFactor(float factor) {
     if (!(factor > 0.0f)) {

@@ -30,8 +30,10 @@ namespace engine {
 enum class PauseReason { Game, Host };
 
 // How the design resolution maps to the window: exact fit stretches both
-// axes independently to fill the window (no borders, no cropping).
-enum class ResolutionPolicy { ExactFit };
+// axes independently to fill the window (no borders, no cropping); show all
+// scales both axes alike, as far as the window allows, and centres the
+// picture, leaving bars of the background colour on two sides (letterbox).
+enum class ResolutionPolicy { ExactFit, ShowAll };
 
 class Director {
 public:
@@ -69,11 +71,20 @@ public:
     Size WinSize() const { return designSize_; }
     Size VisibleSize() const { return designSize_; }
     Vec2 VisibleOrigin() const { return {0.0f, 0.0f}; }
-    // Pixels per design unit along each axis.
+    ResolutionPolicy Policy() const { return policy_; }
+    // Where the design area lands in an output of that many pixels (origin
+    // top-left, in the output's pixels): the whole output for exact fit, the
+    // largest centred box of the design's shape for show all. Renderers and
+    // input use it with their own output size (a HiDPI renderer has more
+    // pixels than the window has points).
+    Rect ViewportIn(Size output) const;
+    // Pixels per design unit along each axis, in the frame.
     float ViewScaleX() const;
     float ViewScaleY() const;
     // A window pixel (origin top-left) to design coordinates (origin bottom-left).
     Vec2 ConvertFrameToDesign(Vec2 pixel) const;
+    // The same for a point of an output of the given size.
+    Vec2 ConvertOutputToDesign(Vec2 pixel, Size output) const;
     // Design units with the origin top-left to design coordinates (origin bottom-left).
     Vec2 ConvertToGl(Vec2 viewPoint) const { return {viewPoint.x, designSize_.height - viewPoint.y}; }
     // Pictures are authored for this many pixels per design unit.
@@ -178,6 +189,7 @@ private:
     bool ended_ = false;
     Size frameSize_{1138.0f, 640.0f};
     Size designSize_{1138.0f, 640.0f};
+    ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
     float contentScaleFactor_ = 1.0f;
     double animationInterval_ = 1.0 / 60.0;
     double framesPerSecond_ = 0.0;

@@ -199,12 +199,14 @@ void Node::Visit(Renderer& renderer, const Transform2D& parentToWorld, std::uint
     const std::uint8_t displayed = MultiplyChannel(opacity_, parentOpacity);
     const std::uint8_t passed = cascadeOpacity_ ? displayed : 255;
     SortChildren();
+    if (clipped_) renderer.PushClip(world.ApplyRect(clip_));
     std::size_t index = 0;
     for (; index < children_.size() && children_[index]->zOrder_ < 0; ++index) {
         children_[index]->Visit(renderer, world, passed);
     }
     Draw(renderer, world, displayed);
     for (; index < children_.size(); ++index) children_[index]->Visit(renderer, world, passed);
+    if (clipped_) renderer.PopClip();
 }
 
 void Node::Draw(Renderer&, const Transform2D&, std::uint8_t) {}

@@ -180,6 +180,11 @@ public:
     // touches, an enabled menu item of a touchable menu); for the scene dump.
     virtual bool TakesTouches() const { return false; }
 
+    // A node with a clip draws itself and its children only inside that
+    // rectangle of its own coordinates (a scrolling text inside its frame).
+    void SetClip(const Rect& area) { clip_ = area, clipped_ = true; }
+    void ClearClip() { clipped_ = false; }
+    bool HasClip() const { return clipped_; }
     // Drawing: Visit draws the node and its children; Draw draws the node itself.
     void Visit(Renderer& renderer, const Transform2D& parentToWorld, std::uint8_t parentOpacity);
     virtual void Draw(Renderer& renderer, const Transform2D& nodeToWorld, std::uint8_t displayedOpacity);
@@ -210,6 +215,8 @@ private:
     Color3B color_ = kWhite;
     bool cascadeOpacity_ = true;
     bool running_ = false;
+    bool clipped_ = false;
+    Rect clip_;
 };
 
 // The root of a screen; the director runs one at a time.

@@ -21,6 +21,10 @@ public:
                              bool flipY, Color4B tint) = 0;
     // Fills the destination rectangle, blended by the colour's alpha.
     virtual void FillRect(const Rect& destination, Color4B color) = 0;
+    // Until the matching PopClip, nothing is drawn outside the rectangle
+    // (design units); clips nest, each inside the one before.
+    virtual void PushClip(const Rect& area) = 0;
+    virtual void PopClip() = 0;
 };
 
 }  // namespace engine

@@ -40,7 +40,7 @@ bool DesktopApplication::ApplicationDidFinishLaunching() {
     if (!showTable) {
         const Size frame = director.FrameSize();
         DebugLog("ScreenSize width:%f, height:%f", static_cast<double>(frame.width), static_cast<double>(frame.height));
-        director.SetDesignResolutionSize({1138, 640}, ResolutionPolicy::ExactFit);
+        director.SetDesignResolutionSize({1138, 640}, ResolutionPolicy::ShowAll);
         director.RunWithScene(demo::CreateDemoScene());
         return true;
     }

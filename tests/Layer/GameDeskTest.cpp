@@ -6,11 +6,20 @@
 #include <sstream>
 
 #include "tests/Layer/TableTestSupport.h"
+#include "Classes/Layer/GameShowCJ.h"
 #include "tools/cli/Replay.h"
 
 using namespace tabletest;
 
 namespace {
+
+// A label drawn on screen shows exactly this text.
+bool TextShown(const std::string& text) {
+    for (auto* label : screentest::FindAll<engine::Label>(nullptr, true)) {
+        if (label->String() == text) return true;
+    }
+    return false;
+}
 
 struct HandCase {
     std::uint32_t seed;
@@ -106,14 +115,186 @@ TEST_P(ThinkTimeTest, TheTimedOutDiscardThrowsTheDrawnTile) {
     EXPECT_EQ(desk->TurnTimer()->Digits()->String(), "0");
     EXPECT_TRUE(HumanMustDiscard());
     EXPECT_TRUE(Commands().empty());
+    EXPECT_FALSE(TextShown("超时自动出牌"));
     Advance(1.0);
     ASSERT_EQ(Commands().size(), 1u);
     EXPECT_EQ(Commands()[0], (std::array<int, 3>{0, CLIENT_OUTCARD, 13}));
+    // The player is told why a tile left the hand.
+    EXPECT_TRUE(TextShown("超时自动出牌"));
     EXPECT_EQ(desk->Logic().GetTableCards(0)[0] == 3 || desk->Logic().m_OutCard.nCard == 3, true);
     EXPECT_EQ(Store().GetInt(settings_keys::kCountOutCardOverTime, 0), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ThinkTimeTest, ::testing::Values(ThinkCase{1, 30}, ThinkCase{5, 15}));
+
+// The human's discard, dragged or thrown by the timeout, comes while the
+// previous seat's discard is still on the large display: at once, before
+// any redraw, that one is in its discard area and the new one on display.
+TEST_F(TableTest, TheDiscardBeforeTheHumansReachesItsAreaAtOnce) {
+    for (const bool timeout : {false, true}) {
+        SCOPED_TRACE(timeout ? "timed out" : "dragged");
+        GameDesk* desk = StartScripted(HumanDeals(kDullHand, "4m"), 0);
+        // The first discard, then the three opponents', back to the human.
+        ASSERT_TRUE(AdvanceUntil([&] { return HumanMustDiscard(); }, 5));
+        DragUp(desk->Hand()->DrawnTile());
+        ASSERT_TRUE(AdvanceUntil([&] { return HumanMustDiscard(); }, 10));
+        ASSERT_EQ(desk->Logic().m_OutCard.nChair, 1) << "seat 1's discard is on offer";
+        ASSERT_TRUE(CheckTable(*desk).empty()) << CheckTable(*desk);
+        const std::size_t before = Commands().size();
+        if (timeout) {
+            ASSERT_TRUE(AdvanceUntil([&] { return Commands().size() > before; }, 40));
+        } else {
+            DragUp(desk->Hand()->DrawnTile());
+        }
+        ASSERT_EQ(Commands().size(), before + 1);
+        EXPECT_EQ(desk->Logic().m_OutCard.nChair, 0);
+        EXPECT_EQ(desk->Logic().GetNumTableCards(1), 1);
+        // The next seat's draw (made by the rules engine with the discard)
+        // is shown at the next tick; everything else agrees already.
+        std::string problems;
+        std::stringstream all(CheckTable(*desk));
+        for (std::string part; std::getline(all, part, ';');) {
+            if (part.find("wall shows") != std::string::npos || part.find("drawn tile shows") != std::string::npos)
+                continue;
+            if (part.find_first_not_of(' ') != std::string::npos) problems += part + ";";
+        }
+        EXPECT_EQ(problems, "");
+    }
+}
+
+// After the human's win (a heavenly hand here), seat 3 and then seat 2 win
+// on their first draws. At the usual pace each later win is held for a
+// moment with its mark and a message naming the winner and the fan, the
+// last one before the result covers the table; the quick finish (the
+// settings dialog's box) plays the rest without holding.
+TEST_F(TableTest, WinsAfterTheHumansAreShownForAMomentUnlessTheQuickFinishIsChosen) {
+    const std::vector<std::uint8_t> wall =
+        WallOf({"123456789m123s5s", "24689m2468p4678s", "777p888p999p111s2s", "111p222p333p444p6p"}, "5s", "6p2s");
+    double usualSeconds = 0;
+    for (const bool quick : {false, true}) {
+        SCOPED_TRACE(quick ? "quick finish" : "usual pace");
+        Store().SetBool(settings_keys::kQuickFinish, quick);
+        GameDesk* desk = StartScripted(wall, 0);
+        ASSERT_TRUE(AdvanceUntil([&] { return desk->State() == DESK_MO_CHOOSE; }, 3));
+        TapBar(ActionBatch::kWin);
+        ASSERT_TRUE(desk->Logic().m_bHu[0]);
+        // Each later win as the table shows it: the winner's mark and the message.
+        auto said = [&](int seat) {
+            return desk->Marks()->NameLabel(seat)->String() + "自摸 " +
+                   std::to_string(desk->Logic().GetNumFan()[seat]) + "番";
+        };
+        int frames = 0;
+        ASSERT_TRUE(AdvanceUntil(
+            [&] { return ++frames, desk->Logic().m_bHu[3] && desk->Menu()->InfoMsgText() == said(3); }, 5));
+        EXPECT_TRUE(TextShown(said(3)));
+        EXPECT_TRUE(desk->Marks()->HuMark(3)->IsVisibleOnScreen());
+        const int wallBefore = desk->Logic().m_nCountAllot;
+        Advance(1.5);
+        frames += 90;
+        if (!quick) {
+            EXPECT_EQ(desk->Logic().m_nCountAllot, wallBefore) << "the next seat drew while the win was shown";
+        }
+        ASSERT_TRUE(AdvanceUntil(
+            [&] { return ++frames, desk->Logic().m_bHu[2] && desk->Menu()->InfoMsgText() == said(2); }, 5));
+        if (!quick) {
+            EXPECT_TRUE(TextShown(said(2)));
+            EXPECT_TRUE(desk->Marks()->HuMark(2)->IsVisibleOnScreen());
+            // The third win ends the hand: the result waits until it was seen.
+            Advance(1.5);
+            frames += 90;
+            EXPECT_FALSE(desk->Menu()->GetResult()->IsVisibleOnScreen());
+            EXPECT_TRUE(TextShown(said(2)));
+        }
+        ASSERT_TRUE(AdvanceUntil([&] { return ++frames, desk->Menu()->GetResult()->IsVisibleOnScreen(); }, 10));
+        if (!quick) usualSeconds = frames / 60.0;
+        else EXPECT_LT(frames / 60.0, usualSeconds - 2.0) << "the quick finish is no quicker";
+    }
+}
+
+// The drawn boxes of the tiles on the table and in the hand.
+std::vector<engine::Rect> TileBoxes(GameDesk* desk) {
+    std::vector<engine::Rect> boxes;
+    for (auto* card : screentest::FindAll<Card>(desk, true)) boxes.push_back(screentest::WorldBox(card));
+    return boxes;
+}
+
+// The frame picture of a dialog: its drawn sprite whose picture path holds `name`.
+engine::Rect FrameOf(engine::Node* dialog, const std::string& name) {
+    for (auto* sprite : screentest::FindAll<engine::Sprite>(dialog, true)) {
+        if (sprite->DisplayFrame() && sprite->DisplayFrame()->name.find(name) != std::string::npos)
+            return screentest::WorldBox(sprite);
+    }
+    ADD_FAILURE() << "no frame " << name;
+    return {};
+}
+
+// Where things sit on the table: the achievement popup hides no tile while
+// the hand is played and stays off the result panel (its title) after it;
+// the dialogs' buttons lie inside their frames; a balance of any length
+// stays between the table's rim and the left seat's hand.
+TEST_F(TableTest, PopupsButtonsAndTheBalanceStayInTheirPlaces) {
+    Store().SetInt(settings_keys::kCoin, 123456);
+    const std::vector<std::uint8_t> wall =
+        WallOf({"123456789m123s5s", "24689m2468p4678s", "777p888p999p111s2s", "111p222p333p444p6p"}, "5s", "6p2s");
+    GameDesk* desk = StartScripted(wall, 0);
+    ASSERT_TRUE(AdvanceUntil([&] { return desk->State() == DESK_MO_CHOOSE; }, 3));
+
+    // The balance: inside the rim (12 units of wood), left of the left hand.
+    const engine::Rect coins = screentest::WorldBox(desk->CoinLabel());
+    float leftHand = 1e9f;
+    for (int t = 0; t < table_layout::kHandSprites; ++t) {
+        const Card* card = desk->Table()->HandSprite(1, t);
+        if (card->IsVisibleOnScreen()) leftHand = std::min(leftHand, screentest::WorldBox(card).MinX());
+    }
+    EXPECT_GE(coins.MinX(), 12.0f) << "剩余币 touches the table's edge: " << coins.MinX();
+    EXPECT_LE(coins.MaxX(), leftHand);
+
+    // A popup during play (the good-deal message at the deal comes this way).
+    desk->Menu()->ShowCJMessage("您有幸发到好牌，努力做一把大胡吧！");
+    for (int step = 0; step < 6; ++step) {
+        Advance(0.5);
+        ShowCJ* popup = desk->Menu()->GetShowCJ()->Popup();
+        if (!popup->IsVisibleOnScreen()) continue;
+        const engine::Rect box = screentest::WorldBox(popup);
+        for (const engine::Rect& tile : TileBoxes(desk))
+            EXPECT_FALSE(screentest::Overlap(box, tile)) << "the popup hides a tile at " << step * 0.5 << " s";
+    }
+
+    // The message dialog's buttons.
+    desk->Menu()->ShowAddCoinMessage();
+    GameMessage* message = desk->Menu()->GetMessage();
+    ASSERT_TRUE(message->IsVisibleOnScreen());
+    const engine::Rect messageFrame = FrameOf(message, "frame_message");
+    for (auto* item : screentest::FindAll<engine::MenuItemSprite>(message, true))
+        EXPECT_TRUE(screentest::Inside(screentest::WorldBox(item), messageFrame)) << "a dialog button sticks out";
+    Tap(Button(message, "cancel.png"));
+    ASSERT_FALSE(message->IsVisibleOnScreen());
+
+    // The result panel: both buttons inside its frame, the popups of the
+    // hand's achievements off the frame.
+    ASSERT_EQ(desk->State(), DESK_MO_CHOOSE);
+    TapBar(ActionBatch::kWin);
+    ASSERT_TRUE(desk->Logic().m_bHu[0]);
+    ASSERT_TRUE(AdvanceUntil([&] { return desk->Menu()->GetResult()->IsVisibleOnScreen(); }, 20));
+    GameResult* result = desk->Menu()->GetResult();
+    const engine::Rect resultFrame = FrameOf(result, "frame_js");
+    int buttons = 0;
+    for (auto* item : screentest::FindAll<engine::MenuItemSprite>(result, true)) {
+        ++buttons;
+        EXPECT_TRUE(screentest::Inside(screentest::WorldBox(item), resultFrame)) << item->Name() << " sticks out";
+    }
+    EXPECT_EQ(buttons, 1 + (desk->Menu()->HasReplay(true) ? 1 : 0));
+    int popups = 0;
+    for (int step = 0; step < 12; ++step) {
+        Advance(0.5);
+        ShowCJ* popup = desk->Menu()->GetShowCJ()->Popup();
+        if (!popup->IsVisibleOnScreen()) continue;
+        ++popups;
+        EXPECT_FALSE(screentest::Overlap(screentest::WorldBox(popup), resultFrame)) << "the popup covers the title";
+        EXPECT_TRUE(screentest::Inside(screentest::WorldBox(popup), {0, 0, 1138, 640}));
+    }
+    EXPECT_GT(popups, 0) << "the heavenly hand earned no achievement to show";
+}
 
 TEST_F(TableTest, TheMissingSuitChoiceWaitsForeverAndItsMarksShowTogether) {
     GameDesk* desk = StartScripted(HumanDeals(kDullHand, "4m"), 1, true);
@@ -158,8 +339,13 @@ TEST_F(TableTest, AnOfferAfterTheDrawTimesOutIntoAFreshThinkTime) {
 TEST_F(TableTest, TheKongPickOffersOnlyTheCandidatesAndDeclaresThePickedOne) {
     GameDesk* desk = StartScripted(HumanDeals("5555s555p5m9s1p4p6p7p", "5p"), 0);
     ASSERT_TRUE(AdvanceUntil([&] { return desk->State() == DESK_MO_CHOOSE; }, 3));
+    const std::string hint = "可杠的牌不止一张：把要杠的牌拖上去";
+    EXPECT_FALSE(TextShown(hint));
     TapBar(ActionBatch::kKong);
     ASSERT_EQ(desk->State(), DESK_MO_GANG);
+    // The pick is explained on screen, for as long as it lasts.
+    Advance(10);
+    EXPECT_TRUE(TextShown(hint));
     std::vector<int> enabled;
     for (MyCard* tile : desk->Hand()->EnabledTiles()) enabled.push_back(tile->GetCardValue());
     EXPECT_EQ(Sorted(std::vector<std::uint8_t>(enabled.begin(), enabled.end())),
@@ -176,6 +362,7 @@ TEST_F(TableTest, TheKongPickOffersOnlyTheCandidatesAndDeclaresThePickedOne) {
     EXPECT_TRUE(CheckTable(*desk).empty()) << CheckTable(*desk);
     EXPECT_TRUE(desk->State() == DESK_OUT_CARD || desk->State() == DESK_MO_CHOOSE);
     EXPECT_EQ(CountVoices(Audio().EffectsPlayed()).kongs, 1);
+    EXPECT_FALSE(TextShown(hint)) << "the hint outlives the pick";
 }
 
 // Only kongs the rules engine takes are offered: four of the missing suit are no kong.

@@ -25,7 +25,7 @@ TEST_F(GameSetTest, AFreshInstallationShowsTheDefaults) {
     const std::pair<GameSet::Box, bool> expected[] = {
         {GameSet::kSdms, false}, {GameSet::kXzdq, true}, {GameSet::kPtxz, false}, {GameSet::kCbz, false},
         {GameSet::kJjy, true},   {GameSet::kSfqh, false}, {GameSet::kZmjd, true},
-        {GameSet::kTpts, true},  {GameSet::kQxpm, false}, {GameSet::kDhpm, false},
+        {GameSet::kTpts, true},  {GameSet::kQxpm, false}, {GameSet::kDhpm, false}, {GameSet::kHhkj, false},
     };
     for (const auto& [box, on] : expected) EXPECT_EQ(set->GetBox(box)->IsOn(), on) << box;
     EXPECT_EQ(set->GetMusicSlider()->GetValue(), 100);
@@ -35,7 +35,7 @@ TEST_F(GameSetTest, AFreshInstallationShowsTheDefaults) {
     // Showing the dialog writes nothing.
     for (const char* key : {keys::kDingQue, keys::kPlainRules, keys::kChengBao, keys::kJiaJiaYou, keys::kThreeFan,
                             keys::kZiMoJiaDi, keys::kTingHint, keys::kClearTiles, keys::kLargeTiles,
-                            keys::kMusicVolume, keys::kEffectVolume})
+                            keys::kQuickFinish, keys::kMusicVolume, keys::kEffectVolume})
         EXPECT_FALSE(Store().Has(key)) << key;
 }
 
@@ -57,6 +57,8 @@ TEST_F(GameSetTest, TapsStoreTheirOptionsAndThePairsExcludeEachOther) {
         {GameSet::kTpts, {{keys::kTingHint, false}}},
         {GameSet::kQxpm, {{keys::kClearTiles, true}}},
         {GameSet::kDhpm, {{keys::kLargeTiles, true}}},
+        {GameSet::kHhkj, {{keys::kQuickFinish, true}}},
+        {GameSet::kHhkj, {{keys::kQuickFinish, false}}},
         {GameSet::kQxpm, {{keys::kClearTiles, false}}},
     };
     for (const Step& step : steps) {
@@ -73,6 +75,36 @@ TEST_F(GameSetTest, TapsStoreTheirOptionsAndThePairsExcludeEachOther) {
     Down(screentest::CentreOf(set->GetBoxItem(GameSet::kSfqh)));
     Cancel(screentest::CentreOf(set->GetBoxItem(GameSet::kSfqh)));
     EXPECT_EQ(set->GetBox(GameSet::kSfqh)->IsOn(), before);
+}
+
+// Every control, caption and the return button lie inside the dialog's
+// frame, none over another.
+TEST_F(GameSetTest, EverythingLiesInsideTheFrame) {
+    GameSet* set = ShowDialog(this, MakeMenu());
+    engine::Rect frame;
+    std::vector<std::pair<std::string, engine::Rect>> parts;
+    for (auto* sprite : screentest::FindAll<engine::Sprite>(set, true)) {
+        const std::string name = sprite->DisplayFrame() ? sprite->DisplayFrame()->name : "";
+        const engine::Rect box = screentest::WorldBox(sprite);
+        if (name.find("frame_set") != std::string::npos) frame = box;
+    }
+    ASSERT_GT(frame.size.width, 0);
+    for (auto* item : screentest::FindAll<engine::MenuItemSprite>(set, true)) parts.push_back({"button", screentest::WorldBox(item)});
+    for (auto* label : screentest::FindAll<engine::Label>(set, true)) parts.push_back({label->String(), screentest::WorldBox(label)});
+    for (auto* sprite : screentest::FindAll<engine::Sprite>(set, true)) {
+        const std::string name = sprite->DisplayFrame() ? sprite->DisplayFrame()->name : "";
+        if (name.rfind("set_", 0) == 0 && name.find("checkbox") == std::string::npos &&
+            name.find("progress") == std::string::npos)
+            parts.push_back({name, screentest::WorldBox(sprite)});
+    }
+    ASSERT_GT(parts.size(), 20u);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const engine::Rect& a = parts[i].second;
+        EXPECT_TRUE(screentest::Inside(a, frame)) << parts[i].first << " sticks out of the frame";
+        for (std::size_t j = i + 1; j < parts.size(); ++j) {
+            EXPECT_FALSE(screentest::Overlap(a, parts[j].second)) << parts[i].first << " lies over " << parts[j].first;
+        }
+    }
 }
 
 TEST_F(GameSetTest, SilentModeSetsBothVolumes) {

@@ -40,16 +40,30 @@ TEST_F(GameShowCJTest, QueuedRecordsShowOneAfterAnother) {
     EXPECT_FALSE(popup->Popup()->IsVisible());
     EXPECT_FALSE(popup->IsScheduled("checkCJ"));
 
-    // The popup slides in from above the top edge and rests below it.
+    // On the table the popup fades in at its place in the table's middle
+    // (clear of the hands at the edges) and rests there.
     menu->showCJ(Records(30, 1));
     Frames(2);
-    const float half = popup->Popup()->ContentSize().height / 2;
-    EXPECT_GT(popup->Popup()->Position().y, 640 - half);
+    const engine::Vec2 place = popup->Popup()->Position();
+    EXPECT_LT(place.y, 500.0f);
+    EXPECT_LT(popup->Popup()->Opacity(), 255);
     Advance(2.0);
-    EXPECT_FLOAT_EQ(popup->Popup()->Position().y, 640 - half);
+    EXPECT_EQ(popup->Popup()->Position(), place);
+    EXPECT_EQ(popup->Popup()->Opacity(), 255);
     EXPECT_TRUE(popup->Popup()->Caption()->IsVisible());
     Advance(1.1);
     EXPECT_FALSE(popup->Popup()->IsVisible());
+
+    // Elsewhere it slides in from above the top edge and rests below it.
+    GameShowCJ* plain = menu->AddChild(GameShowCJ::create());
+    plain->showCJ(Records(31, 1).data(), 1);
+    Frames(2);
+    const float half = plain->Popup()->ContentSize().height / 2;
+    EXPECT_GT(plain->Popup()->Position().y, 640 - half);
+    Advance(2.0);
+    EXPECT_FLOAT_EQ(plain->Popup()->Position().y, 640 - half);
+    Advance(1.1);
+    EXPECT_FALSE(plain->Popup()->IsVisible());
 }
 
 TEST_F(GameShowCJTest, AFullQueueDropsTheOldestUnshown) {

@@ -161,6 +161,48 @@ TEST_F(GameStatsLayerTest, ThePageShowsWhatTheStoreHolds) {
     SaveShot(Runner(), "stats_page.png");
 }
 
+// The coin plot reads as a chart for 1 to 100 hands: a point per hand from
+// left to right, points apart from each other, and one line straight from
+// point to point (two hands: a slope, not the step round an empty box).
+TEST_F(GameStatsLayerTest, TheCoinPlotIsPointsJoinedByALine) {
+    auto isLine = [](engine::Color4B p) { return p.r > 180 && p.g > 160 && p.b < 120; };
+    for (const int hands : {1, 2, 7, 100}) {
+        SCOPED_TRACE(std::to_string(hands) + " hands");
+        std::string coins;
+        for (int i = 0; i < hands; ++i) coins += (i ? "," : "") + std::to_string(1000 + (i * 7919) % 5000);
+        if (hands == 2) coins = "1000,5000";
+        Store().SetString(keys::kStatsCoins, coins);
+        Run(GameStatsLayer::scene());
+        Frames(1);
+        Runner().Render();
+        std::vector<engine::Rect> points;
+        for (engine::Node* node : screentest::FindAll<engine::Node>(nullptr, true))
+            if (node->Name() == "coin_point") points.push_back(screentest::WorldBox(node));
+        ASSERT_EQ(points.size(), static_cast<std::size_t>(hands));
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            EXPECT_GT(points[i].MinX(), points[i - 1].MaxX()) << "points " << i - 1 << " and " << i << " merge";
+        }
+        EXPECT_EQ(CountNamed("plot_line"), hands > 1 ? 1 : 0);
+        // Along each segment, at a quarter, the half and three quarters: the line.
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const engine::Vec2 a{points[i - 1].MidX(), points[i - 1].MidY()}, b{points[i].MidX(), points[i].MidY()};
+            for (float t : {0.25f, 0.5f, 0.75f}) {
+                const engine::Vec2 at{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+                if (std::abs(b.x - a.x) < 6 && t != 0.5f) continue;  // crowded points: the middle is enough
+                EXPECT_TRUE(isLine(Runner().PixelAt(at))) << "no line at " << at.x << "," << at.y;
+            }
+        }
+        if (hands == 2) {
+            // The corners of the old step stay empty.
+            const engine::Vec2 a{points[0].MidX(), points[0].MidY()}, b{points[1].MidX(), points[1].MidY()};
+            EXPECT_FALSE(isLine(Runner().PixelAt({0.5f * (a.x + b.x), a.y + 2})));
+            EXPECT_FALSE(isLine(Runner().PixelAt({b.x - 2, 0.5f * (a.y + b.y)})));
+            SaveShot(Runner(), "stats_two_hands.png");
+        }
+        if (hands == 100) SaveShot(Runner(), "stats_hundred_hands.png");
+    }
+}
+
 TEST_F(GameStatsLayerTest, AFreshStoreShowsZerosAndAnEmptyPlot) {
     Run(GameStatsLayer::scene());
     Frames(1);

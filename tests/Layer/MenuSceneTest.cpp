@@ -435,6 +435,38 @@ TEST_F(HelpSceneTest, AFlickGlidesWithTheSpeedShrinkingByATenth) {
     EXPECT_NEAR(Y(), 330 + 27 + 24.3f + 21.87f, 0.01);
 }
 
+// Scrolled anywhere, the text never reaches the background's wooden frame:
+// the frame's pixels are those of the background alone.
+TEST_F(HelpSceneTest, TheTextIsClippedInsideTheFrame) {
+    auto frameStrips = [this] {
+        Runner().Render();
+        std::vector<engine::Color4B> pixels;
+        for (int x = 0; x < 1138; x += 3) {
+            for (int y : {1, 5, 9, 13, 626, 630, 634, 638}) pixels.push_back(Runner().PixelAt({x + 0.5f, y + 0.5f}));
+        }
+        for (int y = 20; y < 620; y += 3) {
+            for (int x : {2, 8, 14, 1124, 1130, 1136}) pixels.push_back(Runner().PixelAt({x + 0.5f, y + 0.5f}));
+        }
+        return pixels;
+    };
+    help_->Content()->SetVisible(false);
+    const std::vector<engine::Color4B> bare = frameStrips();
+    help_->Content()->SetVisible(true);
+    for (float scrolled : {0.0f, 137.0f, 555.0f, 1211.0f, 1560.0f}) {
+        help_->Content()->SetPosition(help_->Content()->Position().x, scrolled);
+        EXPECT_TRUE(frameStrips() == bare) << "text over the frame scrolled by " << scrolled;
+    }
+    // And it is drawn inside: the first line's ink at the top.
+    help_->Content()->SetPosition(help_->Content()->Position().x, 0);
+    Runner().Render();
+    int ink = 0;
+    for (int x = 40; x < 600; ++x) {
+        const engine::Color4B p = Runner().PixelAt({x + 0.5f, 600.5f});
+        ink += p.r > 200 && p.g > 200 && p.b > 200;
+    }
+    EXPECT_GT(ink, 0);
+}
+
 TEST_F(HelpSceneTest, TheButtonTheBackKeyEnterAndEscapeLeadToTheMainMenu) {
     engine::MenuItem* back = screentest::FindFirst<engine::MenuItem>();
     ASSERT_NE(back, nullptr);

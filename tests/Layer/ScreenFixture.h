@@ -90,6 +90,23 @@ inline engine::Vec2 CentreOf(const engine::Node* node) {
     return node->ConvertToWorldSpace({size.width / 2, size.height / 2});
 }
 
+// A node's box in design (world) coordinates.
+inline engine::Rect WorldBox(const engine::Node* node) {
+    const engine::Size size = node->ContentSize();
+    return node->NodeToWorldTransform().ApplyRect({0, 0, size.width, size.height});
+}
+
+// Whether two boxes share area (touching edges do not).
+inline bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.MinX() < b.MaxX() && b.MinX() < a.MaxX() && a.MinY() < b.MaxY() && b.MinY() < a.MaxY();
+}
+
+// Whether the box lies inside the frame.
+inline bool Inside(const engine::Rect& box, const engine::Rect& frame) {
+    return box.MinX() >= frame.MinX() && box.MaxX() <= frame.MaxX() && box.MinY() >= frame.MinY() &&
+           box.MaxY() <= frame.MaxY();
+}
+
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {

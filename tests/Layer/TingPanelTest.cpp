@@ -85,11 +85,16 @@ protected:
         for (int i = 0; i < MyCardsBatch::kHandSprites; ++i) others.push_back(Desk()->Hand()->Tile(i));
         others.push_back(Desk()->Hand()->DrawnTile());
         for (auto* item : screentest::FindAll<engine::MenuItemSprite>(Desk()->Bar(), true)) others.push_back(item);
+        // Every tile on the table: walls, the other hands and their drawn
+        // tiles (a winner's tile among them), melds, discards, the tile on offer.
+        for (auto* card : screentest::FindAll<Card>(Desk()->Table(), true)) others.push_back(card);
         for (const engine::Node* node : others) {
             if (!node || !node->IsVisibleOnScreen()) continue;
             engine::Rect other = WorldBox(node);
             if (dynamic_cast<const MyCard*>(node)) other.size.height += MyCard::kLift;
-            EXPECT_FALSE(box.Intersects(other)) << where << ": the panel covers a " << node->ClassName();
+            const bool overlap = box.MinX() < other.MaxX() && other.MinX() < box.MaxX() && box.MinY() < other.MaxY() &&
+                                 other.MinY() < box.MaxY();
+            EXPECT_FALSE(overlap) << where << ": the panel covers a " << node->ClassName();
         }
     }
     const MyCard* HandTile(std::uint8_t tile) {
@@ -103,7 +108,7 @@ protected:
 };
 
 TEST_F(TingPanelTest, ReadyHandsAgreeWithTheRulesEngine) {
-    int readyStates = 0, deadWaits = 0;
+    int readyStates = 0, deadWaits = 0, endsWhileReady = 0;
     for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         GameDesk* desk = StartTable(seed, seed % 2 == 1, 4);
         ASSERT_NE(desk, nullptr);
@@ -113,9 +118,12 @@ TEST_F(TingPanelTest, ReadyHandsAgreeWithTheRulesEngine) {
             const PLAYER_DATA& own = logic.GetPlayerData()[0];
             if (logic.m_bHu[0] || own.nMoCard != INVALID_CARD || logic.sysPhase == PhaseNone) continue;
             Panel()->Refresh();
-            // The panel stands aside while the action bar asks for a decision.
+            // The panel stands aside while the action bar asks for a decision,
+            // and is gone once the hand is over.
+            const bool over = logic.sysPhase == PhaseSetOver;
+            endsWhileReady += over && !Expected(logic).empty();
             const std::vector<wait_counts::Wait> expected =
-                desk->Bar()->IsVisibleOnScreen() ? std::vector<wait_counts::Wait>{} : Expected(logic);
+                desk->Bar()->IsVisibleOnScreen() || over ? std::vector<wait_counts::Wait>{} : Expected(logic);
             ASSERT_EQ(Panel()->Shown(), expected) << "seed " << seed << " frame " << frame;
             EXPECT_FALSE(Panel()->Preview());
             if (expected.empty()) continue;
@@ -128,6 +136,7 @@ TEST_F(TingPanelTest, ReadyHandsAgreeWithTheRulesEngine) {
     }
     // The seeds reach ready hands, so the comparison above had work to do.
     EXPECT_GT(readyStates, 20);
+    EXPECT_GT(endsWhileReady, 0) << "no hand ended with the human ready";
     std::cout << "frames with a ready hand checked: " << readyStates << ", dead waits among them: " << deadWaits << "\n";
 }
 

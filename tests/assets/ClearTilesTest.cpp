@@ -12,6 +12,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -103,9 +104,119 @@ protected:
         return sum;
     }
 
+    // The numeral of a clear frame: the connected patch of ink nearest to the
+    // corner where the face's top-left corner lies in that frame (the face
+    // turned by quarter turns clockwise). Its box and the centre of its ink,
+    // in frame pixels, y down.
+    struct Patch {
+        int count = 0;
+        double minX = 1e9, maxX = -1, minY = 1e9, maxY = -1, sumX = 0, sumY = 0;
+        bool alone = true;  // no other ink's box meets the numeral's
+        double Width() const { return maxX - minX + 1; }
+        double Height() const { return maxY - minY + 1; }
+        // Where the ink's weight lies, from -0.5 (top) to 0.5 (bottom) of the box.
+        double Lean() const { return (sumY / count - minY) / Height() - 0.5 + 0.5 / Height(); }
+    };
+    Patch Numeral(const std::string& frame, double faceShare, int quarterTurns) const {
+        const assettest::Rect r = sheet_.frames.at(frame);
+        const unsigned char* data = cairo_image_surface_get_data(picture_);
+        const int stride = cairo_image_surface_get_stride(picture_);
+        const Rgb ivory[2] = {{ToLinear(0xfd / 255.0), ToLinear(0xf8 / 255.0), ToLinear(0xea / 255.0)},
+                              {ToLinear(0xef / 255.0), ToLinear(0xe3 / 255.0), ToLinear(0xc4 / 255.0)}};
+        const int w = static_cast<int>(r.width), h = static_cast<int>(std::lround(r.height * faceShare));
+        const int mx = std::max(1, w / 14), my = std::max(1, h / 14);  // the face's inset from the tile's edge
+        std::vector<int> ink(static_cast<std::size_t>(w) * h, 0);
+        for (int y = my; y < h - my; ++y) {
+            for (int x = mx; x < w - mx; ++x) {
+                const unsigned char* p = data + (r.y + y) * stride + (r.x + x) * 4;
+                if (p[3] < 250) continue;
+                const Rgb c{ToLinear(p[2] / 255.0), ToLinear(p[1] / 255.0), ToLinear(p[0] / 255.0)};
+                if (DeltaE(c, ivory[0]) < 40 || DeltaE(c, ivory[1]) < 40) continue;
+                ink[y * w + x] = 1;
+            }
+        }
+        const double cornerX = (quarterTurns == 1 || quarterTurns == 2) ? w : 0;
+        const double cornerY = (quarterTurns == 2 || quarterTurns == 3) ? h : 0;
+        std::vector<Patch> patches;
+        std::size_t best = 0;
+        double bestDistance = 1e18;
+        for (int start = 0; start < w * h; ++start) {
+            if (ink[start] != 1) continue;
+            Patch patch;
+            std::vector<int> open{start};
+            ink[start] = 2;
+            while (!open.empty()) {
+                const int at = open.back();
+                open.pop_back();
+                const int x = at % w, y = at / w;
+                ++patch.count, patch.sumX += x, patch.sumY += y;
+                patch.minX = std::min<double>(patch.minX, x), patch.maxX = std::max<double>(patch.maxX, x);
+                patch.minY = std::min<double>(patch.minY, y), patch.maxY = std::max<double>(patch.maxY, y);
+                // Eight neighbours: a thin diagonal stroke stays one patch.
+                const int next[8][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1},
+                                        {x + 1, y + 1}, {x - 1, y - 1}, {x + 1, y - 1}, {x - 1, y + 1}};
+                for (const auto& n : next) {
+                    if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h || ink[n[1] * w + n[0]] != 1) continue;
+                    ink[n[1] * w + n[0]] = 2;
+                    open.push_back(n[1] * w + n[0]);
+                }
+            }
+            if (patch.count < 6) continue;
+            const double dx = 0.5 * (patch.minX + patch.maxX) - cornerX, dy = 0.5 * (patch.minY + patch.maxY) - cornerY;
+            if (dx * dx + dy * dy < bestDistance) bestDistance = dx * dx + dy * dy, best = patches.size();
+            patches.push_back(patch);
+        }
+        if (patches.empty()) return {};
+        Patch numeral = patches[best];
+        for (std::size_t i = 0; i < patches.size(); ++i) {
+            const Patch& o = patches[i];
+            if (i == best) continue;
+            if (o.minX <= numeral.maxX + 1 && numeral.minX <= o.maxX + 1 && o.minY <= numeral.maxY + 1 &&
+                numeral.minY <= o.maxY + 1)
+                numeral.alone = false;
+        }
+        return numeral;
+    }
+
     assettest::SheetInfo sheet_;
     cairo_surface_t* picture_ = nullptr;
 };
+
+// Seen from the human's seat, every clear face's numeral stands upright and
+// apart from the suit's shapes (a seal, sticks, rings), whichever seat the
+// tile lies before: never on its side;
+// and the 7, whose bar makes it heavy at the top, leans the way it leans on
+// the bottom seat's tiles (upside down it reads as an L).
+TEST_F(ClearTiles, NumeralsStandUprightForEverySeat) {
+    const struct {
+        const char* style;
+        double faceShare;
+        int quarterTurns;
+    } styles[] = {{"szx_", 36.0 / 48, 0},       {"sfx_", 33.0 / 44, 2},       {"zx_", 28.0 / 38, 1},
+                  {"yx_", 28.0 / 38, 3},        {"large_sfx_", 38.0 / 50, 2}, {"large_zx_", 32.0 / 43, 1},
+                  {"large_yx_", 32.0 / 43, 3}, {"sz_", 68.0 / 86, 0}};
+    for (int suit = 0; suit < 3; ++suit) {
+        const Patch seven = Numeral("clear_large_sz_" + std::to_string(suit * 9 + 7) + ".png", 78.0 / 99, 0);
+        ASSERT_LT(seven.Lean(), -0.06) << "the upright 7 is not heavy at the top";
+        for (int rank = 1; rank <= 9; ++rank) {
+            const std::string n = std::to_string(suit * 9 + rank) + ".png";
+            for (const auto& style : styles) {
+                const std::string frame = std::string("clear_") + style.style + n;
+                const Patch patch = Numeral(frame, style.faceShare, style.quarterTurns);
+                if (patch.count <= 6) {
+                    ADD_FAILURE() << frame << ": no numeral in its corner";
+                    continue;
+                }
+                // A pixel of slack: a bold 7 is about as wide as tall at the smallest size.
+                EXPECT_GE(patch.Height() + 1, patch.Width()) << frame << ": the numeral lies on its side (" << patch.Width() << " x " << patch.Height() << " at " << patch.minX << "," << patch.minY << ")";
+                EXPECT_TRUE(patch.alone) << frame << ": the numeral meets the suit's shapes";
+                if (rank == 7) {
+                    EXPECT_LT(patch.Lean(), -0.03) << frame << ": the 7 stands on its head (" << patch.Lean() << ")";
+                }
+            }
+        }
+    }
+}
 
 TEST_F(ClearTiles, SuitsStayApartForEveryCommonColourBlindness) {
     struct Size {

@@ -167,6 +167,32 @@ void DrawTextFit(cairo_t* cr, const std::string& text, TextStyle style, double c
     DrawTextCentered(cr, text, style, cx, cy);
 }
 
+void DrawInkFit(cairo_t* cr, const std::string& text, TextStyle style, double cx, double cy, double maxWidth,
+                double maxHeight) {
+    cairo_save(cr);
+    PangoLayout* layout = MakeLayout(cr, text, style);
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    double iw = double(ink.width) / PANGO_SCALE, ih = double(ink.height) / PANGO_SCALE;
+    double k = 1.0;
+    if (iw > 0 && ih > 0) k = std::min({1.0, maxWidth / iw, maxHeight / ih});
+    if (k < 1.0) {
+        g_object_unref(layout);
+        style.size *= k;
+        layout = MakeLayout(cr, text, style);
+        pango_layout_get_extents(layout, &ink, &logical);
+        iw = double(ink.width) / PANGO_SCALE, ih = double(ink.height) / PANGO_SCALE;
+    }
+    const double x = cx - iw / 2 - double(ink.x) / PANGO_SCALE;
+    const double y = cy - ih / 2 - double(ink.y) / PANGO_SCALE;
+    cairo_move_to(cr, x, y);
+    pango_cairo_layout_path(cr, layout);
+    SetColor(cr, style.color);
+    cairo_fill(cr);
+    g_object_unref(layout);
+    cairo_restore(cr);
+}
+
 void PaintScaled(cairo_t* cr, const Surface& src, double x, double y, double w, double h, double alpha) {
     cairo_save(cr);
     cairo_translate(cr, x, y);

@@ -72,6 +72,11 @@ void MeasureText(const std::string& text, const TextStyle& style, double* width,
 void DrawTextCentered(cairo_t* cr, const std::string& text, const TextStyle& style, double cx, double cy);
 // Draws text centred and shrunk so that it fits within maxWidth.
 void DrawTextFit(cairo_t* cr, const std::string& text, TextStyle style, double cx, double cy, double maxWidth);
+// Draws text with its ink (not its line box) centred on (cx, cy), shrunk so
+// that the ink fits within maxWidth x maxHeight: for a glyph that must keep
+// clear of what is drawn around it.
+void DrawInkFit(cairo_t* cr, const std::string& text, TextStyle style, double cx, double cy, double maxWidth,
+                double maxHeight);
 
 // Pastes a picture scaled into the rectangle, with good filtering.
 void PaintScaled(cairo_t* cr, const Surface& src, double x, double y, double w, double h, double alpha = 1.0);

@@ -25,7 +25,11 @@
 // own shape and colour (dots blue rings, bamboos orange sticks with black
 // nodes, characters a black square seal with the numeral), colours that stay
 // apart under protanopia, deuteranopia and tritanopia, and a large rank
-// numeral in the top left corner.
+// numeral in the face's top left corner, in a box of its own that nothing
+// else of the face enters. The numeral is drawn upright for the human in
+// every style: on the faces turned towards another seat only the shapes
+// turn, the numeral sits upright in the turned corner (upside down, a 2, 6
+// or 7 reads as another sign).
 #include "tools/assetgen/Pictures.h"
 
 #include <algorithm>
@@ -391,15 +395,26 @@ void ClearStick(cairo_t* cr, double cx, double cy, double w, double h) {
     }
 }
 
-void DrawClearFace(cairo_t* cr, int suit, int rank) {
-    const Rgba colour = suit == 0 ? kClearCharacters : (suit == 1 ? kClearBamboo : kClearDots);
-    // The rank numeral, large, in the top left corner.
+// The numeral's box on the clear face (face units): its ink is fitted into
+// it; the seals, sticks and rings keep out of it.
+constexpr double kNumeralX = 14, kNumeralY = 14, kNumeralW = 106, kNumeralH = 106;
+
+Rgba ClearColour(int suit) { return suit == 0 ? kClearCharacters : (suit == 1 ? kClearBamboo : kClearDots); }
+
+// The rank numeral of a clear face, its ink fitted into a box of the
+// current user space.
+void DrawClearNumeral(cairo_t* cr, int suit, int rank, double cx, double cy, double w, double h) {
     TextStyle numeral;
     numeral.face = Face::SansBold;
     numeral.size = 138;
-    numeral.color = colour;
-    DrawTextCentered(cr, std::to_string(rank), numeral, 62, 70);
-    // The suit's shapes below and beside it.
+    numeral.color = ClearColour(suit);
+    DrawInkFit(cr, std::to_string(rank), numeral, cx, cy, w, h);
+}
+
+// The shapes of a clear face (the numeral apart).
+void DrawClearFace(cairo_t* cr, int suit, int rank) {
+    const Rgba colour = ClearColour(suit);
+    // The suit's shapes below and beside the numeral's box.
     if (suit == 0) {
         // A square seal frame with the numeral of the characters inside.
         static const char* kNumerals[9] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
@@ -440,27 +455,68 @@ void DrawClearFace(cairo_t* cr, int suit, int rank) {
     }
 }
 
-Surface DrawFace(int code, bool clear = false) {
+// A face, upright. The clear look's numeral is left out when the frame
+// draws it itself (upright, whatever way the face is turned).
+Surface DrawFace(int code, bool clear = false, bool numeral = true) {
     Surface s = NewSurface(kFaceW, kFaceH);
     Canvas c(s);
     int suit = code / 9, rank = code % 9 + 1;
-    if (clear) DrawClearFace(*c, suit, rank);
+    if (clear) {
+        DrawClearFace(*c, suit, rank);
+        if (numeral) {
+            DrawClearNumeral(*c, suit, rank, kNumeralX + kNumeralW / 2, kNumeralY + kNumeralH / 2, kNumeralW,
+                             kNumeralH);
+        }
+    }
     else if (suit == 0) DrawCharacters(*c, rank);
     else if (suit == 1) DrawBamboo(*c, rank);
     else DrawDots(*c, rank);
     return s;
 }
 
-// Places the upright face into a rectangle, turned by quarter turns clockwise.
-void PasteFace(cairo_t* cr, const Surface& face, double x, double y, double w, double h, int quarterTurns) {
-    cairo_save(cr);
+// The clear look's numeral of a face pasted by PasteFace: drawn upright
+// after the face is turned.
+struct Numeral {
+    int suit = 0;
+    int rank = 0;
+};
+
+// The face's own coordinates (face units, origin top-left) to the frame's,
+// for a face placed into a rectangle, turned by quarter turns clockwise.
+void FaceToFrame(cairo_t* cr, double x, double y, double w, double h, int quarterTurns) {
     cairo_translate(cr, x + w / 2, y + h / 2);
     cairo_rotate(cr, quarterTurns * M_PI / 2);
     if (quarterTurns % 2) cairo_scale(cr, h / kFaceW, w / kFaceH);
     else cairo_scale(cr, w / kFaceW, h / kFaceH);
-    cairo_set_source_surface(cr, face.get(), -kFaceW / 2.0, -kFaceH / 2.0);
+    cairo_translate(cr, -kFaceW / 2.0, -kFaceH / 2.0);
+}
+
+// Places the upright face into a rectangle, turned by quarter turns
+// clockwise; then the numeral, if any, upright into the turned numeral box.
+void PasteFace(cairo_t* cr, const Surface& face, double x, double y, double w, double h, int quarterTurns,
+               const Numeral* numeral = nullptr) {
+    cairo_save(cr);
+    FaceToFrame(cr, x, y, w, h, quarterTurns);
+    cairo_set_source_surface(cr, face.get(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
     cairo_paint(cr);
+    double x0 = kNumeralX, y0 = kNumeralY, x1 = kNumeralX + kNumeralW, y1 = kNumeralY + kNumeralH;
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_restore(cr);
+    if (!numeral) return;
+    // The box where the face's corner went, in the frame's own upright space.
+    double dx0 = x0, dy0 = y0, dx1 = x1, dy1 = y1;
+    cairo_device_to_user(cr, &dx0, &dy0);
+    cairo_device_to_user(cr, &dx1, &dy1);
+    const double bx = std::min(dx0, dx1), by = std::min(dy0, dy1);
+    const double bw = std::abs(dx1 - dx0), bh = std::abs(dy1 - dy0);
+    cairo_save(cr);
+    // The digit drawn at the face's scale, then shrunk into the box.
+    const double scale = std::min(bw, bh) / kNumeralW;
+    cairo_translate(cr, bx + bw / 2, by + bh / 2);
+    cairo_scale(cr, scale, scale);
+    DrawClearNumeral(cr, numeral->suit, numeral->rank, 0, 0, bw / scale, bh / scale);
     cairo_restore(cr);
 }
 
@@ -478,7 +534,7 @@ void Gloss(cairo_t* cr, double x, double y, double w, double h, double r, double
 
 // A tile lying face up: the face on top, the edge towards the viewer below it
 // (ivory layer over the coloured back layer).
-Surface LyingFaceUp(const Surface& face, int w, int h, int faceH, int quarterTurns) {
+Surface LyingFaceUp(const Surface& face, int w, int h, int faceH, int quarterTurns, const Numeral* numeral = nullptr) {
     Surface s = NewSurface(w, h);
     Canvas c(s);
     double r = std::max(2.0, w * 0.11);
@@ -490,7 +546,7 @@ Surface LyingFaceUp(const Surface& face, int w, int h, int faceH, int quarterTur
     RoundedRect(*c, 0.8, 0.8, w - 1.6, faceH, r);
     FillVertical(*c, 0, faceH, kIvoryTop, kIvoryBottom);
     double insetX = w * 0.07, insetY = faceH * 0.07;
-    PasteFace(*c, face, insetX, insetY, w - 2 * insetX, faceH - 2 * insetY, quarterTurns);
+    PasteFace(*c, face, insetX, insetY, w - 2 * insetX, faceH - 2 * insetY, quarterTurns, numeral);
     Gloss(*c, 1.5, 1.5, w - 3, faceH * 0.35, r * 0.8, 0.35);
     Outline(*c, w, h, r);
     return s;
@@ -533,7 +589,7 @@ Surface LyingFaceDown(int w, int h, int topH) {
 
 // The human's standing tile: a strip of the tile's top (back layer behind,
 // ivory in front), then the face.
-Surface StandingFront(const Surface& face, int w, int h) {
+Surface StandingFront(const Surface& face, int w, int h, const Numeral* numeral = nullptr) {
     Surface s = NewSurface(w, h);
     Canvas c(s);
     double r = w * 0.12, top = h * 0.1;
@@ -547,7 +603,7 @@ Surface StandingFront(const Surface& face, int w, int h) {
     cairo_rectangle(*c, 0, h - 6, w, 6);
     FillVertical(*c, h - 6, h, {0, 0, 0, 0}, {0.35, 0.28, 0.12, 0.25});
     double insetX = w * 0.07;
-    PasteFace(*c, face, insetX, top + h * 0.035, w - 2 * insetX, (h - top) * 0.9, 0);
+    PasteFace(*c, face, insetX, top + h * 0.035, w - 2 * insetX, (h - top) * 0.9, 0, numeral);
     Gloss(*c, 2, top + 1, w * 0.3, (h - top) * 0.8, r * 0.6, 0.25);
     Outline(*c, w, h, r);
     return s;
@@ -611,21 +667,24 @@ void AddTiles(Sheet& sheet) {
     for (bool clear : {false, true}) {
         const std::string look = clear ? "clear_" : "";
         for (int code = 0; code < 27; ++code) {
-            Surface face = DrawFace(code, clear);
+            // The clear look's numeral is drawn by each frame, upright.
+            Surface face = DrawFace(code, clear, false);
+            const Numeral digit{code / 9, code % 9 + 1};
+            const Numeral* numeral = clear ? &digit : nullptr;
             std::string n = std::to_string(code + 1) + ".png";
-            sheet.Add(look + "x_" + n, StandingFront(face, 68, 96));
-            sheet.Add(look + "sz_" + n, LyingFaceUp(face, 68, 86, 68, 0));
-            sheet.Add(look + "szx_" + n, LyingFaceUp(face, 38, 48, 36, 0));
-            sheet.Add(look + "sfx_" + n, LyingFaceUp(face, 38, 44, 33, 2));
-            sheet.Add(look + "zx_" + n, LyingFaceUp(face, 46, 38, 28, 1));
-            sheet.Add(look + "yx_" + n, LyingFaceUp(face, 46, 38, 28, 3));
+            sheet.Add(look + "x_" + n, StandingFront(face, 68, 96, numeral));
+            sheet.Add(look + "sz_" + n, LyingFaceUp(face, 68, 86, 68, 0, numeral));
+            sheet.Add(look + "szx_" + n, LyingFaceUp(face, 38, 48, 36, 0, numeral));
+            sheet.Add(look + "sfx_" + n, LyingFaceUp(face, 38, 44, 33, 2, numeral));
+            sheet.Add(look + "zx_" + n, LyingFaceUp(face, 46, 38, 28, 1, numeral));
+            sheet.Add(look + "yx_" + n, LyingFaceUp(face, 46, 38, 28, 3, numeral));
             const std::string large = look + "large_";
-            sheet.Add(large + "x_" + n, StandingFront(face, 78, 110));
-            sheet.Add(large + "sz_" + n, LyingFaceUp(face, 78, 99, 78, 0));
-            sheet.Add(large + "szx_" + n, LyingFaceUp(face, 43, 55, 41, 0));
-            sheet.Add(large + "sfx_" + n, LyingFaceUp(face, 43, 50, 38, 2));
-            sheet.Add(large + "zx_" + n, LyingFaceUp(face, 52, 43, 32, 1));
-            sheet.Add(large + "yx_" + n, LyingFaceUp(face, 52, 43, 32, 3));
+            sheet.Add(large + "x_" + n, StandingFront(face, 78, 110, numeral));
+            sheet.Add(large + "sz_" + n, LyingFaceUp(face, 78, 99, 78, 0, numeral));
+            sheet.Add(large + "szx_" + n, LyingFaceUp(face, 43, 55, 41, 0, numeral));
+            sheet.Add(large + "sfx_" + n, LyingFaceUp(face, 43, 50, 38, 2, numeral));
+            sheet.Add(large + "zx_" + n, LyingFaceUp(face, 52, 43, 32, 1, numeral));
+            sheet.Add(large + "yx_" + n, LyingFaceUp(face, 52, 43, 32, 3, numeral));
         }
     }
     sheet.Add("bs.png", LyingFaceDown(68, 86, 68));

@@ -102,6 +102,31 @@ TEST_F(EventTranslatorTest, MouseAndFingersBecomeOneTouchAtDesignCoordinates) {
     EXPECT_EQ(journal, (std::vector<std::string>{"began 1 569,480", "moved 1 854,480", "ended 1 854,480"}));
 }
 
+// A letterboxed window: the mouse and fingers land on what is drawn under
+// them, the bars lie outside the design area.
+TEST_F(EventTranslatorTest, TouchesMapThroughTheLetterbox) {
+    Director::Instance().SetDesignResolutionSize({1138, 640}, ResolutionPolicy::ShowAll);
+    std::vector<std::string> journal;
+    auto scene = std::make_unique<Scene>();
+    Recorder* recorder = scene->AddChild(std::make_unique<Recorder>(&journal));
+    Director::Instance().RunWithScene(std::move(scene));
+    SdlEventTranslator events(*recorder);
+    // 700 x 700: the picture is 700 x 394 from y 153 (scale 700 / 1138).
+    events.SetWindowSize(700, 700);
+    for (const SDL_Event& e : {Mouse(SDL_MOUSEBUTTONDOWN, 350, 350), Mouse(SDL_MOUSEMOTION, 0, 153),
+                               Mouse(SDL_MOUSEBUTTONUP, 700, 547)}) {
+        events.Handle(e);
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"began 0 569,320", "moved 0 0,640", "ended 0 1138,0"}));
+    // 1200 x 500: the picture is 889 x 500 from x 155; a finger at the middle.
+    journal.clear();
+    events.SetWindowSize(1200, 500);
+    for (const SDL_Event& e : {Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f), Finger(SDL_FINGERUP, 3, 155.0f / 1200, 0.0f)}) {
+        events.Handle(e);
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"began 1 570,320", "ended 1 0,640"}));
+}
+
 TEST_F(EventTranslatorTest, KeysWindowStatesAndQuit) {
     std::vector<std::string> journal;
     auto scene = std::make_unique<Scene>();

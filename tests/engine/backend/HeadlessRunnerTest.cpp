@@ -90,6 +90,94 @@ TEST_F(HeadlessRunnerTest, SpritesLandWhereTheDesignSaysStretchedToExactFit) {
     EXPECT_EQ(wide.PixelAtPixel(1138, 160 - 26), kBlack);
 }
 
+// Show all: in a window of another shape the picture keeps the design's
+// shape, centred, and the bars beside it keep the clear colour, even where a
+// node reaches past the design area.
+TEST_F(HeadlessRunnerTest, AWindowOfAnotherShapeLetterboxesThePicture) {
+    const struct {
+        int width, height;
+        SDL_Rect view;  // where the design area lands
+    } cases[] = {
+        {700, 700, {0, 153, 700, 394}},
+        {1200, 500, {155, 0, 889, 500}},
+        {1138, 640, {0, 0, 1138, 640}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Director::Instance().SetDesignResolutionSize({1138, 640}, ResolutionPolicy::ShowAll);
+        HeadlessRunner runner(c.width, c.height);
+        Scene* scene = Run(runner);
+        Sprite* square = scene->AddChild(SolidSprite("red", 200, 200, kRed));
+        square->SetPosition(569, 320);
+        // Wider than the design area: clipped at its edges.
+        Sprite* band = scene->AddChild(SolidSprite("white", 2000, 20));
+        band->SetPosition(569, 600);
+        runner.Step();
+        int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                if (runner.PixelAtPixel(x, y) != kRed) continue;
+                minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+        }
+        const float scale = static_cast<float>(c.view.w) / 1138.0f;
+        EXPECT_NEAR(maxX - minX + 1, 200 * scale, 1.0);
+        EXPECT_NEAR(maxY - minY + 1, 200 * scale, 1.0);  // square, not squashed
+        EXPECT_NEAR((minX + maxX + 1) / 2.0, c.view.x + c.view.w / 2.0, 1.0);
+        EXPECT_NEAR((minY + maxY + 1) / 2.0, c.view.y + c.view.h / 2.0, 1.0);
+        EXPECT_EQ(runner.PixelAt({569, 320}), kRed);
+        // The band: white inside the design area, the bars stay black.
+        const int bandY = c.view.y + static_cast<int>(40 * scale);
+        EXPECT_EQ(runner.PixelAtPixel(c.view.x + 2, bandY), (Color4B{255, 255, 255, 255}));
+        EXPECT_EQ(runner.PixelAtPixel(c.view.x + c.view.w - 3, bandY), (Color4B{255, 255, 255, 255}));
+        if (c.view.x > 0) {
+            EXPECT_EQ(runner.PixelAtPixel(c.view.x - 2, bandY), kBlack);
+            EXPECT_EQ(runner.PixelAtPixel(c.view.x + c.view.w + 1, bandY), kBlack);
+        }
+        if (c.view.y > 0) {
+            EXPECT_EQ(runner.PixelAtPixel(c.width / 2, c.view.y - 2), kBlack);
+            EXPECT_EQ(runner.PixelAtPixel(c.width / 2, c.view.y + c.view.h + 1), kBlack);
+        }
+        Director::Instance().Reset();
+    }
+}
+
+// A node's clip: it and its children draw only inside it; a clip inside a
+// clip draws only where both allow; after it, drawing is whole again; in a
+// letterbox too.
+TEST_F(HeadlessRunnerTest, ClipsLimitWhatANodeAndItsChildrenDraw) {
+    for (const bool letterbox : {false, true}) {
+        SCOPED_TRACE(letterbox ? "letterbox" : "exact fit");
+        Director::Instance().SetDesignResolutionSize(
+            {1138, 640}, letterbox ? ResolutionPolicy::ShowAll : ResolutionPolicy::ExactFit);
+        HeadlessRunner runner(letterbox ? 700 : 1138, letterbox ? 700 : 640);
+        Scene* scene = Run(runner);
+        Node* outer = scene->AddChild(std::make_unique<Node>());
+        outer->SetClip({100, 100, 400, 300});  // 100..500 x 100..400
+        Sprite* wide = outer->AddChild(SolidSprite("red", 1000, 600, kRed));
+        wide->SetPosition(569, 320);
+        Node* inner = outer->AddChild(std::make_unique<Node>());
+        inner->SetPosition(50, 50);
+        inner->SetClip({400, 0, 300, 200});  // world 450..750 x 50..250, inside the outer: 450..500 x 100..250
+        Sprite* white = inner->AddChild(SolidSprite("white", 1000, 600));
+        white->SetPosition(519, 270);
+        Sprite* after = scene->AddChild(SolidSprite("green", 40, 40, {0, 255, 0, 255}));
+        after->SetPosition(900, 500);
+        runner.Step();
+        const Color4B kWhite4{255, 255, 255, 255};
+        EXPECT_EQ(runner.PixelAt({120, 380}), kRed);
+        EXPECT_EQ(runner.PixelAt({300, 120}), kRed);
+        EXPECT_EQ(runner.PixelAt({80, 200}), kBlack);
+        EXPECT_EQ(runner.PixelAt({300, 420}), kBlack);
+        EXPECT_EQ(runner.PixelAt({520, 200}), kBlack);
+        EXPECT_EQ(runner.PixelAt({470, 200}), kWhite4);
+        EXPECT_EQ(runner.PixelAt({470, 300}), kRed);   // outside the inner clip
+        EXPECT_EQ(runner.PixelAt({470, 80}), kBlack);  // outside the outer clip
+        EXPECT_EQ(runner.PixelAt({900, 500}), (Color4B{0, 255, 0, 255}));
+        Director::Instance().Reset();
+    }
+}
+
 TEST_F(HeadlessRunnerTest, ScreenshotsAreThePixelsDrawnAndChangedPicturesAreUploadedAgain) {
     TempDir dir;
     HeadlessRunner runner;

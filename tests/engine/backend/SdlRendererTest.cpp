@@ -63,6 +63,35 @@ TEST_F(SdlRendererTest, DrawsAtExactFitAndOutlivesNoTexture) {
     SDL_FreeSurface(surface);
 }
 
+// The same picture through SDL's renderer: a letterbox leaves its bars the
+// clear colour, a node's clip keeps its children inside.
+TEST_F(SdlRendererTest, LetterboxesAndClips) {
+    Director::Instance().SetDesignResolutionSize({1138, 640}, ResolutionPolicy::ShowAll);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 700, 700, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    auto scene = std::make_unique<Scene>();
+    Node* clipped = scene->AddChild(std::make_unique<Node>());
+    clipped->SetClip({0, 0, 569, 640});  // the left half
+    clipped->AddChild(SolidSprite("red", 2000, 2000, {255, 0, 0, 255}))->SetPosition(569, 320);
+    Director::Instance().RunWithScene(std::move(scene));
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    {
+        SdlRenderer renderer(sdl);
+        renderer.BeginFrame({0, 0, 0, 255});
+        Director::Instance().Draw(renderer);
+        SDL_RenderPresent(sdl);
+    }
+    SDL_DestroyRenderer(sdl);
+    // The picture is 700 x 394 from y 153; the left half of it is red.
+    EXPECT_EQ(ReadPixel(surface, 100, 350), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(surface, 600, 350).r, 0);   // right of the clip
+    EXPECT_EQ(ReadPixel(surface, 100, 140).r, 0);   // the bar above
+    EXPECT_EQ(ReadPixel(surface, 100, 560).r, 0);   // the bar below
+    Director::Instance().Reset();
+    SDL_FreeSurface(surface);
+}
+
 // OpenGL drivers that rasterise on the processor leave the window to the surface renderer.
 TEST(SoftwareGl, MesaRasterisersAreToldFromGpus) {
     const struct {

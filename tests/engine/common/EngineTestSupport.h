@@ -33,6 +33,8 @@ public:
     void FillRect(const engine::Rect& destination, engine::Color4B color) override {
         calls.push_back({"fill", {}, destination, color});
     }
+    void PushClip(const engine::Rect& area) override { calls.push_back({"clip", {}, area, {}}); }
+    void PopClip() override { calls.push_back({"unclip", {}, {}, {}}); }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (const auto& call : calls) names.push_back(call.texture);

@@ -3,6 +3,8 @@
 // foreground.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -87,6 +89,51 @@ TEST(DesktopProgram, DebugLogGoesToTheDataFolder) {
         ASSERT_EQ(result.status, 0) << how;
         EXPECT_NE(result.err.find("ScreenSize width:"), std::string::npos) << how;
         EXPECT_NE(Slurp(data.Path() / "xuezhan.log").find("ScreenSize width:"), std::string::npos) << how;
+    }
+}
+
+// No sound device is no problem of the game's: the sound library's own
+// complaints go to the log, standard error stays empty, and one log line says
+// why the game is silent. ALSA is made to fail the same way on any machine:
+// a device name that exists nowhere.
+TEST(DesktopProgram, AStartWithoutASoundDeviceIsQuietOnStandardError) {
+    TempDir data;
+    auto result = RunProgram(
+        "env -u XUEZHAN_LOG SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa AUDIODEV=xuezhan-no-such-device " + kProgram,
+        "--frames 5 --data-dir " + data.Path().string());
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::string log = Slurp(data.Path() / "xuezhan.log");
+    EXPECT_NE(log.find("the game runs silent"), std::string::npos) << log;
+    EXPECT_NE(log.find("Audio: ALSA "), std::string::npos) << log;
+}
+
+// A window of another shape than the table's shows the whole table in its
+// own shape, centred, with bars of the background colour beside it.
+TEST(DesktopProgram, AWindowOfAnotherShapeLetterboxesTheTable) {
+    TempDir data;
+    const struct {
+        const char* size;
+        int barX, barY;      // a pixel in a bar
+        int tableX, tableY;  // a pixel of the table's rim, just inside the picture
+    } cases[] = {{"700x700", 350, 100, 350, 160}, {"1200x500", 100, 250, 162, 250}};
+    for (const auto& c : cases) {
+        const std::string shot = (data.Path() / (std::string(c.size) + ".png")).string();
+        auto result = RunProgram(kProgram, kHeadless + " --size " + c.size + " --screenshot " + shot +
+                                               " --data-dir " + data.Path().string());
+        ASSERT_EQ(result.status, 0) << result.err;
+        SDL_Surface* loaded = IMG_Load(shot.c_str());
+        ASSERT_NE(loaded, nullptr) << shot;
+        SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(picture, nullptr);
+        auto pixel = [&](int x, int y) {
+            const auto* p = static_cast<const std::uint8_t*>(picture->pixels) + y * picture->pitch + x * 4;
+            return p[0] + p[1] + p[2];
+        };
+        EXPECT_EQ(pixel(c.barX, c.barY), 0) << c.size << ": the bar is drawn over";
+        EXPECT_GT(pixel(c.tableX, c.tableY), 60) << c.size << ": the table does not reach its edge";
+        SDL_FreeSurface(picture);
     }
 }
 
