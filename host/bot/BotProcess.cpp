@@ -24,9 +24,13 @@ std::mutex& ErrorMutex() {
     return mutex;
 }
 
+// Whole milliseconds to wait for the deadline, rounded up: a wait never ends
+// before it. -1: the deadline has passed.
 int Remaining(BotProcess::Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - BotProcess::Clock::now()).count();
-    return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+    const auto left = deadline - BotProcess::Clock::now();
+    if (left <= BotProcess::Clock::duration::zero()) return -1;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    return static_cast<int>(std::min<long long>(ms, 60'000));
 }
 
 void CloseFd(int& fd) {
@@ -284,10 +288,14 @@ BotProcess::Read BotProcess::ReadLine(Clock::time_point deadline, std::string* l
             return Read::Closed;
         }
         const int wait = Remaining(deadline);
-        Pump(wait);
-        if (out_ >= 0 && wait == 0 && lines_.find('\n') == std::string::npos) {
-            if (lines_.size() <= kMaxLineBytes) return Read::Timeout;
+        if (wait < 0) {
+            // Whatever has come in is read before the answer is given up.
+            Pump(0);
+            if (lines_.find('\n') == std::string::npos && lines_.size() <= kMaxLineBytes && out_ >= 0)
+                return Read::Timeout;
+            continue;
         }
+        Pump(wait);
     }
 }
 

@@ -84,7 +84,7 @@ std::optional<RelayMove> BotSeat::Decide(const CGameLogical& logic, const RelayM
                                 fallback);
             }
             case BotProcess::Read::Timeout:
-                if (BotProcess::Clock::now() < deadline_) return std::nullopt;  // asked again later
+                if (BotProcess::Clock::now() < deadline_) return std::nullopt;  // this slice is over: asked again later
                 return Fallback(&counts_.late,
                                 "no answer to " + std::to_string(askedId_) + " within " +
                                     std::to_string(settings_.limit.count()) + " ms",
