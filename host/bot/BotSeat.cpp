@@ -54,15 +54,16 @@ RelayMove BotSeat::Fallback(std::uint64_t* counter, const std::string& why, cons
 
 std::optional<RelayMove> BotSeat::Decide(const CGameLogical& logic, const RelayMove& fallback) {
     if (!asking_ || askedAt_ != step_) {
-        ++counts_.decisions;
         if (!process_->Open()) {
             // Once a bot has gone its seat is the fallback's; that is said once.
+            ++counts_.decisions;
             ++counts_.gone;
             if (counts_.gone == 1) Problem("gone (" + process_->Ended() + "): the level-4 robot plays on");
             return fallback;
         }
         question_ = outside_bot::OpenQuestion(logic, fallback.seat);
         if (question_.candidates.empty()) return fallback;  // nothing this seat may choose
+        ++counts_.decisions;
         asking_ = true;
         askedAt_ = step_;
         askedId_ = nextId_++;
