@@ -9,6 +9,7 @@
 // input is stopped rather than let our writes block. No call waits past the
 // deadline it is given.
 //
+// The bot gets only its three standard streams of our open files.
 // The process runs in its own process group; Stop (and the destructor) closes
 // its input, gives it a moment to leave and then kills that group.
 //

@@ -115,6 +115,18 @@ TEST(BotProcess, KeepsDeadlinesAndTellsHowABotEnded) {
     EXPECT_NE(error.find("/nonexistent/bot"), std::string::npos) << error;
 }
 
+TEST(BotProcess, HoldsNoneOfOurFiles) {
+    // Of our open files the bot holds only its standard streams.
+    std::FILE* ours = std::tmpfile();
+    ASSERT_TRUE(ours);
+    auto lister = Start({"sh", "-c", "ls /proc/self/fd | sort -n | tr '\\n' ' '; echo"});
+    ASSERT_TRUE(lister);
+    std::string line;
+    ASSERT_EQ(lister->ReadLine(Clock::now() + 5s, &line), BotProcess::Read::Line);
+    EXPECT_EQ(line, "0 1 2 3 ") << "(3 is ls's own listing)";
+    std::fclose(ours);
+}
+
 class QuietLog : public ::testing::Environment {
 public:
     void SetUp() override { engine::SetLogToStandardError(false); }
