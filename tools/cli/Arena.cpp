@@ -68,6 +68,7 @@ struct Team {
     std::vector<RelayMove> journal;
     std::vector<int> wall;
     int dealer = 0;
+    std::uint64_t hand = 0;
 };
 
 class ArenaHooks : public simulate::HandHooks {
@@ -76,24 +77,37 @@ public:
                std::string recordDir, const simulate::Options& options)
         : bots_(bots), limit_(limit), recordDir_(std::move(recordDir)), options_(options) {}
 
-    void SetUp(std::uint64_t, CGameLogical& logic, RobotRelay& relay) override {
+    void SetUp(std::uint64_t hand, CGameLogical& logic, RobotRelay& relay) override {
         Team& team = ThisThreadsTeam();
         for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
             if (team.seats[seat]) relay.SetOutside(seat, team.seats[seat].get());
         }
-        if (recordDir_.empty()) return;
+        // Every command is kept: the hand's replay file, for --record and
+        // for a violation report (the bots' moves are not the robots').
         team.journal.clear();
         relay.SetJournal(&team.journal);
         team.wall.assign(logic.GetCardBuf(), logic.GetCardBuf() + ALL_CARD_COUNT);
         team.dealer = logic.m_nBanker;
+        team.hand = hand;
     }
 
     void Finished(std::uint64_t hand, CGameLogical&, RobotRelay& relay) override {
-        if (recordDir_.empty()) return;
-        Team& team = ThisThreadsTeam();
         relay.SetJournal(nullptr);
+        if (recordDir_.empty()) return;
+        const std::filesystem::path path = std::filesystem::path(recordDir_) / ("hand-" + std::to_string(hand) + ".json");
+        std::ofstream out(path);
+        out << Replay().dump() << "\n";
+        if (!out) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!recordFailed_) std::fprintf(stderr, "xuezhan-cli arena: cannot write %s\n", path.string().c_str());
+            recordFailed_ = true;
+        }
+    }
+
+    nlohmann::ordered_json Replay() override {
+        Team& team = ThisThreadsTeam();
         nlohmann::ordered_json scenario;
-        scenario["about"] = "xuezhan-cli arena, seed " + std::to_string(options_.seed) + ", hand " + std::to_string(hand);
+        scenario["about"] = "xuezhan-cli arena, seed " + std::to_string(options_.seed) + ", hand " + std::to_string(team.hand);
         scenario["options"] = {{"missing_suit", options_.missingSuit},
                                {"three_fan", options_.threeFan},
                                {"self_draw_adds_base", options_.selfDrawAddsBase},
@@ -103,14 +117,7 @@ public:
         nlohmann::ordered_json commands = nlohmann::ordered_json::array();
         for (const RelayMove& move : team.journal) commands.push_back({move.seat, move.command, move.byte0});
         scenario["commands"] = commands;
-        const std::filesystem::path path = std::filesystem::path(recordDir_) / ("hand-" + std::to_string(hand) + ".json");
-        std::ofstream out(path);
-        out << scenario.dump() << "\n";
-        if (!out) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (!recordFailed_) std::fprintf(stderr, "xuezhan-cli arena: cannot write %s\n", path.string().c_str());
-            recordFailed_ = true;
-        }
+        return scenario;
     }
 
     // Every team's counts per seat, and the problems seen (stops the bots).

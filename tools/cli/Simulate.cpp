@@ -276,7 +276,8 @@ bool PlayOne(const Options& options, std::uint64_t hand, Tally& tally, std::vect
     }
     report["violations"] = what;
     report["state"] = replay::DescribeState(logic);
-    report["replay"] = ReplayScenario(options, dealer, wall);
+    report["replay"] = options.hooks ? options.hooks->Replay() : nullptr;
+    if (report["replay"].is_null()) report["replay"] = ReplayScenario(options, dealer, wall);
     reports->push_back(report.dump());
     return true;
 }

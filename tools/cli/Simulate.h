@@ -29,6 +29,9 @@ public:
     virtual void SetUp(std::uint64_t hand, CGameLogical& logic, RobotRelay& relay) = 0;
     // The hand is over (or stopped by a violation).
     virtual void Finished(std::uint64_t hand, CGameLogical& logic, RobotRelay& relay) = 0;
+    // The replay file of the hand just finished on this thread, for a
+    // violation report; null: the robots' replay of the hand.
+    virtual nlohmann::ordered_json Replay() { return nullptr; }
 };
 
 struct Options {
