@@ -656,15 +656,17 @@ void GameDesk::RobotTurn() {
 }
 
 void GameDesk::AskOutsideSeats() {
+    if (!relay_.IsOutside(1) && !relay_.IsOutside(2) && !relay_.IsOutside(3)) return;
     // The questions to outside bots that the tick does not ask on its own:
-    // their missing suits, and claims they have not answered yet.
+    // their missing suits, and claims they have not answered yet (asked
+    // afresh should the player have answered in between).
     if (logic_.sysPhase == PhaseDingQue) {
         for (int seats = 0; seats < GAME_PLAYER; ++seats) {
             const std::optional<RelayMove> move = relay_.Decide();
             if (!move || move->command != CLIENT_DINGQUE || !relay_.IsOutside(move->seat)) break;
             ActionDingQue(move->seat, move->byte0);
         }
-    } else if (logic_.sysPhase == PhaseChoosing && relay_.OutsidePending()) {
+    } else if (logic_.sysPhase == PhaseChoosing && state_ != DESK_LOGIC_OVER) {
         RobotClaims();
     }
 }
