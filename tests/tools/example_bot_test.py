@@ -7,9 +7,9 @@ import json
 import sys
 import unittest
 
-spec = importlib.util.spec_from_file_location("example_bot", sys.argv.pop(1))
-bot = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(bot)
+found = importlib.util.spec_from_file_location("example_bot", sys.argv.pop(1))
+bot = importlib.util.module_from_spec(found)
+found.loader.exec_module(bot)
 
 
 def counts(text):

@@ -57,7 +57,7 @@ bool ParseNumber(std::string_view text, T* value, T low, T high) {
     return true;
 }
 
-struct BotSpec {
+struct SeatBot {
     std::string command;
     std::vector<std::string> argv;
 };
@@ -73,7 +73,7 @@ struct Team {
 
 class ArenaHooks : public simulate::HandHooks {
 public:
-    ArenaHooks(const std::array<std::optional<BotSpec>, GAME_PLAYER>& bots, std::chrono::milliseconds limit,
+    ArenaHooks(const std::array<std::optional<SeatBot>, GAME_PLAYER>& bots, std::chrono::milliseconds limit,
                std::string recordDir, const simulate::Options& options)
         : bots_(bots), limit_(limit), recordDir_(std::move(recordDir)), options_(options) {}
 
@@ -172,7 +172,7 @@ private:
         return *team;
     }
 
-    std::array<std::optional<BotSpec>, GAME_PLAYER> bots_;
+    std::array<std::optional<SeatBot>, GAME_PLAYER> bots_;
     std::chrono::milliseconds limit_;
     std::string recordDir_;
     const simulate::Options& options_;
@@ -185,7 +185,7 @@ private:
 
 int RunArena(int argc, char** argv) {
     simulate::Options options;
-    std::array<std::optional<BotSpec>, GAME_PLAYER> bots;
+    std::array<std::optional<SeatBot>, GAME_PLAYER> bots;
     std::optional<run_summary::Shard> shard;
     bool timing = true;
     unsigned timeoutMs = 1000;
@@ -216,7 +216,7 @@ int RunArena(int argc, char** argv) {
                 std::string error;
                 std::optional<std::vector<std::string>> words = bot_host::SplitCommand(what, &error);
                 if (!words) return Bad("--seat " + std::string(text) + ": " + error);
-                bots[seat] = BotSpec{std::string(what), std::move(*words)};
+                bots[seat] = SeatBot{std::string(what), std::move(*words)};
                 options.ai[seat] = 4;  // the fallback
             }
         } else if (arg == "--hands") {
