@@ -319,6 +319,7 @@ int GameDesk::Send(std::uint8_t seat, std::uint8_t command, std::uint8_t byte0, 
     --sendDepth_;
     recorder_.Command(seat, command, byte0, by == By::Robot, taken != 0);
     if (taken) {
+        relay_.Observe({seat, command, byte0});
         if (command == CLIENT_OUTCARD) {
             ++discardSerial_;
             lastDiscard_ = logic_.m_OutCard;
@@ -396,6 +397,9 @@ void GameDesk::DealAllCardAction() {
     table_->InitWall(logic_.m_nBanker);
     const std::uint8_t aiLevel = level_.bValid ? level_.nAILevel : 1;
     for (std::uint8_t seat = 1; seat < GAME_PLAYER; ++seat) relay_.SetRobot(seat, aiLevel);
+    for (std::uint8_t seat = 1; seat < GAME_PLAYER; ++seat) {
+        if (session.outsideSeats[seat]) relay_.SetOutside(seat, session.outsideSeats[seat]);
+    }
 
     // Every tile dealt, the dealer's fourteenth included, is in a hand.
     SyncTable();
@@ -403,8 +407,9 @@ void GameDesk::DealAllCardAction() {
         SetDeskState(DESK_DINGQUE);
         bar_->showDingQue();
         for (std::uint8_t seat = 1; seat < GAME_PLAYER; ++seat) {
-            ActionDingQue(seat, relay_.RobotAt(seat).DingQue());
+            if (!relay_.IsOutside(seat)) ActionDingQue(seat, relay_.RobotAt(seat).DingQue());
         }
+        AskOutsideSeats();
     } else {
         SetDeskState(DESK_START);
     }
@@ -420,6 +425,7 @@ void GameDesk::undateState(float delta) {
         --holdTicks_;
         return;
     }
+    AskOutsideSeats();
     if (state_ == DESK_OUT_CARD && IsRobotSeat(logic_.m_nCurrentChair)) {
         RobotTurn();
     } else if (state_ == DESK_OUT_CARD && logic_.m_nCurrentChair == 0) {
@@ -679,7 +685,24 @@ void GameDesk::Action_H(std::uint8_t seat) {
 
 void GameDesk::RobotTurn() {
     const std::uint8_t seat = logic_.m_nCurrentChair;
-    if (!PlayRobotMove(seat)) RobotFallbackDiscard(seat);
+    // An outside bot still thinking is asked again at the next tick.
+    if (!PlayRobotMove(seat) && !relay_.OutsidePending()) RobotFallbackDiscard(seat);
+}
+
+void GameDesk::AskOutsideSeats() {
+    if (!relay_.IsOutside(1) && !relay_.IsOutside(2) && !relay_.IsOutside(3)) return;
+    // The questions to outside bots that the tick does not ask on its own:
+    // their missing suits, and claims they have not answered yet (asked
+    // afresh should the player have answered in between).
+    if (logic_.sysPhase == PhaseDingQue) {
+        for (int seats = 0; seats < GAME_PLAYER; ++seats) {
+            const std::optional<RelayMove> move = relay_.Decide();
+            if (!move || move->command != CLIENT_DINGQUE || !relay_.IsOutside(move->seat)) break;
+            ActionDingQue(move->seat, move->byte0);
+        }
+    } else if (logic_.sysPhase == PhaseChoosing && state_ != DESK_LOGIC_OVER) {
+        RobotClaims();
+    }
 }
 
 bool GameDesk::PlayRobotMove(std::uint8_t seat) {

@@ -177,6 +177,7 @@ private:
     void VoiceNewDiscard();
     void RobotTurn();
     void RobotClaims();
+    void AskOutsideSeats();
     void RobotFallbackDiscard(std::uint8_t seat);
     // Plays the relay's decision for a seat whose turn it is after its draw;
     // false when the relay has none for it (the caller falls back).

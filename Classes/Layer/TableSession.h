@@ -6,12 +6,18 @@
 // command line (--seed, --record) and the data folder, and tests reset them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+class OutsideSeat;
+
 struct TableSession {
+    // Opponent seats (1 to 3) played by an outside bot (xuezhan --bot), not
+    // owned; null: our robot plays the seat.
+    std::array<OutsideSeat*, 4> outsideSeats{};
     // Hand k (from 0) is dealt with seed + k; without a seed the rules
     // engine seeds itself from the clock.
     std::optional<std::uint32_t> seed;

@@ -75,15 +75,40 @@ RelayMove RobotRelay::AfterDraw(std::uint8_t seat) {
     }
 }
 
+std::optional<RelayMove> RobotRelay::Answer(const RelayMove& robotMove) {
+    OutsideSeat* outside = outside_[robotMove.seat & 3];
+    if (!outside) return robotMove;
+    std::optional<RelayMove> answer = outside->Decide(logic_, robotMove);
+    pending_ = !answer;
+    return answer;
+}
+
+void RobotRelay::SetOutside(std::uint8_t seat, OutsideSeat* outside) {
+    if (seat >= GAME_PLAYER) return;
+    outside_[seat] = outside;
+    if (!outside) return;
+    // The fallback of an outside seat is the level-4 robot's choice.
+    SetRobot(seat, 4);
+    outside->HandStarted(logic_, seat);
+}
+
+void RobotRelay::Observe(const RelayMove& move) {
+    pending_ = false;
+    for (OutsideSeat* outside : outside_) {
+        if (outside) outside->Observe(logic_, move);
+    }
+}
+
 std::optional<RelayMove> RobotRelay::Decide() {
     const CGameLogical& logic = logic_;
+    pending_ = false;
     switch (logic.sysPhase) {
     case PhaseDingQue:
         for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
             if (!logic.GetDingQue()[seat].bDone && IsRobot(seat))
-                return RelayMove{seat, CLIENT_DINGQUE,
-                                 IsSighted(seat) ? RobotSighted::DingQue(BuildSightedView(logic_, seat))
-                                                 : robots_[seat].DingQue()};
+                return Answer(RelayMove{seat, CLIENT_DINGQUE,
+                                    IsSighted(seat) ? RobotSighted::DingQue(BuildSightedView(logic_, seat))
+                                                    : robots_[seat].DingQue()});
         }
         return std::nullopt;
     case PhaseThinkingOutCard: {
@@ -91,19 +116,20 @@ std::optional<RelayMove> RobotRelay::Decide() {
         if (!IsRobot(seat) || logic.m_bHu[seat]) return std::nullopt;
         const std::uint8_t* offers = logic.GetChooseBuf(seat);
         if (logic.GetPlayerData()[seat].nState == PLAYER_CHOOSING && (offers[1] || offers[2] || offers[3]))
-            return AfterDraw(seat);
-        return Discard(seat);
+            return Answer(AfterDraw(seat));
+        return Answer(Discard(seat));
     }
     case PhaseChoosing:
         // One seat at a time; the caller sends it and asks again, so the phase
         // is read afresh before every answer.
         for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
             if (!WaitsOnClaim(seat) || !IsRobot(seat)) continue;
-            if (IsSighted(seat)) return RelayMove{seat, RobotSighted::ChoosingCommon(BuildSightedView(logic_, seat)), 0};
+            if (IsSighted(seat))
+                return Answer(RelayMove{seat, RobotSighted::ChoosingCommon(BuildSightedView(logic_, seat)), 0});
             const std::uint8_t* offers = logic.GetChooseBuf(seat);
             const std::uint8_t answer = robots_[seat].ChoosingCommon(offers[CHOOSE_PENG] != 0, offers[CHOOSE_GANG] != 0,
                                                                      offers[CHOOSE_HU] != 0);
-            return RelayMove{seat, answer, 0};
+            return Answer(RelayMove{seat, answer, 0});
         }
         return std::nullopt;
     default:
@@ -113,5 +139,10 @@ std::optional<RelayMove> RobotRelay::Decide() {
 
 int RobotRelay::Send(const RelayMove& move) {
     std::uint8_t payload[COMMAND_PAYLOAD_SIZE] = {move.byte0};
-    return logic_.OnGameMessage(move.seat, move.command, payload, COMMAND_PAYLOAD_SIZE);
+    const int taken = logic_.OnGameMessage(move.seat, move.command, payload, COMMAND_PAYLOAD_SIZE);
+    if (taken) {
+        if (journal_) journal_->push_back(move);
+        Observe(move);
+    }
+    return taken;
 }

@@ -14,11 +14,17 @@
 // again before every answer: once the last answer resolves the claims, the
 // seat that has meanwhile drawn gets its after-draw question, never a claim
 // answer that the rules engine would take as declining its offer.
+//
+// A seat can also be handed to an OutsideSeat (a program outside the game,
+// OutsideBot.h): the relay then asks it instead, offering its level-4 robot's
+// decision as the fallback, and tells it of every command the rules engine
+// took (Observe) so that it can follow the hand.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "Classes/Logic/GameLogical.h"
 #include "Classes/Robot/Robot.h"
@@ -30,6 +36,18 @@ struct RelayMove {
     std::uint8_t seat;
     std::uint8_t command;
     std::uint8_t byte0;  // payload byte 0: suit, hand index or kong tile
+};
+
+// A seat decided outside the relay. Decide answers the rules engine's open
+// question of the seat: one of the moves the rules engine takes, the given
+// fallback, or nullopt while the answer is still awaited (the caller asks
+// again later; the same question gets the same answer).
+class OutsideSeat {
+public:
+    virtual ~OutsideSeat() = default;
+    virtual void HandStarted(const CGameLogical& logic, std::uint8_t seat) = 0;
+    virtual void Observe(const CGameLogical& logic, const RelayMove& taken) = 0;
+    virtual std::optional<RelayMove> Decide(const CGameLogical& logic, const RelayMove& fallback) = 0;
 };
 
 class RobotRelay {
@@ -52,14 +70,31 @@ public:
     // Sends the move; answers OnGameMessage's result (1 taken, 0 refused).
     int Send(const RelayMove& move);
 
+    // Hands the seat to `outside` for this hand (call after the deal; a
+    // level-4 robot stands behind it for fallbacks); nullptr takes it back.
+    void SetOutside(std::uint8_t seat, OutsideSeat* outside);
+    bool IsOutside(std::uint8_t seat) const { return seat < GAME_PLAYER && outside_[seat] != nullptr; }
+    // The last Decide stopped at an outside seat whose answer is awaited.
+    bool OutsidePending() const { return pending_; }
+    // The rules engine took `move` (Send tells this itself; a caller that
+    // sends commands on its own tells it after each one taken).
+    void Observe(const RelayMove& move);
+    // Every command Send had taken, in order, kept while `journal` is set.
+    void SetJournal(std::vector<RelayMove>* journal) { journal_ = journal; }
+
 private:
     // The seats the rules engine waits on in the claim phase, in seat order.
     bool WaitsOnClaim(std::uint8_t seat) const;
     bool IsSighted(std::uint8_t seat) const { return robots_[seat & 3].AILevel() == kSightedLevel; }
     RelayMove AfterDraw(std::uint8_t seat);
     RelayMove Discard(std::uint8_t seat);
+    // The robot's move, or the outside seat's answer when one plays the seat.
+    std::optional<RelayMove> Answer(const RelayMove& robotMove);
 
     CGameLogical& logic_;
     std::array<Robot, GAME_PLAYER> robots_{};
     std::array<bool, GAME_PLAYER> isRobot_{};
+    std::array<OutsideSeat*, GAME_PLAYER> outside_{};
+    bool pending_ = false;
+    std::vector<RelayMove>* journal_ = nullptr;
 };

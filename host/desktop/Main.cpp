@@ -28,6 +28,7 @@
 #include "engine/settings/FolderLock.h"
 #include "engine/settings/SettingsStore.h"
 #include "host/desktop/DesktopApplication.h"
+#include "host/desktop/DesktopBots.h"
 #include "host/desktop/HostShell.h"
 
 namespace {
@@ -100,12 +101,17 @@ int main(int argc, char** argv) {
     engine::RunOptions options;
     desktop::DesktopApplication application;
     desktop::HostShellOptions hostOptions;
+    desktop::BotOptions botOptions;
     application.seed = static_cast<unsigned>(std::time(nullptr));
     bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (std::string hostError; desktop::ParseHostShellOption(argc, argv, i, hostOptions, hostError)) {
             if (!hostError.empty()) BadOption(hostError);
+            continue;
+        }
+        if (std::string botError; desktop::ParseBotOption(argc, argv, i, botOptions, botError)) {
+            if (!botError.empty()) BadOption(botError);
             continue;
         }
         auto value = [&](const char* what) -> const char* {
@@ -152,6 +158,7 @@ int main(int argc, char** argv) {
             verbose = true;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            std::fputs(desktop::BotUsage(), stdout);
             std::fputs(desktop::HostShellUsage(), stdout);
             return 0;
         } else {
@@ -188,8 +195,14 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    desktop::DesktopBots bots;
+    if (std::string botError; !bots.Start(botOptions, options.headless, botError)) {
+        engine::ReportProblem("xuezhan: %s", botError.c_str());
+        return 2;
+    }
     desktop::DesktopHostShell hostShell(hostOptions);
     hostShell.Install();
     application.SetDumpHook("host", [&hostShell](nlohmann::json& dump) { dump["host"] = hostShell.DumpState(); });
+    application.SetDumpHook("bots", [&bots](nlohmann::json& dump) { dump["bots"] = bots.DumpState(); });
     return engine::RunApplication(application, options);
 }

@@ -8,3 +8,5 @@ int RunReplay(int argc, char** argv);
 int RunData(int argc, char** argv);
 int RunSimulate(int argc, char** argv);
 int RunSave(int argc, char** argv);
+int RunArena(int argc, char** argv);
+int RunMerge(int argc, char** argv);

@@ -19,6 +19,8 @@ constexpr Subcommand kSubcommands[] = {
     {"replay", RunReplay, "play a scripted hand and print the state after every step (xuezhan-cli replay --help)"},
     {"data", RunData, "check the XML data files: levels, achievements, help pages (xuezhan-cli data --help)"},
     {"simulate", RunSimulate, "play whole hands with four computer seats and check them (xuezhan-cli simulate --help)"},
+    {"arena", RunArena, "play hands with outside bots and our levels at the seats (xuezhan-cli arena --help)"},
+    {"merge", RunMerge, "merge the summaries of shards of one simulate or arena run (xuezhan-cli merge --help)"},
     {"save", RunSave, "print the save store as JSON, or write values into it (xuezhan-cli save --help)"},
 };
 

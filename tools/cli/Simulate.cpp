@@ -187,6 +187,7 @@ bool PlayOne(const Options& options, std::uint64_t hand, Tally& tally, std::vect
 
     RobotRelay relay(logic);
     for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) relay.SetRobot(seat, options.ai[seat]);
+    if (options.hooks) options.hooks->SetUp(hand, logic, relay);
 
     invariants::TileLedger ledger;
     const DecisionClock& clock = DecisionClock::Get();
@@ -229,6 +230,7 @@ bool PlayOne(const Options& options, std::uint64_t hand, Tally& tally, std::vect
         if (!violations.empty()) break;
     }
 
+    if (options.hooks) options.hooks->Finished(hand, logic, relay);
     std::uint64_t falseWins = 0;
     for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) falseWins += logic.GetHuFalseCount(seat);
     if (falseWins) violate(std::to_string(falseWins) + " false win(s)");
@@ -274,7 +276,8 @@ bool PlayOne(const Options& options, std::uint64_t hand, Tally& tally, std::vect
     }
     report["violations"] = what;
     report["state"] = replay::DescribeState(logic);
-    report["replay"] = ReplayScenario(options, dealer, wall);
+    report["replay"] = options.hooks ? options.hooks->Replay() : nullptr;
+    if (report["replay"].is_null()) report["replay"] = ReplayScenario(options, dealer, wall);
     reports->push_back(report.dump());
     return true;
 }
@@ -297,7 +300,8 @@ Summary Run(const Options& options, std::vector<std::string>* reports, size_t ma
     if (options.hands < threads) threads = static_cast<unsigned>(std::max<std::uint64_t>(1, options.hands));
     summary.threads = threads;
 
-    std::atomic<std::uint64_t> next{0};
+    const std::uint64_t end = options.firstHand + options.hands;
+    std::atomic<std::uint64_t> next{options.firstHand};
     std::mutex mutex;
     constexpr std::uint64_t kBatch = 64;
     auto work = [&] {
@@ -305,8 +309,8 @@ Summary Run(const Options& options, std::vector<std::string>* reports, size_t ma
         std::vector<std::string> localReports;
         for (;;) {
             const std::uint64_t first = next.fetch_add(kBatch);
-            if (first >= options.hands) break;
-            const std::uint64_t last = std::min(options.hands, first + kBatch);
+            if (first >= end) break;
+            const std::uint64_t last = std::min(end, first + kBatch);
             for (std::uint64_t hand = first; hand < last; ++hand) {
                 PlayHand(options, hand, local, localReports.size() < maxReports ? &localReports : nullptr);
             }

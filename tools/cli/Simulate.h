@@ -15,7 +15,24 @@
 
 #include <nlohmann/json.hpp>
 
+class RobotRelay;
+class CGameLogical;
+
 namespace simulate {
+
+// Seats played by something other than a Robot, and a look at every hand
+// when it is over (xuezhan-cli arena). Called on the thread that plays the hand.
+class HandHooks {
+public:
+    virtual ~HandHooks() = default;
+    // The hand is dealt and the robots are seated; no decision made yet.
+    virtual void SetUp(std::uint64_t hand, CGameLogical& logic, RobotRelay& relay) = 0;
+    // The hand is over (or stopped by a violation).
+    virtual void Finished(std::uint64_t hand, CGameLogical& logic, RobotRelay& relay) = 0;
+    // The replay file of the hand just finished on this thread, for a
+    // violation report; null: the robots' replay of the hand.
+    virtual nlohmann::ordered_json Replay() { return nullptr; }
+};
 
 struct Options {
     std::uint64_t hands = 1000;
@@ -28,6 +45,8 @@ struct Options {
     int featureP = 0;       // feature-deal chance P/Q
     int featureQ = 1;
     unsigned threads = 1;   // 0: every core
+    std::uint64_t firstHand = 0;  // the run plays hand numbers firstHand to firstHand + hands - 1
+    HandHooks* hooks = nullptr;
 };
 
 // The seed of hand number `hand` of a run seeded with `seed`.

@@ -4,11 +4,13 @@
 #include <optional>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <string_view>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "tools/cli/Commands.h"
+#include "tools/cli/RunSummary.h"
 #include "tools/cli/Simulate.h"
 
 namespace {
@@ -27,6 +29,9 @@ constexpr const char* kUsage =
     "  --feature P/Q        chance P/Q of a feature deal for seat 0 (default 0/1)\n"
     "  --threads T          worker threads (default 1; 0 uses every core)\n"
     "  --print-replay K     print a replay file of hand K (0 to N-1) of this run instead, for xuezhan-cli replay\n"
+    "  --shard K/N          play only the K-th of N blocks of the run's hands (K from 1), with their seeds\n"
+    "                       in the whole run; the summary adds what xuezhan-cli merge needs\n"
+    "  --no-timing          leave the times out of the summary (the rest depends on the arguments only)\n"
     "Exit status: 0 no violation, 1 a violation (reports on standard error), 2 bad arguments.";
 
 template <typename T>
@@ -49,6 +54,8 @@ int RunSimulate(int argc, char** argv) {
     simulate::Options options;
     bool haveHands = false;
     std::optional<std::uint64_t> replayOf;
+    std::optional<run_summary::Shard> shard;
+    bool timing = true;
     for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](std::string_view* out) {
@@ -102,6 +109,11 @@ int RunSimulate(int argc, char** argv) {
         } else if (arg == "--threads") {
             if (!value(&text) || !ParseNumber<unsigned>(text, &options.threads, 0, 4096))
                 return Bad("--threads needs a number of threads (0 uses every core)");
+        } else if (arg == "--shard") {
+            if (!value(&text) || !(shard = run_summary::ParseShard(text)))
+                return Bad("--shard needs K/N with 1 <= K <= N");
+        } else if (arg == "--no-timing") {
+            timing = false;
         } else if (arg == "--print-replay") {
             std::uint64_t hand = 0;
             if (!value(&text) || !ParseNumber<std::uint64_t>(text, &hand, 0, UINT64_MAX))
@@ -122,11 +134,14 @@ int RunSimulate(int argc, char** argv) {
 
     // Standard error is for violation reports only.
     std::vector<std::string> reports;
-    const simulate::Summary summary = simulate::Run(options, &reports);
+    run_summary::Part part{options.hands, {}, shard.has_value()};
+    if (shard) std::tie(options.firstHand, options.hands) = run_summary::ShardHands(part.runHands, *shard);
+    part.blocks.emplace_back(options.firstHand, options.firstHand + options.hands);
+    const simulate::Summary summary = options.hands ? simulate::Run(options, &reports) : simulate::Summary{};
     for (const std::string& report : reports) std::fprintf(stderr, "violation: %s\n", report.c_str());
     if (summary.tally.invariantViolations > reports.size())
         std::fprintf(stderr, "(%llu more hands with violations not shown)\n",
                      static_cast<unsigned long long>(summary.tally.invariantViolations - reports.size()));
-    std::printf("%s\n", simulate::ToJson(options, summary).dump(2).c_str());
+    std::printf("%s\n", run_summary::Print(options, summary, part, timing, nullptr).dump(2).c_str());
     return summary.tally.invariantViolations ? 1 : 0;
 }
