@@ -5,6 +5,7 @@
 #include "tests/Layer/MenuTestSupport.h"
 
 #include <cctype>
+#include <ostream>
 #include <cstdlib>
 #include <filesystem>
 
@@ -63,6 +64,8 @@ struct CoinsVideoCase {
     int coins;     // added in the end
     bool overlay;  // the video overlay came up
 };
+
+void PrintTo(const CoinsVideoCase& c, std::ostream* out) { *out << desktop::VideoModeName(c.mode); }
 
 class CoinsVideoTest : public HostAtTableTest, public ::testing::WithParamInterface<CoinsVideoCase> {};
 

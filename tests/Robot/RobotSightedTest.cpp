@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <ostream>
 #include <cstring>
 #include <random>
 #include <string>
@@ -139,6 +140,8 @@ struct RulesCase {
     bool missingSuit, threeFan, selfDrawAddsBase, contract;
     int featureP, featureQ;
 };
+
+void PrintTo(const RulesCase& c, std::ostream* out) { *out << c.name; }
 
 class WholeHandsTest : public ::testing::TestWithParam<RulesCase> {};
 
