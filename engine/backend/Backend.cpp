@@ -35,6 +35,15 @@ namespace {
 constexpr Color4B kClearColor{0, 0, 0, 255};
 // Sound events a script's recording engine keeps (a dump lists those since the last one).
 constexpr std::size_t kScriptAudioEvents = 4096;
+
+// Takes a frame's drawing and puts nothing anywhere: the walk of an undrawn step.
+class NoPixels : public Renderer {
+public:
+    void DrawTexture(const Texture&, const Rect&, const Rect&, bool, bool, Color4B) override {}
+    void FillRect(const Rect&, Color4B) override {}
+    void PushClip(const Rect&) override {}
+    void PopClip() override {}
+};
 }  // namespace
 
 double MillisecondsSinceProcessStart() {
@@ -104,11 +113,16 @@ HeadlessRunner::~HeadlessRunner() {
 }
 
 void HeadlessRunner::Render() {
+    leftOut_ = false;
     if (!renderer_ || renderer_->UpToDate()) return;
     renderer_->BeginFrame(kClearColor);
     Director::Instance().Draw(*renderer_);
     renderer_->EndFrame();
     renderer_->MarkDrawn();
+}
+
+void HeadlessRunner::DrawLeftOut() {
+    if (leftOut_) Render();
 }
 
 void HeadlessRunner::Step(double delta) {
@@ -119,11 +133,32 @@ void HeadlessRunner::Step(double delta) {
     Render();
 }
 
-void HeadlessRunner::Advance(double seconds, double frameDelta) {
+void HeadlessRunner::StepUndrawn(double delta) {
+    clock_ += delta;
+    Director& director = Director::Instance();
+    if (!director.IsAnimating()) return;
+    director.Tick(delta);
+    // As drawing does, the walk leaves out frames in which nothing changed.
+    if (!renderer_ || renderer_->UpToDate()) return;
+    if (leftOut_ && walkedScene_ == SceneRevision() && walkedPixels_ == Texture::PixelsRevision()) return;
+    NoPixels walk;
+    director.Draw(walk);
+    leftOut_ = true;
+    walkedScene_ = SceneRevision();
+    walkedPixels_ = Texture::PixelsRevision();
+}
+
+void HeadlessRunner::Advance(double seconds, double frameDelta) { AdvanceBy(seconds, frameDelta, &HeadlessRunner::Step); }
+
+void HeadlessRunner::AdvanceUndrawn(double seconds, double frameDelta) {
+    AdvanceBy(seconds, frameDelta, &HeadlessRunner::StepUndrawn);
+}
+
+void HeadlessRunner::AdvanceBy(double seconds, double frameDelta, void (HeadlessRunner::*step)(double)) {
     if (frameDelta <= 0.0) frameDelta = 1.0 / 60.0;
     const double end = clock_ + seconds;
     // Whole frames, the last one shortened so that the clock lands on the end.
-    while (clock_ + 1e-9 < end) Step(std::min(frameDelta, end - clock_));
+    while (clock_ + 1e-9 < end) (this->*step)(std::min(frameDelta, end - clock_));
 }
 
 void HeadlessRunner::TouchDown(Vec2 point, int id) { Director::Instance().DispatchTouchBegan(id, point); }
@@ -138,7 +173,8 @@ void HeadlessRunner::PressBack() { Director::Instance().DispatchBackKey(); }
 void HeadlessRunner::PressMenu() { Director::Instance().DispatchMenuKey(); }
 void HeadlessRunner::PressKey(KeyCode code) { Director::Instance().DispatchKey(code); }
 
-Color4B HeadlessRunner::PixelAtPixel(int x, int y) const {
+Color4B HeadlessRunner::PixelAtPixel(int x, int y) {
+    DrawLeftOut();
     if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0, 0, 0, 0};
     const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch;
     Uint32 value = 0;
@@ -148,7 +184,7 @@ Color4B HeadlessRunner::PixelAtPixel(int x, int y) const {
     return color;
 }
 
-Color4B HeadlessRunner::PixelAt(Vec2 point) const {
+Color4B HeadlessRunner::PixelAt(Vec2 point) {
     if (!surface_) return {0, 0, 0, 0};
     const Director& director = Director::Instance();
     const Size design = director.DesignResolutionSize();
@@ -158,7 +194,15 @@ Color4B HeadlessRunner::PixelAt(Vec2 point) const {
     return PixelAtPixel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
 }
 
-bool HeadlessRunner::SaveScreenshot(const std::string& path) const { return SaveSurfacePng(surface_, path); }
+bool HeadlessRunner::SaveScreenshot(const std::string& path) {
+    DrawLeftOut();
+    return SaveSurfacePng(surface_, path);
+}
+
+SDL_Surface* HeadlessRunner::Surface() {
+    DrawLeftOut();
+    return surface_;
+}
 
 namespace {
 

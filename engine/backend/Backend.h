@@ -21,6 +21,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -108,8 +109,15 @@ public:
     bool IsReady() const { return renderer_ != nullptr; }
     // One frame: the director's tick with this delta, then drawing.
     void Step(double delta = 1.0 / 60.0);
-    // Frames of frameDelta until seconds have passed on the manual clock.
+    // One frame that nobody looks at: the same tick, and the scene walked as
+    // drawing walks it (texts laid out, children put in order) with nothing
+    // put on the surface. The picture is drawn when it is next read (a
+    // pixel, a screenshot, the surface, Render), as the scene is then.
+    void StepUndrawn(double delta = 1.0 / 60.0);
+    // Frames of frameDelta until seconds have passed on the manual clock;
+    // drawn, or undrawn steps.
     void Advance(double seconds, double frameDelta = 1.0 / 60.0);
+    void AdvanceUndrawn(double seconds, double frameDelta = 1.0 / 60.0);
     // Draws the running scene without advancing time.
     void Render();
     double Now() const { return clock_; }
@@ -125,17 +133,25 @@ public:
     // A keyboard key (Escape falls back to the back key when nothing takes it).
     void PressKey(KeyCode code);
 
-    // The last rendered frame's pixel under a design point.
-    Color4B PixelAt(Vec2 point) const;
-    Color4B PixelAtPixel(int x, int y) const;
-    bool SaveScreenshot(const std::string& path) const;
-    SDL_Surface* Surface() const { return surface_; }
+    // The last rendered frame's pixel under a design point (after undrawn
+    // steps, the frame is drawn first).
+    Color4B PixelAt(Vec2 point);
+    Color4B PixelAtPixel(int x, int y);
+    bool SaveScreenshot(const std::string& path);
+    SDL_Surface* Surface();
     SurfaceRenderer& Renderer() { return *renderer_; }
 
 private:
+    // Draws the frame that undrawn steps left out, if any.
+    void DrawLeftOut();
+    void AdvanceBy(double seconds, double frameDelta, void (HeadlessRunner::*step)(double));
+
     SDL_Surface* surface_ = nullptr;
     std::unique_ptr<SurfaceRenderer> renderer_;
     double clock_ = 0.0;
+    bool leftOut_ = false;  // an undrawn step left out a changed frame since the last drawing
+    std::uint64_t walkedScene_ = 0;   // the scene and picture revisions of the last undrawn walk
+    std::uint64_t walkedPixels_ = 0;
 };
 
 }  // namespace engine

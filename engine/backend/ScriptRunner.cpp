@@ -215,7 +215,7 @@ ScriptRunner::ScriptRunner(HeadlessRunner& runner, Application* application)
 
 void ScriptRunner::Frame(double delta) {
     if (app_) app_->BeginFrame(delta);
-    runner_.Step(delta);
+    runner_.StepUndrawn(delta);
 }
 
 std::optional<ScriptRunner::Failure> ScriptRunner::Run(const Script& script) {

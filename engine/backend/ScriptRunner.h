@@ -75,7 +75,9 @@ public:
     ScriptRunner(HeadlessRunner& runner, Application* application);
     // Runs every step; nullopt when all ran.
     std::optional<Failure> Run(const Script& script);
-    // One frame of the script's clock: the frame hook, the director's tick, drawing.
+    // One frame of the script's clock: the frame hook and the director's
+    // tick. Steps read no pixels, so the frame is not drawn: a screenshot
+    // draws the scene as it is when it is taken.
     void Frame(double delta = kFrame);
 
 private:

@@ -4,6 +4,11 @@
 // while the table is paused.
 #include "tests/Layer/MenuTestSupport.h"
 
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <tuple>
+
 #include "Classes/Data/CommonFunction.h"
 
 namespace {
@@ -19,68 +24,82 @@ void AskForVideo(GameMenu* menu, bool coins) {
     menu->GetMessage()->menuConfirmCallback();
 }
 
-TEST_F(MenuVideoTest, EachRewardIsGrantedOnceInEveryHostFailureMode) {
-    struct Case {
-        const char* what;
-        VideoAnswer answer;
-        bool answerLater;   // the host answers after a while
-        bool granted;
-        bool stillWaiting;
-    };
-    const Case cases[] = {
-        {"answered inside the request", VideoAnswer::Inside, false, true, false},
-        {"answered later", VideoAnswer::Later, true, true, false},
-        {"answered twice", VideoAnswer::Twice, false, true, false},
-        {"answered twice, later", VideoAnswer::Later, true, true, false},
-        {"answered with another id", VideoAnswer::WrongId, false, false, true},
-        {"never answered (skipped)", VideoAnswer::Never, false, false, true},
-        {"no host takes the request", VideoAnswer::Unavailable, false, false, false},
-    };
-    for (bool coins : {true, false}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (coins ? ", coins" : ", good cards"));
-            screentest::ResetProcess();
-            SetUp();
-            TestHost host;
-            host.answer = c.answer;
-            GameMenu* menu = MakeMenu();
-            AskForVideo(menu, coins);
-            EXPECT_EQ(host.videoRequests, 1);
-            EXPECT_EQ(host.lastVideo, coins ? kVideoAddCoin : kVideoGoodCard);
-            // The video starts from the table as it was: no pause menu the player never opened.
-            EXPECT_FALSE(menu->GetPause()->IsVisible());
-            EXPECT_FALSE(Dialog()->IsVisible() && Dialog()->GetMessageType() != MSG_COIN_GOT);
-            Advance(1.0);
-            if (c.answerLater) {
-                host.Answer();
-                if (std::string(c.what).find("twice") != std::string::npos) host.Answer();
-                Advance(1.0);
-            }
-            EXPECT_EQ(menu->IsWaitingForReward(), c.stillWaiting);
-            EXPECT_EQ(Coins(), coins && c.granted ? 7000 : 5000);
-            EXPECT_EQ(Store().GetBool(keys::kGoodCard, false), !coins && c.granted);
-            // The message shows while the table is still paused.
-            EXPECT_EQ(DialogShows(MSG_COIN_GOT), coins && c.granted);
-            EXPECT_EQ(menu->IsInfoMsgVisible(), !coins && c.granted);
-            if (coins && c.granted) {
-                EXPECT_EQ(Dialog()->GetText(), "成功获取游戏币！\n现在您的游戏币数量为:7000");
-                EXPECT_FALSE(Dialog()->IsCancelVisible());
-                EXPECT_TRUE(Director().IsPaused());
-                EXPECT_EQ(menu->GetPause()->CoinText(), "剩余游戏币: 7000");
-                TapDialog(true);
-                // Back at the running table, as before the video.
-                EXPECT_FALSE(menu->GetPause()->IsVisible());
-                EXPECT_FALSE(Director().IsPaused());
-                EXPECT_EQ(menu->MenuState(), GameMenu::kStatePlaying);
-                EXPECT_FALSE(menu->IsModalOpen());
-                EXPECT_TRUE(Dialog()->IsCancelVisible());
-            }
-            // Nothing more arrives later on its own.
-            Advance(2.0);
-            EXPECT_EQ(Coins(), coins && c.granted ? 7000 : 5000);
-        }
+// Each way a host answers, for the coins and the good-cards video, a case of
+// its own, so that the cases run side by side.
+struct HostAnswerCase {
+    const char* what;
+    VideoAnswer answer;
+    bool answerLater;  // the host answers after a while
+    bool granted;
+    bool stillWaiting;
+};
+
+const HostAnswerCase kHostAnswers[] = {
+    {"answered inside the request", VideoAnswer::Inside, false, true, false},
+    {"answered later", VideoAnswer::Later, true, true, false},
+    {"answered twice", VideoAnswer::Twice, false, true, false},
+    {"answered twice, later", VideoAnswer::Later, true, true, false},
+    {"answered with another id", VideoAnswer::WrongId, false, false, true},
+    {"never answered (skipped)", VideoAnswer::Never, false, false, true},
+    {"no host takes the request", VideoAnswer::Unavailable, false, false, false},
+};
+
+void PrintTo(const HostAnswerCase& c, std::ostream* out) { *out << c.what; }
+
+class HostFailureTest : public MenuTest, public ::testing::WithParamInterface<std::tuple<bool, HostAnswerCase>> {};
+
+TEST_P(HostFailureTest, EachRewardIsGrantedOnce) {
+    const auto& [coins, c] = GetParam();
+    SCOPED_TRACE(std::string(c.what) + (coins ? ", coins" : ", good cards"));
+    TestHost host;
+    host.answer = c.answer;
+    GameMenu* menu = MakeMenu();
+    AskForVideo(menu, coins);
+    EXPECT_EQ(host.videoRequests, 1);
+    EXPECT_EQ(host.lastVideo, coins ? kVideoAddCoin : kVideoGoodCard);
+    // The video starts from the table as it was: no pause menu the player never opened.
+    EXPECT_FALSE(menu->GetPause()->IsVisible());
+    EXPECT_FALSE(Dialog()->IsVisible() && Dialog()->GetMessageType() != MSG_COIN_GOT);
+    Advance(1.0);
+    if (c.answerLater) {
+        host.Answer();
+        if (std::string(c.what).find("twice") != std::string::npos) host.Answer();
+        Advance(1.0);
     }
+    EXPECT_EQ(menu->IsWaitingForReward(), c.stillWaiting);
+    EXPECT_EQ(Coins(), coins && c.granted ? 7000 : 5000);
+    EXPECT_EQ(Store().GetBool(keys::kGoodCard, false), !coins && c.granted);
+    // The message shows while the table is still paused.
+    EXPECT_EQ(DialogShows(MSG_COIN_GOT), coins && c.granted);
+    EXPECT_EQ(menu->IsInfoMsgVisible(), !coins && c.granted);
+    if (coins && c.granted) {
+        EXPECT_EQ(Dialog()->GetText(), "成功获取游戏币！\n现在您的游戏币数量为:7000");
+        EXPECT_FALSE(Dialog()->IsCancelVisible());
+        EXPECT_TRUE(Director().IsPaused());
+        EXPECT_EQ(menu->GetPause()->CoinText(), "剩余游戏币: 7000");
+        TapDialog(true);
+        // Back at the running table, as before the video.
+        EXPECT_FALSE(menu->GetPause()->IsVisible());
+        EXPECT_FALSE(Director().IsPaused());
+        EXPECT_EQ(menu->MenuState(), GameMenu::kStatePlaying);
+        EXPECT_FALSE(menu->IsModalOpen());
+        EXPECT_TRUE(Dialog()->IsCancelVisible());
+    }
+    // Nothing more arrives later on its own.
+    Advance(2.0);
+    EXPECT_EQ(Coins(), coins && c.granted ? 7000 : 5000);
 }
+
+INSTANTIATE_TEST_SUITE_P(MenuVideoTest, HostFailureTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kHostAnswers)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, HostAnswerCase>>& info) {
+                             std::string name = std::get<0>(info.param) ? "coins_" : "good_cards_";
+                             for (const char* c = std::get<1>(info.param).what; *c; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                                 else if (*c == ' ') name += '_';
+                             }
+                             return name;
+                         });
 
 TEST_F(MenuVideoTest, ASecondVideoWaitsForTheFirst) {
     TestHost host;

@@ -141,11 +141,13 @@ protected:
         return raw;
     }
 
-    // Seconds of frames of 1/60 s on the manual clock: drawn through the
-    // runner when there is one, ticked only otherwise.
+    // Seconds of frames of 1/60 s on the manual clock: stepped through the
+    // runner when there is one, ticked only otherwise. The runner's steps
+    // leave their pictures undrawn; a pixel read or a screenshot draws the
+    // scene as it is then.
     void Advance(double seconds) {
         if (runner_) {
-            runner_->Advance(seconds);
+            runner_->AdvanceUndrawn(seconds);
             return;
         }
         const double frame = 1.0 / 60.0;
@@ -153,7 +155,7 @@ protected:
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
-            if (runner_) runner_->Step();
+            if (runner_) runner_->StepUndrawn();
             else Director().Tick(1.0 / 60.0);
         }
     }

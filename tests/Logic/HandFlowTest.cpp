@@ -45,16 +45,16 @@ void PlayRandomHands(const RandomPlayOptions& options, std::uint32_t seed, int h
         // Feature deals now and then.
         logic.OnSceneStatusToPlaying(hand % 4 == 0 ? 1 : 0, 2);
 
-        TileLedger ledger;
-        ledger.BeforeStep(logic);
-        ASSERT_EQ(ledger.AfterStep(logic), "") << "hand seed " << handSeed << " after the deal";
+        TileRecount tiles;
+        tiles.BeforeStep(logic);
+        ASSERT_EQ(tiles.AfterStep(logic), "") << "hand seed " << handSeed << " after the deal";
         int steps = 0;
         while (logic.sysPhase != PhaseSetOver && steps < 3000) {
             ++steps;
             const Move move = ChooseMove(logic, random, options.noisePercent);
             const int phaseBefore = logic.sysPhase;
             const int overBefore = host.logicOvers;
-            ledger.BeforeStep(logic);
+            tiles.BeforeStep(logic);
             std::uint8_t payload[COMMAND_PAYLOAD_SIZE] = {move.byte0};
             const int accepted = logic.OnGameMessage(move.seat, move.command, payload, COMMAND_PAYLOAD_SIZE);
             const int overs = host.logicOvers - overBefore;
@@ -62,7 +62,7 @@ void PlayRandomHands(const RandomPlayOptions& options, std::uint32_t seed, int h
                                         ": seat " + std::to_string(move.seat) + " command " +
                                         std::to_string(move.command) + " byte0 " + std::to_string(move.byte0);
 
-            ASSERT_EQ(ledger.AfterStep(logic), "") << context;
+            ASSERT_EQ(tiles.AfterStep(logic), "") << context;
             ASSERT_EQ(ScoreImbalance(logic), 0) << context;
             ASSERT_LE(overs, 1) << context;
             if (!accepted || phaseBefore == PhaseDingQue) {

@@ -4,6 +4,8 @@
 // reward is granted exactly once, or not at all.
 #include "tests/Layer/MenuTestSupport.h"
 
+#include <cctype>
+#include <ostream>
 #include <cstdlib>
 #include <filesystem>
 
@@ -56,40 +58,52 @@ protected:
     std::unique_ptr<DesktopHostShell> host_;
 };
 
-TEST_F(HostAtTableTest, TheCoinsVideoIsGrantedOnceInEveryHostMode) {
-    struct Case {
-        Video mode;
-        int coins;        // added in the end
-        bool overlay;     // the video overlay came up
-    };
-    const std::vector<Case> cases = {
-        {Video::Normal, 2000, true},   {Video::Unavailable, 0, false}, {Video::Skip, 0, true},
-        {Video::Never, 0, true},       {Video::Twice, 2000, true},     {Video::WrongId, 0, true},
-        {Video::Late, 2000, true},     {Video::Sync, 2000, false},     {Video::Thread, 2000, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(desktop::VideoModeName(c.mode));
-        TearDown();
-        SetUp();
-        GameDesk* desk = Table(c.mode);
-        AskForCoins(desk);
-        EXPECT_EQ(host_->Overlay() == DesktopHostShell::OverlayKind::Video, c.overlay);
-        if (c.overlay) {
-            EXPECT_TRUE(Director().IsPausedFor(PauseReason::Host));
-            // The table's own buttons are under the overlay.
-            TapButton(desk, "btn_buycard_1.png");
-            Frames(1);
-            EXPECT_FALSE(DialogShows(MSG_GOOD_CARD));
-        }
-        Advance(20.0);
-        EXPECT_EQ(host_->Overlay(), DesktopHostShell::OverlayKind::None);
-        EXPECT_FALSE(Director().IsPausedFor(PauseReason::Host));
-        EXPECT_EQ(Coins(), 5000 + c.coins);
-        // Nothing more arrives later, and a second video can be asked for.
-        Advance(5.0);
-        EXPECT_EQ(Coins(), 5000 + c.coins);
+// Each host mode a case of its own, so that the cases run side by side.
+struct CoinsVideoCase {
+    Video mode;
+    int coins;     // added in the end
+    bool overlay;  // the video overlay came up
+};
+
+void PrintTo(const CoinsVideoCase& c, std::ostream* out) { *out << desktop::VideoModeName(c.mode); }
+
+class CoinsVideoTest : public HostAtTableTest, public ::testing::WithParamInterface<CoinsVideoCase> {};
+
+TEST_P(CoinsVideoTest, IsGrantedOnceInEveryHostMode) {
+    const CoinsVideoCase& c = GetParam();
+    GameDesk* desk = Table(c.mode);
+    AskForCoins(desk);
+    EXPECT_EQ(host_->Overlay() == DesktopHostShell::OverlayKind::Video, c.overlay);
+    if (c.overlay) {
+        EXPECT_TRUE(Director().IsPausedFor(PauseReason::Host));
+        // The table's own buttons are under the overlay.
+        TapButton(desk, "btn_buycard_1.png");
+        Frames(1);
+        EXPECT_FALSE(DialogShows(MSG_GOOD_CARD));
     }
+    Advance(20.0);
+    EXPECT_EQ(host_->Overlay(), DesktopHostShell::OverlayKind::None);
+    EXPECT_FALSE(Director().IsPausedFor(PauseReason::Host));
+    EXPECT_EQ(Coins(), 5000 + c.coins);
+    // Nothing more arrives later, and a second video can be asked for.
+    Advance(5.0);
+    EXPECT_EQ(Coins(), 5000 + c.coins);
 }
+
+INSTANTIATE_TEST_SUITE_P(HostModes, CoinsVideoTest,
+                         ::testing::Values(CoinsVideoCase{Video::Normal, 2000, true},
+                                           CoinsVideoCase{Video::Unavailable, 0, false},
+                                           CoinsVideoCase{Video::Skip, 0, true}, CoinsVideoCase{Video::Never, 0, true},
+                                           CoinsVideoCase{Video::Twice, 2000, true},
+                                           CoinsVideoCase{Video::WrongId, 0, true},
+                                           CoinsVideoCase{Video::Late, 2000, true},
+                                           CoinsVideoCase{Video::Sync, 2000, false},
+                                           CoinsVideoCase{Video::Thread, 2000, true}),
+                         [](const ::testing::TestParamInfo<CoinsVideoCase>& info) {
+                             std::string name = desktop::VideoModeName(info.param.mode);
+                             for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
 
 TEST_F(HostAtTableTest, TheOverlaysOverTheTable) {
     auto shoot = [this](const std::string& name) {

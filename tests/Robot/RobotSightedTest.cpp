@@ -4,6 +4,8 @@
 // small positions get the answers a player would give.
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <ostream>
 #include <cstring>
 #include <random>
 #include <string>
@@ -131,38 +133,52 @@ TEST(RobotSighted, DecidesOnlyOnWhatItsSeatCanSee) {
     EXPECT_GT(changed, positions / 2);
 }
 
-TEST(RobotSighted, WholeHandsKeepEveryInvariantUnderEveryRule) {
-    struct Case {
-        const char* name;
-        std::array<std::uint8_t, 4> ai;
-        bool missingSuit, threeFan, selfDrawAddsBase, contract;
-        int featureP, featureQ;
-    } cases[] = {
-        {"missing suit", {5, 3, 3, 3}, true, false, true, false, 0, 1},
-        {"no rule options", {5, 5, 2, 4}, false, false, true, false, 0, 1},
-        {"three fan", {5, 5, 5, 5}, true, true, true, false, 0, 1},
-        {"contract kongs, no base", {3, 5, 4, 5}, true, false, false, true, 0, 1},
-        {"feature deals", {5, 1, 5, 3}, false, true, false, true, 1, 2},
-    };
-    for (const Case& c : cases) {
-        simulate::Options options;
-        options.hands = 150;
-        options.seed = 17;
-        options.ai = c.ai;
-        options.missingSuit = c.missingSuit;
-        options.threeFan = c.threeFan;
-        options.selfDrawAddsBase = c.selfDrawAddsBase;
-        options.contract = c.contract;
-        options.featureP = c.featureP;
-        options.featureQ = c.featureQ;
-        std::vector<std::string> reports;
-        const simulate::Summary summary = simulate::Run(options, &reports);
-        EXPECT_EQ(summary.tally.invariantViolations, 0u) << c.name << (reports.empty() ? "" : ": " + reports[0]);
-        EXPECT_EQ(summary.tally.refusedCommands, 0u) << c.name;
-        EXPECT_EQ(summary.tally.falseWins, 0u) << c.name;
-        EXPECT_EQ(summary.tally.hands, options.hands) << c.name;
-    }
+// One rule set a case, so that the cases run side by side.
+struct RulesCase {
+    const char* name;
+    std::array<std::uint8_t, 4> ai;
+    bool missingSuit, threeFan, selfDrawAddsBase, contract;
+    int featureP, featureQ;
+};
+
+void PrintTo(const RulesCase& c, std::ostream* out) { *out << c.name; }
+
+class WholeHandsTest : public ::testing::TestWithParam<RulesCase> {};
+
+TEST_P(WholeHandsTest, KeepEveryInvariantUnderEveryRule) {
+    const RulesCase& c = GetParam();
+    simulate::Options options;
+    options.hands = 150;
+    options.seed = 17;
+    options.ai = c.ai;
+    options.missingSuit = c.missingSuit;
+    options.threeFan = c.threeFan;
+    options.selfDrawAddsBase = c.selfDrawAddsBase;
+    options.contract = c.contract;
+    options.featureP = c.featureP;
+    options.featureQ = c.featureQ;
+    std::vector<std::string> reports;
+    const simulate::Summary summary = simulate::Run(options, &reports);
+    EXPECT_EQ(summary.tally.invariantViolations, 0u) << c.name << (reports.empty() ? "" : ": " + reports[0]);
+    EXPECT_EQ(summary.tally.refusedCommands, 0u) << c.name;
+    EXPECT_EQ(summary.tally.falseWins, 0u) << c.name;
+    EXPECT_EQ(summary.tally.hands, options.hands) << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(RobotSighted, WholeHandsTest,
+                         ::testing::Values(RulesCase{"missing suit", {5, 3, 3, 3}, true, false, true, false, 0, 1},
+                                           RulesCase{"no rule options", {5, 5, 2, 4}, false, false, true, false, 0, 1},
+                                           RulesCase{"three fan", {5, 5, 5, 5}, true, true, true, false, 0, 1},
+                                           RulesCase{"contract kongs, no base", {3, 5, 4, 5}, true, false, false, true, 0, 1},
+                                           RulesCase{"feature deals", {5, 1, 5, 3}, false, true, false, true, 1, 2}),
+                         [](const ::testing::TestParamInfo<RulesCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                                 else if (*c == ' ') name += '_';
+                             }
+                             return name;
+                         });
 
 // ---- Positions.
 

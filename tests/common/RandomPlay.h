@@ -1,6 +1,7 @@
 // Seeded random play of whole hands through the command protocol, checking
-// the rules engine's invariants after every step. Shared by the hand-flow
-// tests (and usable by simulations of later work).
+// the rules engine's invariants after every step (the tiles by the plain
+// recount). Shared by the hand-flow tests (and usable by simulations of
+// later work).
 #pragma once
 
 #include <array>
@@ -18,7 +19,7 @@ namespace testing_logic {
 using CountingHost = CountingLogicHost;
 
 using invariants::ScoreImbalance;
-using invariants::TileLedger;
+using invariants::TileRecount;
 
 struct Move {
     std::uint8_t seat;

@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,6 +129,43 @@ TEST(ReplayCli, PrintsOneLinePerStep) {
         EXPECT_TRUE(lines[4]["state"]["seats"][0].contains(key)) << key;
 }
 
+// A scripted command is a code or its name; every fixture, written with
+// names, prints what the same scenario written with codes prints.
+TEST(ReplayCli, CommandNamesPlayAsTheirCodes) {
+    const std::pair<const char*, int> codes[] = {
+        {"discard", 31}, {"pass", 32},  {"pung", 34}, {"kong", 35}, {"concealed-kong", 36},
+        {"added-kong", 37}, {"win", 38}, {"missing-suit", 39},
+    };
+    std::vector<std::string> used;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(XUEZHAN_FIXTURES) + "/replay")) {
+        const std::string named = entry.path().string();
+        std::ifstream in(named);
+        nlohmann::ordered_json scenario = nlohmann::ordered_json::parse(in);
+        for (auto& command : scenario["commands"]) {
+            ASSERT_TRUE(command[1].is_string()) << named << ": " << command.dump();
+            const auto code = std::find_if(std::begin(codes), std::end(codes),
+                                           [&](const auto& c) { return command[1] == c.first; });
+            ASSERT_NE(code, std::end(codes)) << named << ": " << command.dump();
+            used.push_back(code->first);
+            command[1] = code->second;
+        }
+        char path[] = "/tmp/xuezhan-replay-XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        const std::string text = scenario.dump();
+        ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(fd);
+        const Result withCodes = RunCli(std::string("replay ") + path);
+        std::remove(path);
+        const Result withNames = RunCli("replay " + named);
+        ASSERT_EQ(withNames.status, 0) << named << ": " << withNames.err;
+        EXPECT_EQ(withNames.out, withCodes.out) << named;
+        EXPECT_EQ(withNames.err, withCodes.err) << named;
+    }
+    // The fixtures between them use every name.
+    for (const auto& [name, code] : codes) EXPECT_NE(std::find(used.begin(), used.end(), name), used.end()) << name;
+}
+
 TEST(ReplayCli, BadFilesAreRefused) {
     const std::pair<const char*, const char*> cases[] = {
         {"not json", "not valid JSON"},
@@ -142,6 +181,8 @@ TEST(ReplayCli, BadFilesAreRefused) {
         {"{\"seed\": 1, \"commands\": [[0, 32, 0, \"a\"], [1, 32, 0, \"a\"]]}", "names an earlier step"},
         {"{\"seed\": 1, \"commands\": [[4, 31, 0]]}", "seat must be 0 to 3"},
         {"{\"seed\": 1, \"commands\": [[0, 40, 0]]}", "code 31 to 39"},
+        {"{\"seed\": 1, \"commands\": [[0, \"chow\", 0]]}", "or one of discard, pass, pung, kong"},
+        {"{\"seed\": 1, \"commands\": [[0, \"Discard\", 13]]}", "or one of discard, pass, pung, kong"},
         {"{\"seed\": 1, \"dealer\": 7}", "dealer"},
     };
     for (auto [text, reason] : cases) {

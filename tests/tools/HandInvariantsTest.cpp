@@ -1,8 +1,9 @@
 // The invariants simulate and the random-play tests check after every step:
-// the tile ledger finds a tile too many, too few or invalid wherever it is,
-// also in the parts it counts from what it saw before (the undrawn wall, the
-// older discards, the lists, melds and drawn tiles of the last check), and
-// the score balance.
+// the tile recount (the random play's oracle) and the tile ledger (simulate's,
+// held against the recount) find a tile too many, too few or invalid
+// wherever it is, the ledger also in the parts it counts from what it saw
+// before (the undrawn wall, the older discards, the lists, melds and drawn
+// tiles of the last check), and the score balance.
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -22,7 +23,8 @@
 
 namespace {
 
-// A dealt hand played a few discards in, with a ledger that has checked it.
+// A dealt hand played a few discards in, with a ledger and a recount that
+// have checked it.
 struct Played {
     Played() {
         engine::SetLogToStandardError(false);
@@ -32,19 +34,28 @@ struct Played {
         logic.Random().SetSeed(77);
         logic.OnTableStatusToPlaying();
         logic.OnSceneStatusToPlaying(0, 1);
-        ledger.BeforeStep(logic);
-        EXPECT_EQ(ledger.AfterStep(logic), "");
+        Before();
+        EXPECT_EQ(After(), Answers("", ""));
         for (int discards = 0; discards < 12 && logic.sysPhase == PhaseThinkingOutCard; ++discards) {
             const std::uint8_t payload[COMMAND_PAYLOAD_SIZE] = {13};
-            ledger.BeforeStep(logic);
+            Before();
             logic.OnGameMessage(logic.m_nCurrentChair, CLIENT_OUTCARD, payload, COMMAND_PAYLOAD_SIZE);
-            EXPECT_EQ(ledger.AfterStep(logic), "");
+            EXPECT_EQ(After(), Answers("", ""));
         }
     }
+    // The ledger's answer and the recount's.
+    using Answers = std::pair<std::string, std::string>;
+    void Before() {
+        ledger.BeforeStep(logic);
+        recount.BeforeStep(logic);
+    }
+    Answers After() { return {ledger.AfterStep(logic), recount.AfterStep(logic)}; }
+
     std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::OpenInMemory();
     CountingLogicHost host;
     CGameLogical logic;
     invariants::TileLedger ledger;
+    invariants::TileRecount recount;
 };
 
 // A sound change: seat 1's last tile of its first list that holds one
@@ -171,14 +182,15 @@ TEST(TileLedger, FindsEveryMisplacedTile) {
         if (c.prepare) {
             c.prepare(p.logic);
             ASSERT_NE(p.logic.GetPlayerData()[1].nMoCard, INVALID_CARD) << c.name;
-            p.ledger.BeforeStep(p.logic);
-            ASSERT_EQ(p.ledger.AfterStep(p.logic), "") << c.name;
+            p.Before();
+            ASSERT_EQ(p.After(), Played::Answers("", "")) << c.name;
         }
         c.spoil(p.logic);
-        p.ledger.BeforeStep(p.logic);
-        const std::string report = p.ledger.AfterStep(p.logic);
+        p.Before();
+        const auto [report, recounted] = p.After();
         EXPECT_NE(report, "") << c.name;
         EXPECT_NE(report.find(c.report), std::string::npos) << c.name << ": " << report;
+        EXPECT_EQ(recounted, report) << c.name;
     }
 }
 
@@ -197,9 +209,9 @@ TEST(TileLedger, ASoundHandStaysSoundToItsEnd) {
             command = CLIENT_CANCEL;
         }
         const std::uint8_t payload[COMMAND_PAYLOAD_SIZE] = {13};
-        p.ledger.BeforeStep(p.logic);
+        p.Before();
         ASSERT_EQ(p.logic.OnGameMessage(seat, command, payload, COMMAND_PAYLOAD_SIZE), 1) << "step " << steps;
-        ASSERT_EQ(p.ledger.AfterStep(p.logic), "") << "step " << steps;
+        ASSERT_EQ(p.After(), Played::Answers("", "")) << "step " << steps;
         ASSERT_EQ(invariants::ScoreImbalance(p.logic), 0);
     }
     EXPECT_EQ(p.logic.GetEndReason(), END_NO_CARD);
@@ -243,17 +255,17 @@ TEST(TileLedger, TilesMovedBetweenPartsStaySound) {
     for (const Case& c : cases) {
         Played p;
         c.move(p.logic);
-        p.ledger.BeforeStep(p.logic);
-        EXPECT_EQ(p.ledger.AfterStep(p.logic), "") << c.name;
+        p.Before();
+        EXPECT_EQ(p.After(), Played::Answers("", "")) << c.name;
         EXPECT_EQ(p.ledger.Describe(p.logic), "") << c.name;
     }
 }
 
 // Seeded hands played to their end; after every step a copy of the ledger
-// sees the hand with a few bytes spoiled anywhere it counts (list tiles and
-// counts, drawn tiles, melds, discards, the wall and the next draw, the tile
-// on offer), then restored. Every answer must be that of a fresh count of
-// every part, at the step of the spoil and at the step after.
+// and one of the recount see the hand with a few bytes spoiled anywhere they
+// count (list tiles and counts, drawn tiles, melds, discards, the wall and
+// the next draw, the tile on offer), then restored. Every answer of the
+// ledger must be the recount's, at the step of the spoil and at the step after.
 TEST(TileLedger, EveryAnswerIsThatOfAFreshCount) {
     engine::SetLogToStandardError(false);
     std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::OpenInMemory();
@@ -270,15 +282,20 @@ TEST(TileLedger, EveryAnswerIsThatOfAFreshCount) {
         logic.OnTableStatusToPlaying();
         logic.OnSceneStatusToPlaying(0, 1);
         invariants::TileLedger ledger;
+        invariants::TileRecount recount;
         ledger.BeforeStep(logic);
+        recount.BeforeStep(logic);
         ASSERT_EQ(ledger.AfterStep(logic), "");
+        ASSERT_EQ(recount.AfterStep(logic), "");
         for (int step = 0; step < 600 && logic.sysPhase != PhaseSetOver; ++step) {
             const testing_logic::Move move = testing_logic::ChooseMove(logic, random, 0);
             const std::uint8_t payload[COMMAND_PAYLOAD_SIZE] = {move.byte0};
             ledger.BeforeStep(logic);
+            recount.BeforeStep(logic);
             logic.OnGameMessage(move.seat, move.command, payload, COMMAND_PAYLOAD_SIZE);
 
             invariants::TileLedger probe = ledger;
+            invariants::TileRecount recountProbe = recount;
             struct Spoil {
                 std::uint8_t* at;
                 std::uint8_t was;
@@ -314,12 +331,17 @@ TEST(TileLedger, EveryAnswerIsThatOfAFreshCount) {
             }
             const std::string context = "hand " + std::to_string(hand) + " step " + std::to_string(step);
             const std::string spoiled = probe.AfterStep(logic);
+            ASSERT_EQ(spoiled, recountProbe.AfterStep(logic)) << context;
             ASSERT_EQ(spoiled, probe.Describe(logic)) << context;
             faults += !spoiled.empty();
             for (auto s = spoils.rbegin(); s != spoils.rend(); ++s) *s->at = s->was;
             probe.BeforeStep(logic);
-            ASSERT_EQ(probe.AfterStep(logic), probe.Describe(logic)) << context << ", restored";
+            recountProbe.BeforeStep(logic);
+            const std::string restored = probe.AfterStep(logic);
+            ASSERT_EQ(restored, recountProbe.AfterStep(logic)) << context << ", restored";
+            ASSERT_EQ(restored, probe.Describe(logic)) << context << ", restored";
             ASSERT_EQ(ledger.AfterStep(logic), "") << context;
+            ASSERT_EQ(recount.AfterStep(logic), "") << context;
         }
         EXPECT_EQ(logic.sysPhase, PhaseSetOver) << "hand " << hand;
     }
@@ -327,9 +349,9 @@ TEST(TileLedger, EveryAnswerIsThatOfAFreshCount) {
     EXPECT_GT(faults, 1000);
 }
 
-// Plays a fixture with the ledger checked after every step; the ledger's
-// complaints, one per step.
-std::vector<std::string> LedgerOf(const std::string& name, CGameLogical& logic) {
+// Plays a fixture with the ledger and the recount checked after every step;
+// their complaints, one per step and oracle.
+std::vector<std::string> ComplaintsOf(const std::string& name, CGameLogical& logic) {
     engine::SetLogToStandardError(false);
     std::ifstream in(std::string(XUEZHAN_FIXTURES) + "/replay/" + name + ".json");
     std::stringstream text;
@@ -340,11 +362,16 @@ std::vector<std::string> LedgerOf(const std::string& name, CGameLogical& logic) 
     std::vector<std::string> complaints;
     if (!scenario) return complaints;
     invariants::TileLedger ledger;
+    invariants::TileRecount recount;
     bool dealt = false;
     replay::Play(*scenario, logic, [&](const replay::Json&) {
-        if (dealt) complaints.push_back(ledger.AfterStep(logic));
+        if (dealt) {
+            complaints.push_back(ledger.AfterStep(logic));
+            complaints.push_back(recount.AfterStep(logic));
+        }
         dealt = true;
         ledger.BeforeStep(logic);
+        recount.BeforeStep(logic);
     });
     return complaints;
 }
@@ -360,9 +387,10 @@ TEST(TileLedger, CountsTheTileOnOfferOnceWhetherOrNotTheLastWinTookIt) {
     };
     for (const Case& c : cases) {
         CGameLogical logic;
-        const std::vector<std::string> complaints = LedgerOf(c.fixture, logic);
+        const std::vector<std::string> complaints = ComplaintsOf(c.fixture, logic);
         ASSERT_FALSE(complaints.empty()) << c.fixture;
-        for (size_t step = 0; step < complaints.size(); ++step) EXPECT_EQ(complaints[step], "") << c.fixture << " step " << step;
+        for (size_t i = 0; i < complaints.size(); ++i)
+            EXPECT_EQ(complaints[i], "") << c.fixture << " step " << i / 2 << (i % 2 ? " (recount)" : " (ledger)");
         // The hand ended on the third win with a tile of the won code on offer.
         EXPECT_EQ(logic.sysPhase, PhaseSetOver) << c.fixture;
         EXPECT_EQ(logic.GetHuCurt()[c.lastWinner].nState, c.state) << c.fixture;

@@ -3,9 +3,11 @@
 // as xuezhan-cli simulate plays them, must give the same summary, the same
 // state after every step (every record a reader can see, the log lines of
 // each command) and the same replay output as when the record was taken.
-// The record, tests/fixtures/answers/simulated_hands.json, was written by
-// this test (XUEZHAN_RECORD_ANSWERS=FILE) from the rules engine as it was
-// before its speed work; a change that alters any answer fails here.
+// The record, tests/fixtures/answers/simulated_hands.json, is written by
+// this test (XUEZHAN_RECORD_ANSWERS=FILE); a change that alters any answer
+// fails here. Each hand keeps its digest and a chain of short digests, one
+// per step, so that a difference is told as the first hand and step that
+// differ: the seat, its command and tile, and the table in the notation.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Classes/Logic/GameLogical.h"
+#include "Classes/Logic/TileNotation.h"
 #include "Classes/Robot/RobotRelay.h"
 #include "engine/base/Log.h"
 #include "engine/settings/SettingsStore.h"
@@ -131,9 +134,74 @@ void AddLog(Digest& d, const engine::LogCapture& capture) {
     for (const std::string& line : capture.Lines()) d.Text(line);
 }
 
-// One hand as simulate deals and plays it, every step added to the digest.
-void PlayHand(const simulate::Options& options, std::uint64_t hand, Digest& d) {
+// What a reader of a difference needs of the table: each seat's held tiles,
+// drawn tile, melds and discards in the notation, the phase, the seat to
+// act and the tile on offer.
+std::string DescribeTable(const CGameLogical& logic) {
+    std::string text = "phase " + std::to_string(logic.sysPhase) + ", seat " +
+                       std::to_string(logic.m_nCurrentChair) + " to act, on offer " +
+                       (logic.m_OutCard.nCard == INVALID_CARD ? std::string("nothing")
+                                                              : notation::FormatTile(logic.m_OutCard.nCard));
+    for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
+        const PLAYER_DATA& player = logic.GetPlayerData()[seat];
+        std::vector<std::uint8_t> held;
+        for (const auto& list : player.ShouCard) {
+            for (int i = 1; i <= list[0] && i < CARD_LIST_SIZE; ++i) held.push_back(list[i]);
+        }
+        text += "\n  seat " + std::to_string(seat) + ": " + notation::FormatTiles(held);
+        if (player.nMoCard != INVALID_CARD) text += " drew " + notation::FormatTile(player.nMoCard);
+        const STAND_CARD& stand = logic.GetStandCard()[seat];
+        for (int i = 0; i < stand.nStandCount && i < MAX_STAND; ++i)
+            text += std::string(stand.nStandType[i] == STAND_PENG ? " pung " : " kong ") +
+                    notation::FormatTile(stand.nStandCard[i]);
+        text += ", discards ";
+        for (int i = 0; i < logic.GetNumTableCards(seat) && i < TABLE_CARD_SIZE; ++i)
+            text += notation::FormatTile(logic.GetTableCards(seat)[i]);
+        if (logic.m_bHu[seat]) text += ", won";
+    }
+    return text;
+}
+
+// A seat's command as a reader names it, with its tile, on the table before it.
+std::string DescribeMove(const CGameLogical& logic, const RelayMove& move) {
+    static const char* const kNames[] = {"discard",        "pass",       "chow", "pung",        "kong",
+                                         "concealed-kong", "added-kong", "win",  "missing-suit"};
+    const bool named = move.command >= CLIENT_OUTCARD && move.command <= CLIENT_DINGQUE;
+    std::string text = "seat " + std::to_string(move.seat) + " " +
+                       (named ? kNames[move.command - CLIENT_OUTCARD] : "command " + std::to_string(move.command));
+    if (move.command == CLIENT_OUTCARD) {
+        const std::uint8_t tile = logic.CardAtHandIndex(move.seat, move.byte0);
+        text += " " + (tile <= MAX_CARD_CODE ? notation::FormatTile(tile) : std::string("nothing")) + " (index " +
+                std::to_string(move.byte0) + ")";
+    } else if (move.command == CLIENT_ANGANG || move.command == CLIENT_MINGGANG_M) {
+        text += " " + notation::FormatTile(move.byte0);
+    } else if (move.command == CLIENT_DINGQUE) {
+        text += std::string(" ") + notation::SuitLetter(move.byte0);
+    }
+    return text;
+}
+
+// One hand's answers: the digest of all its steps and, after the deal and
+// after each step, the low byte of the digest so far (two hex digits). The
+// low byte of FNV-1a takes in every byte added, and with the same bytes
+// added two different low bytes stay different (xor and an odd factor
+// modulo 256 are one to one): the first pair of digits that differs names
+// the first step that differs. (Changes that cancel in those eight bits,
+// once in 256, are first seen at a later step or only in the digest.)
+struct HandAnswers {
+    std::string digest;
+    std::string chain;
+};
+
+// One hand as simulate deals and plays it, every step added to its digest.
+// With `describe` >= 0, *description tells that step (0 the deal, k the
+// k-th command) and the table after it.
+HandAnswers PlayHand(const simulate::Options& options, std::uint64_t hand, int describe = -1,
+                     std::string* description = nullptr) {
     static auto store = engine::SettingsStore::OpenInMemory();
+    HandAnswers answers;
+    Digest d;
+    auto link = [&] { answers.chain += d.Hex().substr(14); };
     CGameLogical logic;
     CountingLogicHost host;
     logic.SetHost(&host);
@@ -149,12 +217,17 @@ void PlayHand(const simulate::Options& options, std::uint64_t hand, Digest& d) {
     }
     d.Add(logic.GetCardBuf(), ALL_CARD_COUNT);
     AddState(d, logic);
+    link();
+    if (describe == 0)
+        *description = "the deal (dealer " + std::to_string(logic.m_nBanker) + "): " + DescribeTable(logic);
 
     RobotRelay relay(logic);
     for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) relay.SetRobot(seat, options.ai[seat]);
     for (int step = 0; step < 1000 && logic.sysPhase != PhaseSetOver; ++step) {
         const auto move = relay.Decide();
-        ASSERT_TRUE(move.has_value()) << "hand " << hand << " step " << step;
+        EXPECT_TRUE(move.has_value()) << "hand " << hand << " step " << step;
+        if (!move) break;
+        const std::string told = describe == step + 1 ? DescribeMove(logic, *move) : std::string();
         d.Value(move->seat);
         d.Value(move->command);
         d.Value(move->byte0);
@@ -165,8 +238,42 @@ void PlayHand(const simulate::Options& options, std::uint64_t hand, Digest& d) {
         d.Value(host.logicOvers - overs);
         AddLog(d, capture);
         AddState(d, logic);
+        link();
+        if (describe == step + 1) {
+            *description = "command " + std::to_string(step + 1) + " (" + told + (taken ? "" : ", refused") +
+                           "); the table after it: " + DescribeTable(logic);
+        }
         if (!taken) break;
     }
+    answers.digest = d.Hex();
+    return answers;
+}
+
+// The first hand of a configuration whose answers differ from the record,
+// told with its first differing step; empty when none differs.
+std::string FirstDifference(const simulate::Options& options, const Json& computed, const Json& recorded) {
+    if (!recorded.is_array()) return "the record keeps no hands";
+    for (std::size_t hand = 0; hand < computed.size(); ++hand) {
+        if (hand >= recorded.size()) return "hand " + std::to_string(hand) + " is not in the record";
+        const Json& now = computed[hand];
+        const Json& then = recorded[hand];
+        if (now == then) continue;
+        const std::string chain = now.value("chain", ""), kept = then.value("chain", "");
+        std::size_t at = 0;
+        while (at < chain.size() && at < kept.size() && chain.compare(at, 2, kept, at, 2) == 0) at += 2;
+        const std::string where = "hand " + std::to_string(hand) + " (seed " +
+                                  std::to_string(simulate::HandSeed(options.seed, hand)) + ")";
+        if (at >= chain.size() && at >= kept.size())
+            return where + " differs in its digest, not in any step's short digest";
+        if (at >= chain.size() || at >= kept.size()) {
+            return where + " has " + std::to_string(chain.size() / 2 - 1) + " commands, the record " +
+                   std::to_string(kept.size() / 2 - 1) + "; the first " + std::to_string(at / 2 - 1) + " agree";
+        }
+        std::string description;
+        PlayHand(options, hand, static_cast<int>(at / 2), &description);
+        return where + " differs first at " + description;
+    }
+    return computed.size() < recorded.size() ? "the record keeps more hands" : "";
 }
 
 Json WithoutTimes(Json summary) {
@@ -207,9 +314,12 @@ Json Answers(const Config& c) {
     engine::SetLogToStandardError(false);
     Json out;
     out["name"] = c.name;
-    Digest steps;
-    for (std::uint64_t hand = 0; hand < c.options.hands; ++hand) PlayHand(c.options, hand, steps);
-    out["steps"] = steps.Hex();
+    Json hands = Json::array();
+    for (std::uint64_t hand = 0; hand < c.options.hands; ++hand) {
+        const HandAnswers answers = PlayHand(c.options, hand);
+        hands.push_back({{"digest", answers.digest}, {"chain", answers.chain}});
+    }
+    out["hands"] = std::move(hands);
     out["summary"] = WithoutTimes(simulate::ToJson(c.options, simulate::Run(c.options, nullptr)));
     // The replay file of one hand, and what replay prints for it.
     const Json scenarioFile = simulate::HandReplay(c.options, kReplayedHand);
@@ -250,7 +360,7 @@ void CheckAnswers(std::array<std::uint8_t, 4> ai) {
         }
         ASSERT_NE(expected, nullptr) << c.name << " is not in the record";
         EXPECT_EQ(answers["summary"], (*expected)["summary"]) << c.name;
-        EXPECT_EQ(answers["steps"], (*expected)["steps"]) << c.name << ": the steps of its hands differ";
+        EXPECT_EQ(FirstDifference(c.options, answers["hands"], expected->value("hands", Json())), "") << c.name;
         EXPECT_EQ(answers["replay"], (*expected)["replay"]) << c.name << ": the replay differs";
     }
     if (record) {
@@ -261,6 +371,42 @@ void CheckAnswers(std::array<std::uint8_t, 4> ai) {
         for (const Json& entry : computed) file["configs"].push_back(entry);
         std::ofstream(record) << file.dump(1) << "\n";
     }
+}
+
+// A record that differs is told by its first differing hand and step.
+TEST(SimulatedAnswers, ADifferenceIsToldAsItsFirstHandAndStep) {
+    engine::SetLogToStandardError(false);
+    Config c = Configs({2, 2, 2, 2})[5];
+    c.options.hands = 4;
+    const Json computed = Answers(c)["hands"];
+    EXPECT_EQ(FirstDifference(c.options, computed, computed), "");
+    const std::string seed = std::to_string(simulate::HandSeed(c.options.seed, 2));
+    struct Case {
+        const char* what;
+        void (*spoil)(Json& hands);
+        std::string told;  // how the message starts
+    } cases[] = {
+        {"a step", [](Json& h) { h[2]["chain"] = h[2]["chain"].get<std::string>().replace(20, 2, "zz"); },
+         "hand 2 (seed " + seed + ") differs first at command 10 (seat "},
+        {"the deal", [](Json& h) { h[2]["chain"] = "zz" + h[2]["chain"].get<std::string>().substr(2); },
+         "hand 2 (seed " + seed + ") differs first at the deal (dealer "},
+        {"the digest alone", [](Json& h) { h[2]["digest"] = "0000000000000000"; },
+         "hand 2 (seed " + seed + ") differs in its digest, not in any step's short digest"},
+        {"a step more", [](Json& h) { h[2]["chain"] = h[2]["chain"].get<std::string>() + "00"; }, "hand 2 (seed " + seed + ") has "},
+        {"a hand less", [](Json& h) { h.erase(3); }, "hand 3 is not in the record"},
+    };
+    for (const Case& k : cases) {
+        Json recorded = computed;
+        k.spoil(recorded);
+        const std::string told = FirstDifference(c.options, computed, recorded);
+        EXPECT_EQ(told.rfind(k.told, 0), 0u) << k.what << ": " << told;
+    }
+    // The step is told in the notation with the table after it.
+    Json recorded = computed;
+    cases[0].spoil(recorded);
+    const std::string told = FirstDifference(c.options, computed, recorded);
+    for (const char* part : {"the table after it: phase ", "\n  seat 0: ", "\n  seat 3: ", ", discards "})
+        EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;
 }
 
 TEST(SimulatedAnswers, Level1) { CheckAnswers({1, 1, 1, 1}); }

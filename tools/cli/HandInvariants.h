@@ -1,6 +1,9 @@
-// Invariants of a hand in play, checked after every step by the seeded
-// random-play tests and by xuezhan-cli simulate: every tile in exactly one
-// place, and the points booked so far adding up.
+// Invariants of a hand in play, checked after every step: every tile in
+// exactly one place, and the points booked so far adding up. The tiles are
+// checked two ways: TileRecount counts every part afresh (plain loops, the
+// oracle of the seeded random-play tests); TileLedger books only what a step
+// changed (fast enough for xuezhan-cli simulate's millions of steps) and is
+// held against the recount by its tests.
 #pragma once
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,86 +24,25 @@
 
 namespace invariants {
 
-// Row k: a 1 in byte k of the 32 (the count of one tile in slot k of the
-// tile ledger); row 32, all zeros, is no tile.
-struct OneHotRows {
-    alignas(16) std::uint8_t rows[33][32];
-    constexpr OneHotRows() : rows{} {
-        for (int k = 0; k < 32; ++k) rows[k][k] = 1;
-    }
-};
-inline constexpr OneHotRows kOneHot{};
-
-// Every physical tile in exactly one place. Winners of one step share the
-// won tile (each holds it as its drawn tile, and the tile on offer may show
-// it when the win ended the hand); it is counted once.
-//
-// A step moves few tiles, so the ledger keeps a copy of every part it counts
-// (the undrawn wall, each seat's lists, drawn tile and melds, each discard
-// list) with the counts of those copies summed. Each check compares the parts
-// with their copies and, for a part that differs, takes the copy's tiles out
-// of the sum and the part's tiles in, from the first byte where they differ.
-// The sum then holds the counts of the hand as it is, whatever changed it.
-class TileLedger {
-    // A slot per tile code, one for every byte above 26, and padding.
-    static constexpr int kSlots = 32;
-    // Sixteen 8-bit lanes (a vector of the compiler's, in registers).
-    typedef std::uint8_t Lanes __attribute__((vector_size(16)));
-    // A count per slot, modulo 256, in two vectors: slots 0-15 and 16-31.
-    struct Tally {
-        Lanes low, high;
-    };
-
+// Every physical tile in exactly one place, counted afresh from every part
+// after each step: the undrawn wall, each seat's lists, drawn tile, melds
+// and discards, the tiles won so far and the tile on offer. Winners of one
+// step share the won tile (each holds it as its drawn tile, and the tile on
+// offer may show it when the win ended the hand); it is counted once.
+class TileRecount {
 public:
     void BeforeStep(const CGameLogical& logic) { std::memcpy(wonBefore_.data(), logic.m_bHu, GAME_PLAYER); }
     // Returns an empty string when every code is there exactly four times.
     std::string AfterStep(const CGameLogical& logic) {
-        int newWinners = 0;
-        std::uint8_t wonTile = INVALID_CARD;
-        bool wonOnOffer = false;
-        if (std::memcmp(wonBefore_.data(), logic.m_bHu, GAME_PLAYER) != 0) {
-            for (int seat = 0; seat < GAME_PLAYER; ++seat) {
-                if (logic.m_bHu[seat] && !wonBefore_[static_cast<size_t>(seat)]) {
-                    ++newWinners;
-                    wonTile = logic.GetPlayerData()[seat].nMoCard;
-                    // A self-drawn win takes the drawn tile, not the one on offer
-                    // (which may be an earlier discard of the same code that the
-                    // winner let pass); a win on a discard or robbing a kong takes it.
-                    const HU_CURT& record = logic.GetHuCurt()[seat];
-                    bool robbed = false;
-                    for (int m = 1; m < record.nMethodCount && m < MAX_HU_METHOD; ++m) robbed |= record.nMethod[m] == METHOD_QIANG_GANG;
-                    wonOnOffer |= record.nState == HU_DIANPAO || robbed;
-                }
-            }
-        }
-        Tally sum = sum_;
-        int total = total_;
-        if (newWinners > 0) {
-            wonTiles_.push_back(wonTile);
-            Add(&wonTile, 1, sum, total);
-        }
-        lastStepWonTile_ = newWinners > 0 && wonOnOffer ? wonTile : INVALID_CARD;
-
-        RefreshWall(logic, sum, total);
-        for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) RefreshSeat(logic, seat, sum, total);
-        sum_ = sum;
-        total_ = total;
-        const std::uint8_t offer = logic.m_OutCard.nCard;
-        if (offer != INVALID_CARD && !(offer == lastStepWonTile_ && logic.sysPhase == PhaseSetOver)) Add(&offer, 1, sum, total);
-
-        // Sound when the codes read four each and the other slots none, and
-        // 108 tiles were counted: a count that is right modulo 256 is at
-        // least right, so a total of exactly 108 leaves none above it.
-        const Tally& four = kFourOfEachCode;
-        if (total == kSlotsFilled && Zero((sum.low ^ four.low) | (sum.high ^ four.high))) return {};
+        BookWins(logic);
         return Describe(logic);
     }
 
-    // The report of the hand as it is, counted afresh from every part: empty
-    // when sound, otherwise every invalid tile with its place and every code
-    // not there four times, with its count.
+    // The report of the hand as it is: empty when sound, otherwise every
+    // invalid tile with its place and every code not there four times, with
+    // its count.
     std::string Describe(const CGameLogical& logic) const {
-        std::array<int, kSlots> copies{};
+        std::array<int, CARD_KINDS + 1> copies{};
         std::string where;
         Count(logic, [&](std::uint8_t tile, const char* place) {
             ++copies[tile < CARD_KINDS ? tile : CARD_KINDS];
@@ -111,6 +54,125 @@ public:
         }
         return where;
     }
+
+    // Books the tile won in the step since BeforeStep, if a seat won: the
+    // winner's drawn tile (a self-drawn win takes it, not the one on offer,
+    // which may be an earlier discard of the same code that the winner let
+    // pass; a win on a discard or robbing a kong holds the offer there too).
+    // Answers the booked tile.
+    std::optional<std::uint8_t> BookWins(const CGameLogical& logic) {
+        bool won = false;
+        std::uint8_t wonTile = INVALID_CARD;
+        bool wonOnOffer = false;
+        for (int seat = 0; seat < GAME_PLAYER; ++seat) {
+            if (!logic.m_bHu[seat] || wonBefore_[static_cast<size_t>(seat)]) continue;
+            won = true;
+            wonTile = logic.GetPlayerData()[seat].nMoCard;
+            const HU_CURT& record = logic.GetHuCurt()[seat];
+            bool robbed = false;
+            for (int m = 1; m < record.nMethodCount && m < MAX_HU_METHOD; ++m) robbed |= record.nMethod[m] == METHOD_QIANG_GANG;
+            wonOnOffer |= record.nState == HU_DIANPAO || robbed;
+        }
+        lastStepWonTile_ = won && wonOnOffer ? wonTile : INVALID_CARD;
+        if (!won) return std::nullopt;
+        wonTiles_.push_back(wonTile);
+        return wonTile;
+    }
+    // Whether the tile on offer is a tile of its own: not when the win that
+    // ended the hand took it.
+    bool CountsOffer(const CGameLogical& logic) const {
+        const std::uint8_t offer = logic.m_OutCard.nCard;
+        return offer != INVALID_CARD && !(offer == lastStepWonTile_ && logic.sysPhase == PhaseSetOver);
+    }
+
+    static int ListTiles(const std::uint8_t* list) { return list[0] < CARD_LIST_SIZE ? list[0] : CARD_LIST_SIZE - 1; }
+    static int Thrown(const CGameLogical& logic, std::uint8_t seat) {
+        return std::min<int>(logic.GetNumTableCards(seat), TABLE_CARD_SIZE);
+    }
+
+private:
+    // Hands every tile of the hand, with its place, to `add`.
+    template <typename Add>
+    void Count(const CGameLogical& logic, Add add) const {
+        const std::uint8_t* wall = logic.GetCardBuf();
+        for (int i = logic.m_nCountAllot; i < ALL_CARD_COUNT; ++i) add(wall[i], "wall");
+        for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
+            const PLAYER_DATA& player = logic.GetPlayerData()[seat];
+            for (const auto& list : player.ShouCard) {
+                for (int i = 1; i <= ListTiles(list); ++i) add(list[i], "hand");
+            }
+            if (!logic.m_bHu[seat] && player.nMoCard != INVALID_CARD) add(player.nMoCard, "drawn tile");
+            const STAND_CARD& stand = logic.GetStandCard()[seat];
+            for (int i = 0; i < stand.nStandCount && i < MAX_STAND; ++i) {
+                const int size = stand.nStandType[i] == STAND_PENG ? 3 : 4;
+                for (int k = 0; k < size; ++k) add(stand.nStandCard[i], "meld");
+            }
+            const std::uint8_t* discards = logic.GetTableCards(seat);
+            for (int i = 0; i < Thrown(logic, seat); ++i) add(discards[i], "discards");
+        }
+        for (std::uint8_t tile : wonTiles_) add(tile, "won tile");
+        if (CountsOffer(logic)) add(logic.m_OutCard.nCard, "offer");
+    }
+
+    std::array<std::uint8_t, GAME_PLAYER> wonBefore_{};
+    std::vector<std::uint8_t> wonTiles_;
+    std::uint8_t lastStepWonTile_ = INVALID_CARD;
+};
+
+// Row k: a 1 in byte k of the 32 (the count of one tile in slot k of the
+// tile ledger); row 32, all zeros, is no tile.
+struct OneHotRows {
+    alignas(16) std::uint8_t rows[33][32];
+    constexpr OneHotRows() : rows{} {
+        for (int k = 0; k < 32; ++k) rows[k][k] = 1;
+    }
+};
+inline constexpr OneHotRows kOneHot{};
+
+// The answers of TileRecount from the parts a step changed.
+//
+// A step moves few tiles, so the ledger keeps a copy of every part it counts
+// (the undrawn wall, each seat's lists, drawn tile and melds, each discard
+// list) with the counts of those copies summed. Each check compares the parts
+// with their copies and, for a part that differs, takes the copy's tiles out
+// of the sum and the part's tiles in, from the first byte where they differ.
+// The sum then holds the counts of the hand as it is, whatever changed it;
+// the won tiles and the report of a fault are the recount's.
+class TileLedger {
+    // A slot per tile code, one for every byte above 26, and padding.
+    static constexpr int kSlots = 32;
+    // Sixteen 8-bit lanes (a vector of the compiler's, in registers).
+    typedef std::uint8_t Lanes __attribute__((vector_size(16)));
+    // A count per slot, modulo 256, in two vectors: slots 0-15 and 16-31.
+    struct Tally {
+        Lanes low, high;
+    };
+
+public:
+    void BeforeStep(const CGameLogical& logic) { recount_.BeforeStep(logic); }
+    // Returns an empty string when every code is there exactly four times.
+    std::string AfterStep(const CGameLogical& logic) {
+        Tally sum = sum_;
+        int total = total_;
+        if (const auto won = recount_.BookWins(logic)) Add(&*won, 1, sum, total);
+
+        RefreshWall(logic, sum, total);
+        for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) RefreshSeat(logic, seat, sum, total);
+        sum_ = sum;
+        total_ = total;
+        const std::uint8_t offer = logic.m_OutCard.nCard;
+        if (recount_.CountsOffer(logic)) Add(&offer, 1, sum, total);
+
+        // Sound when the codes read four each and the other slots none, and
+        // 108 tiles were counted: a count that is right modulo 256 is at
+        // least right, so a total of exactly 108 leaves none above it.
+        const Tally& four = kFourOfEachCode;
+        if (total == kSlotsFilled && Zero((sum.low ^ four.low) | (sum.high ^ four.high))) return {};
+        return Describe(logic);
+    }
+
+    // The report of the hand as it is, counted afresh from every part.
+    std::string Describe(const CGameLogical& logic) const { return recount_.Describe(logic); }
 
 private:
     static constexpr int kSlotsFilled = 4 * CARD_KINDS;
@@ -198,43 +260,8 @@ private:
         Add(live + same, tiles - same, sum, total);
     }
 
-    // Hands every tile of one seat's hand, melds and drawn tile, with its
-    // place, to `add`.
-    template <typename Add>
-    static void CountSeat(const CGameLogical& logic, std::uint8_t seat, Add add) {
-        const PLAYER_DATA& player = logic.GetPlayerData()[seat];
-        for (const auto& list : player.ShouCard) {
-            const int n = ListTiles(list);
-            for (int i = 1; i <= n; ++i) add(list[i], "hand");
-        }
-        if (!logic.m_bHu[seat] && player.nMoCard != INVALID_CARD) add(player.nMoCard, "drawn tile");
-        const STAND_CARD& stand = logic.GetStandCard()[seat];
-        const int melds = stand.nStandCount < MAX_STAND ? stand.nStandCount : MAX_STAND;
-        for (int i = 0; i < melds; ++i) {
-            const int size = stand.nStandType[i] == STAND_PENG ? 3 : 4;
-            for (int k = 0; k < size; ++k) add(stand.nStandCard[i], "meld");
-        }
-    }
-
-    // Hands every tile of the hand, with its place, to `add`.
-    template <typename Add>
-    void Count(const CGameLogical& logic, Add add) const {
-        const std::uint8_t* wall = logic.GetCardBuf();
-        for (int i = logic.m_nCountAllot; i < ALL_CARD_COUNT; ++i) add(wall[i], "wall");
-        for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
-            CountSeat(logic, seat, add);
-            const std::uint8_t* discards = logic.GetTableCards(seat);
-            for (int i = 0; i < Thrown(logic, seat); ++i) add(discards[i], "discards");
-        }
-        for (std::uint8_t tile : wonTiles_) add(tile, "won tile");
-        const std::uint8_t offer = logic.m_OutCard.nCard;
-        if (offer != INVALID_CARD && !(offer == lastStepWonTile_ && logic.sysPhase == PhaseSetOver)) add(offer, "offer");
-    }
-
-    static int ListTiles(const std::uint8_t* list) { return list[0] < CARD_LIST_SIZE ? list[0] : CARD_LIST_SIZE - 1; }
-    static int Thrown(const CGameLogical& logic, std::uint8_t seat) {
-        return std::min<int>(logic.GetNumTableCards(seat), TABLE_CARD_SIZE);
-    }
+    static int ListTiles(const std::uint8_t* list) { return TileRecount::ListTiles(list); }
+    static int Thrown(const CGameLogical& logic, std::uint8_t seat) { return TileRecount::Thrown(logic, seat); }
 
     // The undrawn wall, from the index of the next draw (108 or more when
     // none is left). It never changes after the deal, so the whole wall is
@@ -258,7 +285,7 @@ private:
         wallAt_ = at;
     }
 
-    // What CountSeat reads of a seat, and its discards, as they were at the
+    // What the recount reads of a seat, and its discards, as they were at the
     // last check: the suit lists, the drawn tile and whether the seat had
     // won (a seat that has won counts no drawn tile), the melds and the
     // discard list. The kept records start as empty lists, no drawn tile,
@@ -431,9 +458,7 @@ private:
     int wallAt_ = ALL_CARD_COUNT;  // the kept wall's undrawn part starts here
     Tally sum_{};                  // the counts of every kept part and of the won tiles
     int total_ = 0;                // the number of tiles they hold
-    std::array<std::uint8_t, GAME_PLAYER> wonBefore_{};
-    std::vector<std::uint8_t> wonTiles_;
-    std::uint8_t lastStepWonTile_ = INVALID_CARD;
+    TileRecount recount_;          // the won tiles, and the report of a fault
 };
 
 // The points booked so far add up to -96 per false win.

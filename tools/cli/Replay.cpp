@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 
 #include "Classes/Logic/TileNotation.h"
 #include "engine/base/Log.h"
@@ -59,6 +60,29 @@ bool ReadByte0(const nlohmann::json& value, int command, int* byte0, std::string
     }
     *byte0 = *tile;
     return true;
+}
+
+// The command of a scripted step: its code (31 to 39) or its name. A kong
+// is named by how it is made: "kong" claims the discard, "concealed-kong"
+// declares four held tiles, "added-kong" adds the drawn tile to a pung.
+bool ReadCommand(const nlohmann::json& value, int* command) {
+    if (IsInt(value, CLIENT_OUTCARD, CLIENT_DINGQUE)) {
+        *command = value.get<int>();
+        return true;
+    }
+    static const std::pair<const char*, int> kNames[] = {
+        {"discard", CLIENT_OUTCARD},       {"pass", CLIENT_CANCEL},           {"pung", CLIENT_PENG},
+        {"kong", CLIENT_MINGGANG_C},       {"concealed-kong", CLIENT_ANGANG}, {"added-kong", CLIENT_MINGGANG_M},
+        {"win", CLIENT_HU},                {"missing-suit", CLIENT_DINGQUE},
+    };
+    if (!value.is_string()) return false;
+    for (const auto& [name, code] : kNames) {
+        if (value.get<std::string>() == name) {
+            *command = code;
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<std::array<std::uint8_t, ALL_CARD_COUNT>> ReadWall(const nlohmann::json& wall, std::string* error) {
@@ -272,11 +296,14 @@ std::optional<Scenario> ParseScenario(const std::string& text, std::string* erro
                 *error = where + ": seat must be 0 to 3";
                 return std::nullopt;
             }
-            if (!IsInt(entry[1], CLIENT_OUTCARD, CLIENT_DINGQUE)) {
-                *error = where + ": command must be a code 31 to 39";
+            int code = 0;
+            if (!ReadCommand(entry[1], &code)) {
+                *error = where +
+                         ": command must be a code 31 to 39 or one of discard, pass, pung, kong, concealed-kong, "
+                         "added-kong, win, missing-suit";
                 return std::nullopt;
             }
-            Command command{entry[0].get<int>(), entry[1].get<int>(), 0, {}};
+            Command command{entry[0].get<int>(), code, 0, {}};
             std::string why;
             if (entry.size() >= 3 && !ReadByte0(entry[2], command.command, &command.byte0, &why)) {
                 *error = where + ": " + why;

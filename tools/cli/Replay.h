@@ -15,7 +15,10 @@
 //              order ("9m4p8m"; optional); every other tile follows in code order;
 //     "wall": the 108 tile codes of the wall, each code four times;
 //     "seed": N, a real shuffle;
-//   "commands": [[seat, command, byte0, "label"], ...]: byte0 and the label
+//   "commands": [[seat, command, byte0, "label"], ...]: the command is a
+//              code 31 to 39 or its name ("discard", "pass", "pung", "kong"
+//              on a discard, "concealed-kong", "added-kong", "win",
+//              "missing-suit"); byte0 and the label
 //              may be left out; byte0 is a number, a tile ("7m", for kongs)
 //              or a suit letter (for a missing-suit declaration); a label
 //              names the step in the printed line, so that tests and readers

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "engine/backend/Backend.h"
 #include "engine/base/Log.h"
@@ -44,7 +45,7 @@ struct Ink {
     int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
 };
 
-Ink FindInk(const HeadlessRunner& runner, int x0, int y0, int x1, int y1) {
+Ink FindInk(HeadlessRunner& runner, int x0, int y0, int x1, int y1) {
     Ink ink;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
@@ -490,6 +491,62 @@ TEST_F(HeadlessRunnerTest, StoppedAnimationSkipsWholeFramesAndTheClockIsManual) 
     Director::Instance().StartAnimation();
     runner.Advance(0.5);
     EXPECT_NEAR(sprite->Position().x, 100, 0.01);
+}
+
+// Undrawn steps tick the scene exactly as drawn ones do and put no pixel on
+// the surface; what reads the picture draws the scene as it then is, the
+// same picture drawn steps leave, and texts are laid out at the same step.
+TEST_F(HeadlessRunnerTest, UndrawnStepsTickAsDrawnOnesAndThePictureIsDrawnWhenRead) {
+    TempDir dir;
+    struct Run {
+        Sprite* sprite;
+        Label* label;
+    };
+    auto build = [&](HeadlessRunner& runner) {
+        Scene* scene = this->Run(runner);
+        Sprite* sprite = scene->AddChild(SolidSprite("red", 20, 20, kRed));
+        sprite->SetPosition(100, 100);
+        sprite->RunAction(MoveBy::Create(1.0, {200, 0}));
+        Label* label = scene->AddChild(Label::Create("一", "Thonburi", 30));
+        label->SetPosition(569, 500);
+        return Run{sprite, label};
+    };
+    auto picture = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::string drawnShot;
+    {
+        HeadlessRunner drawn;
+        const Run d = build(drawn);
+        drawn.Step();
+        drawn.Advance(0.5);
+        d.label->SetString("二");
+        drawn.Step();
+        EXPECT_EQ(d.label->RenderCount(), 2);
+        ASSERT_TRUE(drawn.SaveScreenshot(dir.File("drawn.png")));
+        drawnShot = picture(dir.File("drawn.png"));
+    }
+    HeadlessRunner undrawn;
+    const Run u = build(undrawn);
+    undrawn.StepUndrawn();
+    EXPECT_EQ(u.label->RenderCount(), 1);  // laid out by the walk, as a drawn frame would
+    undrawn.AdvanceUndrawn(0.5);
+    EXPECT_NEAR(undrawn.Now(), 0.5 + 1.0 / 60.0, 1e-9);
+    EXPECT_NEAR(u.sprite->Position().x, 100 + 200 * (0.5 + 1.0 / 60.0), 0.01);
+    u.label->SetString("二");
+    undrawn.StepUndrawn();
+    EXPECT_EQ(u.label->RenderCount(), 2);
+    // Nothing was drawn until the picture is read.
+    EXPECT_EQ(undrawn.Renderer().DrawCalls(), 0u);
+    ASSERT_TRUE(undrawn.SaveScreenshot(dir.File("undrawn.png")));
+    EXPECT_GT(undrawn.Renderer().DrawCalls(), 0u);
+    EXPECT_EQ(picture(dir.File("undrawn.png")), drawnShot);
+    EXPECT_EQ(undrawn.PixelAt({u.sprite->Position().x, 100}), kRed);
+    // A change after the last step shows in the next read.
+    u.sprite->SetVisible(false);
+    undrawn.StepUndrawn();
+    EXPECT_EQ(undrawn.PixelAt({u.sprite->Position().x, 100}), kBlack);
 }
 
 }  // namespace
