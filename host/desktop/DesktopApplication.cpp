@@ -15,6 +15,7 @@
 #include "Classes/Layer/ReplayViewer.h"
 #include "Classes/Layer/TableAutoplay.h"
 #include "Classes/Layer/TableSession.h"
+#include "Classes/Robot/RobotLevels.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -78,6 +79,7 @@ bool DesktopApplication::ApplicationDidFinishLaunching() {
     }
     effectsLoaded_ = 0;
 
+    SetHighestAutoplayLevel(kHighestAILevel);
     SetAutoplayHook([this](int robotLevel) {
         if (robotLevel <= 0) {
             autoplay_.reset();
