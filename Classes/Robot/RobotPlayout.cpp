@@ -436,6 +436,11 @@ RobotPlayout::Weighing RobotPlayout::Weigh(const SeatTable& table) {
     return w;
 }
 
+bool RobotPlayout::DealUnseen(const SeatTable& table, std::uint64_t seed, CGameLogical* out) {
+    Random64 random(seed);
+    return Deal::Make(table, random, out);
+}
+
 std::uint8_t RobotPlayout::DingQue(const SeatTable& table) {
     const Weighing w = Weigh(table);
     return w.count ? w.candidates[w.chosen].byte0 : RobotSighted::DingQue(table.View());

@@ -91,4 +91,7 @@ public:
     };
     // The decision the seat faces now, weighed (for tests and tools).
     static Weighing Weigh(const SeatTable& table);
+    // One deal of the unseen tiles on the table, from the seed: the rules
+    // engine ready to play on from the decision. False when none fits.
+    static bool DealUnseen(const SeatTable& table, std::uint64_t seed, CGameLogical* out);
 };

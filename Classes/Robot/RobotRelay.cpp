@@ -39,6 +39,13 @@ std::optional<std::uint8_t> RobotRelay::WaitingSeat() const {
     }
 }
 
+std::uint8_t RobotRelay::DingQueOf(std::uint8_t seat) {
+    seat &= 3;
+    if (IsPlayout(seat)) return RobotPlayout::DingQue(SeatTable(logic_, seat));
+    if (IsSighted(seat)) return RobotSighted::DingQue(BuildSightedView(logic_, seat));
+    return robots_[seat].DingQue();
+}
+
 RelayMove RobotRelay::Discard(std::uint8_t seat) {
     if (IsPlayout(seat)) return {seat, CLIENT_OUTCARD, RobotPlayout::ChoosingOutCard(SeatTable(logic_, seat))};
     if (IsSighted(seat)) return {seat, CLIENT_OUTCARD, RobotSighted::ChoosingOutCard(BuildSightedView(logic_, seat))};
@@ -87,10 +94,7 @@ std::optional<RelayMove> RobotRelay::Decide() {
     case PhaseDingQue:
         for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
             if (!logic.GetDingQue()[seat].bDone && IsRobot(seat))
-                return RelayMove{seat, CLIENT_DINGQUE,
-                                 IsPlayout(seat)   ? RobotPlayout::DingQue(SeatTable(logic_, seat))
-                                 : IsSighted(seat) ? RobotSighted::DingQue(BuildSightedView(logic_, seat))
-                                                   : robots_[seat].DingQue()};
+                return RelayMove{seat, CLIENT_DINGQUE, DingQueOf(seat)};
         }
         return std::nullopt;
     case PhaseThinkingOutCard: {

@@ -48,6 +48,9 @@ public:
     // no computer seat (a scripted or human seat, or the hand is over). The
     // decision reads the rules engine's records and leaves them unchanged.
     std::optional<RelayMove> Decide();
+    // The suit the seat's robot declares missing, by its level (the table
+    // asks every computer seat at once, right after the deal).
+    std::uint8_t DingQueOf(std::uint8_t seat);
     // The seat the rules engine waits on next that no robot plays, if any.
     std::optional<std::uint8_t> WaitingSeat() const;
     // Sends the move; answers OnGameMessage's result (1 taken, 0 refused).

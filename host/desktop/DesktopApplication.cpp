@@ -38,6 +38,8 @@ DesktopApplication::~DesktopApplication() = default;
 bool DesktopApplication::ApplicationDidFinishLaunching() {
     Director& director = Director::Instance();
     director.SetAnimationInterval(1.0 / 60.0);
+    // Autoplay plays the robots' levels; a script naming another is refused.
+    SetHighestAutoplayLevel(kHighestAILevel);
     if (!showTable) {
         const Size frame = director.FrameSize();
         DebugLog("ScreenSize width:%f, height:%f", static_cast<double>(frame.width), static_cast<double>(frame.height));
@@ -79,7 +81,6 @@ bool DesktopApplication::ApplicationDidFinishLaunching() {
     }
     effectsLoaded_ = 0;
 
-    SetHighestAutoplayLevel(kHighestAILevel);
     SetAutoplayHook([this](int robotLevel) {
         if (robotLevel <= 0) {
             autoplay_.reset();

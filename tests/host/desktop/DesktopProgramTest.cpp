@@ -186,6 +186,8 @@ TEST(DesktopProgram, ScriptsReportThroughTheExitStatus) {
          "step 0 (until): the scene is DemoLayer, not GameCScene"},
         {write("bad.json", R"([{"frames": 2}, {"tapp": [1, 2]}])"), 2, "step 1: unknown step kind \"tapp\""},
         {write("broken.json", "[{\"frames\": "), 2, "not valid JSON"},
+        {write("level.json", R"([{"frames": 2}, {"autoplay": 9}])"), 2,
+         "step 1: \"autoplay\" wants a robot level 1 to 6 (0 stops), not 9"},
         {dir.File("absent.json"), 2, "cannot read " + dir.File("absent.json")},
     };
     for (const auto& c : failures) {
