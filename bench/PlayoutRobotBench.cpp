@@ -3,10 +3,15 @@
 // where the level-6 seat was asked something in those hands (missing suit,
 // discard, after its draw, claims) is answered once more, on one core, its
 // wiped table built from the records included; the counters give the
-// median, the 99th percentile and the slowest, over all positions and by kind.
+// median, the 99th percentile and the slowest, over all positions and by
+// kind: of the thread's own processor time (what one core spends, whatever
+// else the machine runs) and of the time on the clock.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -75,6 +80,12 @@ const std::vector<std::unique_ptr<Position>>& Positions() {
     return positions;
 }
 
+double ThreadMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 std::uint8_t Decide(Position& position) {
     const SeatTable table(position.logic, 0);
     switch (position.question) {
@@ -95,19 +106,25 @@ void BM_PlayoutDecision(benchmark::State& state, Question question) {
         state.SkipWithError("no positions");
         return;
     }
-    std::vector<double> micros;
+    std::vector<double> cpu, wall;
     for (auto _ : state) {
         for (Position* position : chosen) {
+            const double cpuStart = ThreadMicros();
             const auto start = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(Decide(*position));
-            micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            wall.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            cpu.push_back(ThreadMicros() - cpuStart);
         }
     }
-    std::sort(micros.begin(), micros.end());
+    auto counters = [&](std::vector<double>& micros, const std::string& kind) {
+        std::sort(micros.begin(), micros.end());
+        state.counters["p50_" + kind + "_ms"] = micros[micros.size() / 2] / 1e3;
+        state.counters["p99_" + kind + "_ms"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)] / 1e3;
+        state.counters["max_" + kind + "_ms"] = micros.back() / 1e3;
+    };
     state.counters["positions"] = static_cast<double>(chosen.size());
-    state.counters["p50_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    state.counters["max_us"] = micros.back();
+    counters(cpu, "cpu");
+    counters(wall, "clock");
 }
 BENCHMARK_CAPTURE(BM_PlayoutDecision, all, Question::All)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlayoutDecision, missing_suit, Question::MissingSuit)->Iterations(1)->Unit(benchmark::kMillisecond);
