@@ -20,6 +20,9 @@
 
 namespace {
 
+// Further apart than the hands of any walk (its runs start 1000 apart, at most 100 runs).
+constexpr unsigned kSeedSpacing = 100003;
+
 constexpr const char* kUsage =
     "usage: xuezhan-campaign --program XUEZHAN --data-dir DIR [--work-dir DIR] [--ai L[,L...]]\n"
     "                        [--seed N | --seeds A-B] [--levels A-B] [--attempts N] [--runs N]\n"
@@ -153,14 +156,17 @@ int main(int argc, char** argv) {
         for (size_t j = next++; j < jobs.size(); j = next++) {
             campaign::Options walk = options;
             walk.aiLevel = aiLevels[jobs[j].ai];
-            walk.seed = jobs[j].seed;
+            // The game deals hand k of a run from the run's seed + k - 1, so walks
+            // of neighbouring seeds would share all their hands but one: each
+            // seed's walk starts far from the others'.
+            walk.seed = jobs[j].seed * kSeedSpacing;
             const std::string name = "ai-" + std::to_string(walk.aiLevel) + "-seed-" + std::to_string(walk.seed);
             walk.dataDir = many ? root + "/" + name : root;
             walk.workDir = many ? workRoot + "/" + name + "-work" : workRoot + "/campaign";
             const campaign::Report report = campaign::Walk(walk);
             nlohmann::ordered_json out;
             out["ai"] = walk.aiLevel;
-            out["seed"] = walk.seed;
+            out["seed"] = jobs[j].seed;
             nlohmann::ordered_json levels = nlohmann::ordered_json::array();
             int passed = 0, hands = 0, videos = 0;
             std::lock_guard<std::mutex> lock(mutex);
