@@ -407,7 +407,7 @@ void GameDesk::DealAllCardAction() {
         SetDeskState(DESK_DINGQUE);
         bar_->showDingQue();
         for (std::uint8_t seat = 1; seat < GAME_PLAYER; ++seat) {
-            if (!relay_.IsOutside(seat)) ActionDingQue(seat, relay_.RobotAt(seat).DingQue());
+            if (!relay_.IsOutside(seat)) ActionDingQue(seat, relay_.DingQueOf(seat));
         }
         AskOutsideSeats();
     } else {

@@ -1,11 +1,14 @@
 #include "Classes/Layer/TableAutoplay.h"
 
+#include <optional>
+
 #include "Classes/Layer/ActionBatch.h"
 #include "Classes/Layer/GameCScene.h"
 #include "Classes/Layer/GameDesk.h"
 #include "Classes/Layer/GameMenu.h"
 #include "Classes/Layer/GameResult.h"
 #include "Classes/Robot/Robot.h"
+#include "Classes/Robot/RobotRelay.h"
 #include "engine/base/Log.h"
 #include "engine/scene/SceneGraph.h"
 
@@ -128,6 +131,16 @@ void TableAutoplay::Decide(GameDesk& desk) {
     Robot robot;
     robot.Init(&logic, 0);
     robot.SetAILevel(static_cast<std::uint8_t>(level_));
+    // Levels 5 and 6 decide on the seat's view, through the relay as the
+    // table's computer seats do; the plain robot plays the lower levels.
+    const bool relayed = level_ >= kSightedLevel;
+    auto relayedMove = [&]() -> std::optional<RelayMove> {
+        RobotRelay relay(logic);
+        relay.SetRobot(0, static_cast<std::uint8_t>(level_));
+        std::optional<RelayMove> move = relay.Decide();
+        if (move && move->seat != 0) return std::nullopt;
+        return move;
+    };
     const std::uint8_t* offers = logic.GetChooseBuf(0);
     auto tapBar = [&](ActionBatch::Button button, const char* what) {
         engine::MenuItemSprite* item = bar->GetButton(button);
@@ -149,16 +162,24 @@ void TableAutoplay::Decide(GameDesk& desk) {
     switch (desk.State()) {
         case DESK_DINGQUE: {
             if (logic.GetDingQue()[0].bDone || !bar->IsVisibleOnScreen()) break;
-            const std::uint8_t suit = robot.DingQue();
+            const std::optional<RelayMove> move = relayed ? relayedMove() : std::nullopt;
+            const std::uint8_t suit = move ? move->byte0 : robot.DingQue();
             delivered = tapBar(suit == 0 ? ActionBatch::kWan : suit == 1 ? ActionBatch::kTiao : ActionBatch::kTong,
                                "missing suit");
             break;
         }
         case DESK_MO_CHOOSE: {
             if (!bar->IsVisibleOnScreen()) break;
-            const std::uint8_t answer =
-                robot.ChoosingCommonAfterMo(offers[CHOOSE_PENG] != 0, offers[CHOOSE_GANG] != 0, offers[CHOOSE_HU] != 0);
-            kongTile_ = robot.SelectedCard();
+            std::uint8_t answer = 0;
+            if (const std::optional<RelayMove> move = relayed ? relayedMove() : std::nullopt) {
+                // A discard is passed here and chosen when the hand asks for it.
+                answer = move->command;
+                kongTile_ = move->byte0;
+            } else {
+                answer = robot.ChoosingCommonAfterMo(offers[CHOOSE_PENG] != 0, offers[CHOOSE_GANG] != 0,
+                                                     offers[CHOOSE_HU] != 0);
+                kongTile_ = robot.SelectedCard();
+            }
             if (answer == CLIENT_HU) delivered = tapBar(ActionBatch::kWin, "win");
             else if (answer == CLIENT_ANGANG || answer == CLIENT_MINGGANG_M) delivered = tapBar(ActionBatch::kKong, "kong");
             if (!delivered) delivered = tapBar(ActionBatch::kPass, "pass");
@@ -166,8 +187,10 @@ void TableAutoplay::Decide(GameDesk& desk) {
         }
         case DESK_CHOOSE: {
             if (!bar->IsVisibleOnScreen()) break;
+            const std::optional<RelayMove> move = relayed ? relayedMove() : std::nullopt;
             const std::uint8_t answer =
-                robot.ChoosingCommon(offers[CHOOSE_PENG] != 0, offers[CHOOSE_GANG] != 0, offers[CHOOSE_HU] != 0);
+                move ? move->command
+                     : robot.ChoosingCommon(offers[CHOOSE_PENG] != 0, offers[CHOOSE_GANG] != 0, offers[CHOOSE_HU] != 0);
             if (answer == CLIENT_HU) delivered = tapBar(ActionBatch::kWin, "win");
             else if (answer == CLIENT_PENG) delivered = tapBar(ActionBatch::kPung, "pung");
             else if (answer == CLIENT_MINGGANG_C) delivered = tapBar(ActionBatch::kKong, "kong");
@@ -185,8 +208,15 @@ void TableAutoplay::Decide(GameDesk& desk) {
         }
         case DESK_OUT_CARD: {
             if (logic.m_nCurrentChair != 0) break;
-            robot.ChoosingOutCard();
-            MyCard* chosen = hand->TileAtIndex(robot.SelectedIndex());
+            const std::optional<RelayMove> move = relayed ? relayedMove() : std::nullopt;
+            std::uint8_t index = 13;
+            if (move && move->command == CLIENT_OUTCARD) {
+                index = move->byte0;
+            } else {
+                robot.ChoosingOutCard();
+                index = robot.SelectedIndex();
+            }
+            MyCard* chosen = hand->TileAtIndex(index);
             // The hand enforces the missing suit: a tile it does not offer is
             // replaced by one it does.
             if (hand->SelectionMode() != 0 && chosen) {

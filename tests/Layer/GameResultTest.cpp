@@ -258,9 +258,15 @@ TEST_F(GameResultTest, ThePanelTellsThePassWithItsStarsOrTheRunsProgress) {
         EXPECT_EQ(gold, c.stars);
         EXPECT_EQ(dark, c.stars ? 3 : 0);
         if (c.stars == 0) {
-            const std::string progress = "一星目标  积分 " + std::to_string(c.scoreBefore + c.total) + "/" +
-                                         std::to_string(level.condition1.nScore) + "  局数 " +
-                                         std::to_string(c.handsBefore + 1) + "/" + std::to_string(level.condition1.nSet);
+            // Only the targets the level sets are named; the lost hand adds no fan.
+            const GUAN_KA_CONDITION& first = level.condition1;
+            std::string progress = "一星目标";
+            if (first.nScore != 0)
+                progress += "  积分 " + std::to_string(c.scoreBefore + c.total) + "/" + std::to_string(first.nScore);
+            if (first.nSet != 0)
+                progress += "  局数 " + std::to_string(c.handsBefore + 1) + "/" + std::to_string(first.nSet);
+            if (first.nFan != 0) progress += "  番数 0/" + std::to_string(first.nFan);
+            ASSERT_NE(progress, "一星目标") << "level 1 sets no target";
             bool shown = false;
             for (const std::string& text : texts) shown |= text.rfind(progress, 0) == 0;
             EXPECT_TRUE(shown) << progress;

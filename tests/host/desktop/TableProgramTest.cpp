@@ -72,6 +72,41 @@ TEST(TableProgram, AutoplayPlaysAHandToTheResultAndTheNextHandFollows) {
     EXPECT_EQ(logic.sysPhase, PhaseSetOver);
 }
 
+// Autoplay at the levels that decide on the seat's view (5, and 6 that plays
+// its choices out) goes through the relay, as do the computer seats of a
+// level whose opponents are level 6: a hand is played to its result with
+// every command taken, and its record replays to the totals shown.
+TEST(TableProgram, AutoplayAtTheSightedLevelsPlaysAgainstLevelSixOpponents) {
+    for (int level : {5, 6}) {
+        SCOPED_TRACE("autoplay level " + std::to_string(level));
+        TempDir dir;
+        const std::string result = dir.File("result.json");
+        std::ofstream(dir.File("play.json")) << R"([
+            {"until": {"scene": "GameCScene"}, "timeout": 10},
+            {"until": {"class": "MyCard"}, "timeout": 5},
+            {"autoplay": )" + std::to_string(level) + R"(},
+            {"until": {"frame": "return.png"}, "timeout": 600},
+            {"dump": ")" + result + R"("}
+        ])";
+        const std::string records = dir.File("hands");
+        const auto run = RunProgram(kProgram, "--data-dir " + dir.File("data") + " --level 12 --seed 3 --record " +
+                                                  records + " --script " + dir.File("play.json"));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const nlohmann::json table = nlohmann::json::parse(Slurp(result))["table"];
+        EXPECT_EQ(table["state"], 8);
+        EXPECT_EQ(table["refused_commands"], 0);
+        EXPECT_GT(table["autoplay_decisions"].get<int>(), 0);
+        EXPECT_EQ(table["autoplay"], level);
+        std::string error;
+        const auto scenario = replay::ParseScenario(Slurp(fs::path(records) / "hand-1.json"), &error);
+        ASSERT_TRUE(scenario) << error;
+        CGameLogical logic;
+        replay::Play(*scenario, logic, [](const replay::Json&) {});
+        for (int seat = 0; seat < GAME_PLAYER; ++seat)
+            EXPECT_EQ(logic.GetScore()[seat].lScore, table["totals"][seat].get<long long>()) << "seat " << seat;
+    }
+}
+
 // Keyboard steps reach the table through the script: Escape opens the pause
 // menu (nothing on the table takes it at the deal), Enter resumes.
 TEST(TableProgram, KeyStepsOpenAndCloseThePauseMenu) {
