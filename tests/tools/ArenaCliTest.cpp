@@ -2,6 +2,7 @@
 // the totals counted; hostile bots (garbage, too slow, silent, gone) get the
 // fallback, counted per seat, and break nothing; commands are never run by a
 // shell; shards of an arena merge into the whole run.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -122,6 +123,7 @@ TEST(ArenaCli, RefusesBadSeatsAndRunsNoShell) {
     const std::vector<std::string> bad = {
         "--seat 4=level:4",
         "--seat 1=level:256",
+        "--seat 1=level:7",  // no robot has that level
         "--seat 1=level:x",
         "--seat '1='",
         "--seat \"1=bot 'open\"",
@@ -131,11 +133,13 @@ TEST(ArenaCli, RefusesBadSeatsAndRunsNoShell) {
         "--bot-timeout 0",
         "--hands 0",
         "--threads x",
+        "\"--bad\nline\"",
     };
     for (const std::string& args : bad) {
         const Result run = RunCli("arena " + args + " --hands 1");
         EXPECT_EQ(run.status, 2) << args << "\n" << run.err;
         EXPECT_NE(run.err.find("xuezhan-cli arena: "), std::string::npos) << args;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << args << ": " << run.err;
         EXPECT_TRUE(run.out.empty()) << args;
     }
     EXPECT_FALSE(fs::exists(marker)) << "a bot's command went through a shell";

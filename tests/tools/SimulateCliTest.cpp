@@ -83,6 +83,10 @@ TEST(SimulateCli, BadArgumentsGetOneLineAndStatusTwo) {
         "simulate --hands 5 --seed -3",
         "simulate --hands 5 --fast",
         "simulate --hands 5 --print-replay 5",
+        "simulate --hands 5 \"--bad\nline\"",  // quoted escaped: still one line
+        "simulate --hands 5 --ai \"4\n\"",
+        "simulate --hands ' 5'",
+        "simulate --hands +5",
     };
     for (const char* args : cases) {
         const Result result = RunCli(args);

@@ -1,7 +1,6 @@
 // xuezhan-cli arena: whole hands with outside bots and our levels at the four
 // seats, checked and summed up as simulate does; each worker thread runs its
 // own process of every bot.
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +19,7 @@
 #include "engine/base/Log.h"
 #include "host/bot/BotSeat.h"
 #include "tools/cli/Commands.h"
+#include "tools/cli/RunOptions.h"
 #include "tools/cli/RunSummary.h"
 #include "tools/cli/Simulate.h"
 
@@ -32,7 +32,7 @@ constexpr const char* kUsage =
     "  --seat N=CMD         seat N (0 to 3) is played by the outside bot CMD, a program and its arguments\n"
     "                       (split at spaces; '...' and \"...\" group, a backslash keeps the next character;\n"
     "                       no shell); it speaks the bot protocol on its standard input and output\n"
-    "  --seat N=level:L     seat N is played by our AI level L (0 to 255); seats not named play level 4\n"
+    "  --seat N=level:L     seat N is played by our AI level L (0 to 6); seats not named play level 4\n"
     "  --hands H            hands to play (default 1000)\n"
     "  --seed S             run seed (default 1); hand k plays with the seed it has in simulate\n"
     "  --threads T          worker threads (default 1; 0 uses every core), each with its own bot processes\n"
@@ -46,15 +46,6 @@ constexpr const char* kUsage =
 int Bad(const std::string& message) {
     std::fprintf(stderr, "xuezhan-cli arena: %s (xuezhan-cli arena --help)\n", message.c_str());
     return 2;
-}
-
-template <typename T>
-bool ParseNumber(std::string_view text, T* value, T low, T high) {
-    T parsed{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc() || end != text.data() + text.size() || parsed < low || parsed > high) return false;
-    *value = parsed;
-    return true;
 }
 
 struct SeatBot {
@@ -184,10 +175,10 @@ private:
 }  // namespace
 
 int RunArena(int argc, char** argv) {
+    using run_options::ParseNumber;
     simulate::Options options;
     std::array<std::optional<SeatBot>, GAME_PLAYER> bots;
-    std::optional<run_summary::Shard> shard;
-    bool timing = true;
+    run_options::RunExtras extras;
     unsigned timeoutMs = 1000;
     std::string recordDir;
     for (int i = 0; i < argc; ++i) {
@@ -207,27 +198,17 @@ int RunArena(int argc, char** argv) {
             const std::size_t seat = static_cast<std::size_t>(text[0] - '0');
             const std::string_view what = text.substr(2);
             if (what.rfind("level:", 0) == 0) {
-                unsigned level = 0;
-                if (!ParseNumber<unsigned>(what.substr(6), &level, 0, 255))
-                    return Bad("--seat " + std::string(text) + ": a level is an integer 0 to 255");
-                options.ai[seat] = static_cast<std::uint8_t>(level);
+                if (!run_options::ParseAILevel(what.substr(6), &options.ai[seat]))
+                    return Bad("--seat " + engine::QuoteForLine(text) + ": the level must be " +
+                               run_options::AILevelWanted());
                 bots[seat].reset();
             } else {
                 std::string error;
                 std::optional<std::vector<std::string>> words = bot_host::SplitCommand(what, &error);
-                if (!words) return Bad("--seat " + std::string(text) + ": " + error);
+                if (!words) return Bad("--seat " + engine::QuoteForLine(text) + ": " + error);
                 bots[seat] = SeatBot{std::string(what), std::move(*words)};
                 options.ai[seat] = 4;  // the fallback
             }
-        } else if (arg == "--hands") {
-            if (!value(&text) || !ParseNumber<std::uint64_t>(text, &options.hands, 1, 1'000'000'000'000ull))
-                return Bad("--hands needs a number of hands, 1 or more");
-        } else if (arg == "--seed") {
-            if (!value(&text) || !ParseNumber<std::uint64_t>(text, &options.seed, 0, UINT64_MAX))
-                return Bad("--seed needs a non-negative integer");
-        } else if (arg == "--threads") {
-            if (!value(&text) || !ParseNumber<unsigned>(text, &options.threads, 0, 4096))
-                return Bad("--threads needs a number of threads (0 uses every core)");
         } else if (arg == "--bot-timeout") {
             if (!value(&text) || !ParseNumber<unsigned>(text, &timeoutMs, 1, 600'000))
                 return Bad("--bot-timeout needs milliseconds, 1 to 600000");
@@ -236,29 +217,14 @@ int RunArena(int argc, char** argv) {
             recordDir = std::string(text);
             std::error_code error;
             std::filesystem::create_directories(recordDir, error);
-            if (!std::filesystem::is_directory(recordDir, error)) return Bad("--record: cannot make the folder " + recordDir);
-        } else if (arg == "--shard") {
-            if (!value(&text) || !(shard = run_summary::ParseShard(text)))
-                return Bad("--shard needs K/N with 1 <= K <= N");
-        } else if (arg == "--no-timing") {
-            timing = false;
-        } else if (arg == "--missing-suit") {
-            options.missingSuit = true;
-        } else if (arg == "--three-fan") {
-            options.threeFan = true;
-        } else if (arg == "--no-self-draw-base") {
-            options.selfDrawAddsBase = false;
-        } else if (arg == "--contract") {
-            options.contract = true;
-        } else if (arg == "--feature") {
-            const std::size_t slash = value(&text) ? text.find('/') : std::string_view::npos;
-            if (slash == std::string_view::npos ||
-                !ParseNumber<int>(text.substr(0, slash), &options.featureP, 0, 1'000'000) ||
-                !ParseNumber<int>(text.substr(slash + 1), &options.featureQ, 1, 1'000'000) ||
-                options.featureP > options.featureQ)
-                return Bad("--feature needs a chance P/Q with 0 <= P <= Q and Q >= 1");
+            if (!std::filesystem::is_directory(recordDir, error)) return Bad("--record: cannot make the folder " + engine::QuoteForLine(recordDir));
         } else {
-            return Bad("unknown argument '" + std::string(arg) + "'");
+            std::string error;
+            switch (run_options::ParseRunOption(arg, value, options, extras, &error)) {
+                case run_options::Parsed::Taken: break;
+                case run_options::Parsed::Bad: return Bad(error);
+                case run_options::Parsed::NotARunOption: return Bad(run_options::UnknownArgument(arg));
+            }
         }
     }
     engine::SetLogToStandardError(false);
@@ -268,9 +234,11 @@ int RunArena(int argc, char** argv) {
         if (!bots[seat]) continue;
         std::string error;
         if (!bot_host::BotProcess::Start(bots[seat]->argv, "seat " + std::to_string(seat), &error))
-            return Bad("--seat " + std::to_string(seat) + "=" + bots[seat]->command + ": " + error);
+            return Bad("--seat " + engine::QuoteForLine(std::to_string(seat) + "=" + bots[seat]->command) + ": " + error);
     }
 
+    const std::optional<run_summary::Shard>& shard = extras.shard;
+    const bool timing = extras.timing;
     run_summary::Part part{options.hands, {}, shard.has_value()};
     if (shard) std::tie(options.firstHand, options.hands) = run_summary::ShardHands(part.runHands, *shard);
     part.blocks.emplace_back(options.firstHand, options.firstHand + options.hands);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/JsonDepth.h"
+#include "engine/base/Utf8.h"
 #include "tools/cli/Commands.h"
 #include "tools/cli/RunSummary.h"
 
@@ -44,7 +45,7 @@ int RunMerge(int argc, char** argv) {
         } else if (arg == "--no-timing") {
             timing = false;
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return Bad("unknown argument '" + std::string(arg) + "' (xuezhan-cli merge --help)");
+            return Bad("unknown argument " + engine::QuoteForLine(arg) + " (xuezhan-cli merge --help)");
         } else {
             names.emplace_back(arg);
         }

@@ -1,6 +1,5 @@
 // xuezhan-cli simulate: whole hands played by four computer seats, with the
 // hand's invariants checked after every step; prints one JSON summary.
-#include <charconv>
 #include <optional>
 #include <cstdio>
 #include <string>
@@ -11,6 +10,7 @@
 #include "Classes/Robot/RobotLevels.h"
 #include "engine/base/Log.h"
 #include "tools/cli/Commands.h"
+#include "tools/cli/RunOptions.h"
 #include "tools/cli/RunSummary.h"
 #include "tools/cli/Simulate.h"
 
@@ -35,15 +35,6 @@ constexpr const char* kUsage =
     "  --no-timing          leave the times out of the summary (the rest depends on the arguments only)\n"
     "Exit status: 0 no violation, 1 a violation (reports on standard error), 2 bad arguments.";
 
-template <typename T>
-bool ParseNumber(std::string_view text, T* value, T low, T high) {
-    T parsed{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc() || end != text.data() + text.size() || parsed < low || parsed > high) return false;
-    *value = parsed;
-    return true;
-}
-
 int Bad(const std::string& message) {
     std::fprintf(stderr, "xuezhan-cli simulate: %s (xuezhan-cli simulate --help)\n", message.c_str());
     return 2;
@@ -52,11 +43,10 @@ int Bad(const std::string& message) {
 }  // namespace
 
 int RunSimulate(int argc, char** argv) {
+    using run_options::ParseNumber;
     simulate::Options options;
-    bool haveHands = false;
+    run_options::RunExtras extras;
     std::optional<std::uint64_t> replayOf;
-    std::optional<run_summary::Shard> shard;
-    bool timing = true;
     for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](std::string_view* out) {
@@ -68,13 +58,6 @@ int RunSimulate(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             std::puts(kUsage);
             return 0;
-        } else if (arg == "--hands") {
-            if (!value(&text) || !ParseNumber<std::uint64_t>(text, &options.hands, 1, 1'000'000'000'000ull))
-                return Bad("--hands needs a number of hands, 1 or more");
-            haveHands = true;
-        } else if (arg == "--seed") {
-            if (!value(&text) || !ParseNumber<std::uint64_t>(text, &options.seed, 0, UINT64_MAX))
-                return Bad("--seed needs a non-negative integer");
         } else if (arg == "--ai") {
             if (!value(&text)) return Bad("--ai needs a level or four levels L0,L1,L2,L3");
             std::vector<std::string_view> parts;
@@ -87,45 +70,27 @@ int RunSimulate(int argc, char** argv) {
             }
             if (parts.size() != 1 && parts.size() != 4) return Bad("--ai needs one level or four levels L0,L1,L2,L3");
             for (size_t s = 0; s < 4; ++s) {
-                unsigned level = 0;
-                if (!ParseNumber<unsigned>(parts[parts.size() == 1 ? 0 : s], &level, 0, kHighestAILevel))
-                    return Bad("--ai levels are the robots' levels 0 to " + std::to_string(kHighestAILevel) + ", got '" +
-                               std::string(text) + "'");
-                options.ai[s] = static_cast<std::uint8_t>(level);
+                if (!run_options::ParseAILevel(parts[parts.size() == 1 ? 0 : s], &options.ai[s]))
+                    return Bad("--ai levels are the robots' levels 0 to " + std::to_string(kHighestAILevel) + ", got " +
+                               engine::QuoteForLine(text));
             }
-        } else if (arg == "--missing-suit") {
-            options.missingSuit = true;
-        } else if (arg == "--three-fan") {
-            options.threeFan = true;
-        } else if (arg == "--no-self-draw-base") {
-            options.selfDrawAddsBase = false;
-        } else if (arg == "--contract") {
-            options.contract = true;
-        } else if (arg == "--feature") {
-            const size_t slash = value(&text) ? text.find('/') : std::string_view::npos;
-            if (slash == std::string_view::npos ||
-                !ParseNumber<int>(text.substr(0, slash), &options.featureP, 0, 1'000'000) ||
-                !ParseNumber<int>(text.substr(slash + 1), &options.featureQ, 1, 1'000'000) ||
-                options.featureP > options.featureQ)
-                return Bad("--feature needs a chance P/Q with 0 <= P <= Q and Q >= 1");
-        } else if (arg == "--threads") {
-            if (!value(&text) || !ParseNumber<unsigned>(text, &options.threads, 0, 4096))
-                return Bad("--threads needs a number of threads (0 uses every core)");
-        } else if (arg == "--shard") {
-            if (!value(&text) || !(shard = run_summary::ParseShard(text)))
-                return Bad("--shard needs K/N with 1 <= K <= N");
-        } else if (arg == "--no-timing") {
-            timing = false;
         } else if (arg == "--print-replay") {
             std::uint64_t hand = 0;
             if (!value(&text) || !ParseNumber<std::uint64_t>(text, &hand, 0, UINT64_MAX))
                 return Bad("--print-replay needs a hand number");
             replayOf = hand;
         } else {
-            return Bad("unknown argument '" + std::string(arg) + "'");
+            std::string error;
+            switch (run_options::ParseRunOption(arg, value, options, extras, &error)) {
+                case run_options::Parsed::Taken: break;
+                case run_options::Parsed::Bad: return Bad(error);
+                case run_options::Parsed::NotARunOption: return Bad(run_options::UnknownArgument(arg));
+            }
         }
     }
-    if (!haveHands) return Bad("--hands N is required");
+    const std::optional<run_summary::Shard>& shard = extras.shard;
+    const bool timing = extras.timing;
+    if (!extras.haveHands) return Bad("--hands N is required");
     if (replayOf && *replayOf >= options.hands) return Bad("--print-replay needs a hand number below --hands");
 
     engine::SetLogToStandardError(false);
