@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include "Classes/Data/SettingsKeys.h"
+#include "Classes/Robot/RobotLevels.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/XmlCheck.h"
 #include "engine/base/Log.h"
@@ -189,7 +190,11 @@ bool ReadLevel(TiXmlElement* level, GUAN_KA* table, int index) {
     };
     if (!ReadByte(e, place, 1, "level number", &g.nGuanKaID)) return false;
     if (!ReadText(next(), place, 2, "name", g.szName, sizeof g.szName)) return false;
-    if (!ReadByte(next(), place, 3, "robot level", &g.nAILevel)) return false;
+    // The robot level must be one the robots have; another is reported (and
+    // its opponents play as the plain robot of that number does).
+    int aiLevel = 0;
+    if (!ReadNumber(next(), place, 3, "robot level", 0, kHighestAILevel, &aiLevel)) return false;
+    g.nAILevel = static_cast<std::uint8_t>(aiLevel);
     if (!ReadFlag(next(), place, 4, "fast mode", &g.bFastMode)) return false;
     if (!ReadByte(next(), place, 5, "feature-deal numerator", &g.nExCardNum)) return false;
     if (!ReadByte(next(), place, 6, "feature-deal denominator", &g.nExCardDen)) return false;

@@ -381,7 +381,7 @@ void GameDesk::DealAllCardAction() {
         SetDeskState(DESK_DINGQUE);
         bar_->showDingQue();
         for (std::uint8_t seat = 1; seat < GAME_PLAYER; ++seat) {
-            ActionDingQue(seat, relay_.RobotAt(seat).DingQue());
+            ActionDingQue(seat, relay_.DingQueOf(seat));
         }
     } else {
         SetDeskState(DESK_START);

@@ -1,6 +1,7 @@
 #include "Classes/Robot/RobotRelay.h"
 
 #include "Classes/Logic/KongCards.h"
+#include "Classes/Robot/RobotPlayout.h"
 #include "Classes/Robot/RobotSighted.h"
 
 void RobotRelay::SetRobot(std::uint8_t seat, std::uint8_t level) {
@@ -38,7 +39,15 @@ std::optional<std::uint8_t> RobotRelay::WaitingSeat() const {
     }
 }
 
+std::uint8_t RobotRelay::DingQueOf(std::uint8_t seat) {
+    seat &= 3;
+    if (IsPlayout(seat)) return RobotPlayout::DingQue(SeatTable(logic_, seat));
+    if (IsSighted(seat)) return RobotSighted::DingQue(BuildSightedView(logic_, seat));
+    return robots_[seat].DingQue();
+}
+
 RelayMove RobotRelay::Discard(std::uint8_t seat) {
+    if (IsPlayout(seat)) return {seat, CLIENT_OUTCARD, RobotPlayout::ChoosingOutCard(SeatTable(logic_, seat))};
     if (IsSighted(seat)) return {seat, CLIENT_OUTCARD, RobotSighted::ChoosingOutCard(BuildSightedView(logic_, seat))};
     // The decision runs on a scratch copy, as the table controller does.
     Robot scratch = robots_[seat];
@@ -47,6 +56,10 @@ RelayMove RobotRelay::Discard(std::uint8_t seat) {
 }
 
 RelayMove RobotRelay::AfterDraw(std::uint8_t seat) {
+    if (IsPlayout(seat)) {
+        const SightedDecision decision = RobotPlayout::ChoosingCommonAfterMo(SeatTable(logic_, seat));
+        return {seat, decision.command, decision.byte0};
+    }
     if (IsSighted(seat)) {
         const SightedDecision decision = RobotSighted::ChoosingCommonAfterMo(BuildSightedView(logic_, seat));
         return {seat, decision.command, decision.byte0};
@@ -81,9 +94,7 @@ std::optional<RelayMove> RobotRelay::Decide() {
     case PhaseDingQue:
         for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
             if (!logic.GetDingQue()[seat].bDone && IsRobot(seat))
-                return RelayMove{seat, CLIENT_DINGQUE,
-                                 IsSighted(seat) ? RobotSighted::DingQue(BuildSightedView(logic_, seat))
-                                                 : robots_[seat].DingQue()};
+                return RelayMove{seat, CLIENT_DINGQUE, DingQueOf(seat)};
         }
         return std::nullopt;
     case PhaseThinkingOutCard: {
@@ -99,6 +110,7 @@ std::optional<RelayMove> RobotRelay::Decide() {
         // is read afresh before every answer.
         for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
             if (!WaitsOnClaim(seat) || !IsRobot(seat)) continue;
+            if (IsPlayout(seat)) return RelayMove{seat, RobotPlayout::ChoosingCommon(SeatTable(logic_, seat)), 0};
             if (IsSighted(seat)) return RelayMove{seat, RobotSighted::ChoosingCommon(BuildSightedView(logic_, seat)), 0};
             const std::uint8_t* offers = logic.GetChooseBuf(seat);
             const std::uint8_t answer = robots_[seat].ChoosingCommon(offers[CHOOSE_PENG] != 0, offers[CHOOSE_GANG] != 0,

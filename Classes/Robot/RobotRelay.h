@@ -5,7 +5,9 @@
 // replays with robot seats, and by the table controller.
 //
 // A seat at AI level 5 is played by RobotSighted, which is handed only that
-// seat's view of the hand (SightedView.h); every other level by its Robot.
+// seat's view of the hand (SightedView.h); a seat at level 6 by RobotPlayout,
+// handed that view and the rules engine wiped of what the seat cannot see
+// (RobotPlayout.h); every other level by its Robot.
 //
 // Robots answer only what the rules engine offers: missing suits in the
 // missing-suit phase, the current seat's after-draw choice or discard, and the
@@ -22,9 +24,8 @@
 
 #include "Classes/Logic/GameLogical.h"
 #include "Classes/Robot/Robot.h"
+#include "Classes/Robot/RobotLevels.h"
 
-// The AI level played by RobotSighted.
-constexpr std::uint8_t kSightedLevel = 5;
 
 struct RelayMove {
     std::uint8_t seat;
@@ -47,6 +48,9 @@ public:
     // no computer seat (a scripted or human seat, or the hand is over). The
     // decision reads the rules engine's records and leaves them unchanged.
     std::optional<RelayMove> Decide();
+    // The suit the seat's robot declares missing, by its level (the table
+    // asks every computer seat at once, right after the deal).
+    std::uint8_t DingQueOf(std::uint8_t seat);
     // The seat the rules engine waits on next that no robot plays, if any.
     std::optional<std::uint8_t> WaitingSeat() const;
     // Sends the move; answers OnGameMessage's result (1 taken, 0 refused).
@@ -56,6 +60,7 @@ private:
     // The seats the rules engine waits on in the claim phase, in seat order.
     bool WaitsOnClaim(std::uint8_t seat) const;
     bool IsSighted(std::uint8_t seat) const { return robots_[seat & 3].AILevel() == kSightedLevel; }
+    bool IsPlayout(std::uint8_t seat) const { return robots_[seat & 3].AILevel() == kPlayoutLevel; }
     RelayMove AfterDraw(std::uint8_t seat);
     RelayMove Discard(std::uint8_t seat);
 

@@ -335,8 +335,11 @@ public:
         return best;
     }
 
-    // The best discard of a hand holding 3m + 2 tiles, and the value it leaves.
-    double BestDiscard(const Hand& hand, std::uint8_t* tile) const {
+    // The best discard of a hand holding 3m + 2 tiles, and the value it
+    // leaves. With `ranked`, every discard weighed, best first (equal values
+    // in tile order), and their number in `rankedCount`.
+    double BestDiscard(const Hand& hand, std::uint8_t* tile, std::array<std::uint8_t, CARD_KINDS>* ranked = nullptr,
+                       int* rankedCount = nullptr) const {
         *tile = INVALID_CARD;
         // Tiles of the declared missing suit go before anything else: a hand
         // holding one can neither win nor escape the hua zhu payment.
@@ -372,6 +375,13 @@ public:
                 best = values[t];
                 *tile = t;
             }
+        }
+        if (ranked) {
+            *ranked = order;
+            std::sort(ranked->begin(), ranked->begin() + candidates, [&](std::uint8_t x, std::uint8_t y) {
+                return values[x] > values[y] || (values[x] == values[y] && x < y);
+            });
+            *rankedCount = candidates;
         }
         return best;
     }
@@ -688,6 +698,17 @@ std::uint8_t RobotSighted::ChoosingOutCard(const SightedView& view) {
     std::uint8_t tile = INVALID_CARD;
     model.BestDiscard(OwnHand(view, true), &tile);
     return tile == INVALID_CARD ? 13 : view.HandIndexOf(tile);
+}
+
+int RobotSighted::RankedDiscards(const SightedView& view, std::uint8_t* tiles, int max) {
+    const Model model(view);
+    std::uint8_t best = INVALID_CARD;
+    std::array<std::uint8_t, CARD_KINDS> ranked{};
+    int count = 0;
+    model.BestDiscard(OwnHand(view, true), &best, &ranked, &count);
+    count = std::min(count, max);
+    std::copy_n(ranked.begin(), count, tiles);
+    return count;
 }
 
 std::uint8_t RobotSighted::ChoosingCommon(const SightedView& view) {

@@ -39,4 +39,7 @@ public:
     static SightedDecision ChoosingCommonAfterMo(const SightedView& view);
     // The hand index of the tile to discard.
     static std::uint8_t ChoosingOutCard(const SightedView& view);
+    // The tiles the discard choice weighs, best first, at most `max` of them
+    // (the first is the tile ChoosingOutCard throws); answers their number.
+    static int RankedDiscards(const SightedView& view, std::uint8_t* tiles, int max);
 };

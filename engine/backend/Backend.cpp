@@ -313,6 +313,15 @@ private:
         audio->SetLimit(kScriptAudioEvents);
         AudioEngine::Install(std::move(audio));
         if (!app_.ApplicationDidFinishLaunching()) return Finish(1);
+        // Autoplay levels are known only once the game has set up its hooks.
+        const int highest = app_.HighestAutoplayLevel();
+        for (std::size_t i = 0; highest >= 0 && i < script->steps.size(); ++i) {
+            const ScriptStep& step = script->steps[i];
+            if (step.kind != ScriptStep::Kind::Autoplay || step.level <= highest) continue;
+            ReportProblem("xuezhan: bad script: step %zu: \"autoplay\" wants a robot level 1 to %d (0 stops), not %d", i,
+                          highest, step.level);
+            return Finish(2);
+        }
         ScriptRunner steps(runner, &app_);
         steps.Frame();
         if (auto failure = steps.Run(*script)) {

@@ -41,12 +41,26 @@ namespace detail {
 inline std::atomic<int> logListeners{0};
 // Sinks attached by the current thread.
 inline thread_local int threadLogListeners = 0;
+// Open LogMute scopes of the current thread.
+inline thread_local int threadLogMutes = 0;
 }  // namespace detail
 
 // Whether any line written now would reach a sink or standard error.
 inline bool LogEnabled() {
+    if (detail::threadLogMutes != 0) return false;
     return detail::logListeners.load(std::memory_order_relaxed) != 0 || detail::threadLogListeners != 0;
 }
+
+// While one lives, nothing the current thread writes reaches any sink: for
+// work that replays many imagined hands (a robot's play-outs), whose lines
+// would bury the real ones.
+class LogMute {
+public:
+    LogMute() { ++detail::threadLogMutes; }
+    ~LogMute() { --detail::threadLogMutes; }
+    LogMute(const LogMute&) = delete;
+    LogMute& operator=(const LogMute&) = delete;
+};
 
 // Writes one formatted line to the attached sinks (and standard error when on).
 // Does no formatting at all when nobody listens.

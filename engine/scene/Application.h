@@ -38,6 +38,10 @@ public:
 
     void SetAutoplayHook(AutoplayHook hook) { autoplay_ = std::move(hook); }
     const AutoplayHook& GetAutoplayHook() const { return autoplay_; }
+    // The highest level the autoplay hook plays (levels 1 to it; 0 stops);
+    // a script asking for more is refused before it runs. -1: not known.
+    void SetHighestAutoplayLevel(int level) { highestAutoplay_ = level; }
+    int HighestAutoplayLevel() const { return highestAutoplay_; }
     void SetFrameHook(FrameHook hook) { frame_ = std::move(hook); }
     const FrameHook& GetFrameHook() const { return frame_; }
     // An empty hook removes the key's fields.
@@ -57,6 +61,7 @@ public:
 
 private:
     AutoplayHook autoplay_;
+    int highestAutoplay_ = -1;
     FrameHook frame_;
     std::map<std::string, DumpHook> dumpHooks_;
 };

@@ -15,6 +15,7 @@
 #include "Classes/Layer/ReplayViewer.h"
 #include "Classes/Layer/TableAutoplay.h"
 #include "Classes/Layer/TableSession.h"
+#include "Classes/Robot/RobotLevels.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -37,6 +38,8 @@ DesktopApplication::~DesktopApplication() = default;
 bool DesktopApplication::ApplicationDidFinishLaunching() {
     Director& director = Director::Instance();
     director.SetAnimationInterval(1.0 / 60.0);
+    // Autoplay plays the robots' levels; a script naming another is refused.
+    SetHighestAutoplayLevel(kHighestAILevel);
     if (!showTable) {
         const Size frame = director.FrameSize();
         DebugLog("ScreenSize width:%f, height:%f", static_cast<double>(frame.width), static_cast<double>(frame.height));

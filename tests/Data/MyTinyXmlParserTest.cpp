@@ -207,9 +207,12 @@ TEST_F(MyTinyXmlParserTest, DoubtfulValuesAreReadAsAtoiWouldAndLogged) {
     std::string negative = LevelXml(4);
     const std::string zeros = "<c><a>0</a><b>0</b><c>0</c><d>0</d></c>";
     negative.replace(negative.find(zeros), zeros.size(), "<c><a>-5</a><b>-1</b><c>-1</c><d>-2</d></c>");
+    // A robot level the robots do not have.
+    std::string noSuchRobot = LevelXml(5);
+    noSuchRobot.replace(noSuchRobot.find("<ai>0</ai>"), 10, "<ai>9</ai>");
     folder.Write("guanka.xml",
-                 "<guanka><count>4</count>" + LevelXml(0, "12abc") + LevelXml(0, "300") + LevelXml(0, "abc") +
-                     negative + "</guanka>");
+                 "<guanka><count>5</count>" + LevelXml(0, "12abc") + LevelXml(0, "300") + LevelXml(0, "abc") +
+                     negative + noSuchRobot + "</guanka>");
     folder.Write("cj.xml",
                  "<chengjiu><cj><id>1</id><key>a</key><d>d</d><n>n</n></cj><cj><id>1</id><key>a</key><d>d</d><n>n</n></cj>"
                  "<cj><id>2</id><key>single_game_coin</key><d>d</d><n>n</n></cj>"
@@ -233,6 +236,7 @@ TEST_F(MyTinyXmlParserTest, DoubtfulValuesAreReadAsAtoiWouldAndLogged) {
         "guanka.xml: level entry 4, element 8 (one-star condition, child 3: fan target) is -1, outside 0 to 2147483647",
         "guanka.xml: level entry 4, element 8 (one-star condition, child 4: top-hand target) is -2, outside 0 to "
         "2147483647",
+        "guanka.xml: level entry 5, element 3 (robot level) is 9, outside 0 to 6",
         "cj.xml: achievement entry 4, element 2 (key) has no text; the entries end here",
         "cj.xml: achievement entry 2 repeats number 1 of entry 1; the first one counts",
         "cj.xml: achievement entry 2 repeats key 'a' of entry 1",

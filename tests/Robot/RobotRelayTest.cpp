@@ -288,7 +288,8 @@ TEST(ReplayRobots, BadRobotListsAreRefused) {
         {R"({"seats": [1, 1]})", "seats must be distinct, 0 to 3"},
         {R"({"seats": [4]})", "seats must be distinct, 0 to 3"},
         {R"({"seats": [1, 2], "ai": [4]})", "one AI level for each robot seat"},
-        {R"({"seats": [1], "ai": [-1]})", "not an AI level 0 to 255"},
+        {R"({"seats": [1], "ai": [-1]})", "not an AI level 0 to 6"},
+        {R"({"seats": [1, 2], "ai": [6, 7]})", "robots.ai holds 7, not an AI level 0 to 6"},
     };
     for (const Case& c : cases) {
         std::string error;

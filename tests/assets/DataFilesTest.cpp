@@ -80,14 +80,19 @@ bool Harder(const Condition& more, const Condition& fewer) {
 }
 
 // The robot levels in the order of their strength as simulate measures it
-// (README, "Opponent strength"): 0 to 2 play alike, 4 and above (but 5) play
-// as 4, which is weaker than 3, and 5 is the strongest.
+// (README, "Opponent strength"): 0 to 2 play alike, 4 is weaker than 3, 5 is
+// stronger than 3 and 6 the strongest. There is no other level.
 int MeasuredStrength(long ai) {
-    if (ai < 0) return -1;
-    if (ai <= 2) return 0;
-    if (ai == 3) return 2;
-    if (ai == 5) return 3;
-    return 1;
+    switch (ai) {
+    case 0:
+    case 1:
+    case 2: return 0;
+    case 4: return 1;
+    case 3: return 2;
+    case 5: return 3;
+    case 6: return 4;
+    default: return -1;
+    }
 }
 
 TEST(DataFiles, LevelsFollowTheRecordLayoutAndGetHarder) {
@@ -111,6 +116,7 @@ TEST(DataFiles, LevelsFollowTheRecordLayoutAndGetHarder) {
         EXPECT_LT(name.size(), 20u) << "name field is 20 bytes with its terminator";
         long ai = Int(f[2]), fast = Int(f[3]), num = Int(f[4]), den = Int(f[5]);
         EXPECT_TRUE(ai >= 0 && ai <= 255 && num >= 0 && num <= 255 && den > 0 && den <= 255 && num <= den);
+        EXPECT_GE(MeasuredStrength(ai), 0) << "robot level " << ai << " is none the robots have";
         EXPECT_GE(MeasuredStrength(ai), MeasuredStrength(lastAi)) << "the computer players never get weaker";
         lastAi = ai;
         double chance = double(num) / den;

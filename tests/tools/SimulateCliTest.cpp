@@ -75,6 +75,8 @@ TEST(SimulateCli, BadArgumentsGetOneLineAndStatusTwo) {
         "simulate --hands ten",
         "simulate --hands 5 --ai 4,4",
         "simulate --hands 5 --ai 256",
+        "simulate --hands 5 --ai 9",
+        "simulate --hands 5 --ai 6,3,7,3",
         "simulate --hands 5 --feature 3/2",
         "simulate --hands 5 --feature 1",
         "simulate --hands 5 --threads -1",

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "Classes/Logic/TileNotation.h"
+#include "Classes/Robot/RobotLevels.h"
 #include "engine/base/Log.h"
 #include "engine/settings/SettingsStore.h"
 
@@ -318,8 +319,8 @@ std::optional<Scenario> ParseScenario(const std::string& text, std::string* erro
                 return std::nullopt;
             }
             for (const auto& level : levels) {
-                if (!IsInt(level, 0, 255)) {
-                    *error = "robots.ai holds " + Brief(level) + ", not an AI level 0 to 255";
+                if (!IsInt(level, 0, kHighestAILevel)) {
+                    *error = "robots.ai holds " + Brief(level) + ", not an AI level 0 to " + std::to_string(kHighestAILevel);
                     return std::nullopt;
                 }
                 scenario.robotLevels.push_back(level.get<int>());

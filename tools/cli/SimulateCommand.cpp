@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Classes/Robot/RobotLevels.h"
 #include "engine/base/Log.h"
 #include "tools/cli/Commands.h"
 #include "tools/cli/Simulate.h"
@@ -18,8 +19,8 @@ constexpr const char* kUsage =
     "                            [--three-fan] [--no-self-draw-base] [--contract] [--feature P/Q] [--threads T]\n"
     "  --hands N            hands to play (1 or more)\n"
     "  --seed S             run seed (default 1); hand k plays with a seed derived from S and k\n"
-    "  --ai L | L0,L1,L2,L3 AI level of every seat, or of seats 0 to 3 (0 to 255, default 4; 5 decides\n"
-    "                       on its own seat's view only)\n"
+    "  --ai L | L0,L1,L2,L3 AI level of every seat, or of seats 0 to 3 (0 to 6, default 4; 5 decides\n"
+    "                       on its own seat's view only, 6 plays its choices out on that view)\n"
     "  --missing-suit       every seat declares a missing suit\n"
     "  --three-fan          a win needs at least 3 fan\n"
     "  --no-self-draw-base  a self-drawn win does not add the base to each payment\n"
@@ -80,8 +81,9 @@ int RunSimulate(int argc, char** argv) {
             if (parts.size() != 1 && parts.size() != 4) return Bad("--ai needs one level or four levels L0,L1,L2,L3");
             for (size_t s = 0; s < 4; ++s) {
                 unsigned level = 0;
-                if (!ParseNumber<unsigned>(parts[parts.size() == 1 ? 0 : s], &level, 0, 255))
-                    return Bad("--ai levels must be integers 0 to 255, got '" + std::string(text) + "'");
+                if (!ParseNumber<unsigned>(parts[parts.size() == 1 ? 0 : s], &level, 0, kHighestAILevel))
+                    return Bad("--ai levels are the robots' levels 0 to " + std::to_string(kHighestAILevel) + ", got '" +
+                               std::string(text) + "'");
                 options.ai[s] = static_cast<std::uint8_t>(level);
             }
         } else if (arg == "--missing-suit") {

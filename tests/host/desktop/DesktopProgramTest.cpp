@@ -243,6 +243,8 @@ TEST(DesktopProgram, ScriptsReportThroughTheExitStatus) {
         {write("nul.json", std::string("[{\"frames\": 2}]") + '\0' + "[{\"tapp\": 1}]"), 2,
          "the script holds a NUL byte at offset 15"},
         {"/dev/zero", 2, "'/dev/zero' is larger than 16777216 bytes"},
+        {write("level.json", R"([{"frames": 2}, {"autoplay": 9}])"), 2,
+         "step 1: \"autoplay\" wants a robot level 1 to 6 (0 stops), not 9"},
     };
     for (const auto& c : failures) {
         result = RunProgram(kProgram, "--demo" + args + c.script);
