@@ -8,3 +8,4 @@ int RunReplay(int argc, char** argv);
 int RunData(int argc, char** argv);
 int RunSimulate(int argc, char** argv);
 int RunSave(int argc, char** argv);
+int RunReview(int argc, char** argv);

@@ -19,6 +19,7 @@ constexpr Subcommand kSubcommands[] = {
     {"replay", RunReplay, "play a scripted hand and print the state after every step (xuezhan-cli replay --help)"},
     {"data", RunData, "check the XML data files: levels, achievements, help pages (xuezhan-cli data --help)"},
     {"simulate", RunSimulate, "play whole hands with four computer seats and check them (xuezhan-cli simulate --help)"},
+    {"review", RunReview, "the coach's review of a recorded hand, as JSON lines or a page (xuezhan-cli review --help)"},
     {"save", RunSave, "print the save store as JSON, or write values into it (xuezhan-cli save --help)"},
 };
 
