@@ -32,6 +32,7 @@ constexpr std::array kKeys{
     KeyInfo{kTingHint, KeyType::Bool, "the waits panel is shown when ready (on by default)"},
     KeyInfo{kClearTiles, KeyType::Bool, "clear tile faces: a shape and colour per suit, large numerals (off by default)"},
     KeyInfo{kLargeTiles, KeyType::Bool, "the human's hand and the discards drawn larger (off by default)"},
+    KeyInfo{kCoachHint, KeyType::Bool, "the table's hint button (提示) is shown (on by default)"},
     KeyInfo{kMusicVolume, KeyType::Int, "music volume in percent"},
     KeyInfo{kEffectVolume, KeyType::Int, "sound-effect volume in percent"},
     KeyInfo{kMusicVolumeBeforeMute, KeyType::Int, "music volume before silent mode, restored when it ends"},

@@ -57,6 +57,7 @@ inline constexpr const char* kZiMoJiaDi = "zmjd_value";
 inline constexpr const char* kTingHint = "tpts_value";
 inline constexpr const char* kClearTiles = "qxpm_value";
 inline constexpr const char* kLargeTiles = "dhpm_value";
+inline constexpr const char* kCoachHint = "jlts_value";
 // Sound.
 inline constexpr const char* kMusicVolume = "music_value";
 inline constexpr const char* kEffectVolume = "effect_value";

@@ -9,6 +9,7 @@
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Layer/DeskCardsBatch.h"
 #include "Classes/Layer/GameMenu.h"
+#include "Classes/Layer/HintPanel.h"
 #include "Classes/Layer/HandResultView.h"
 #include "Classes/Layer/MarkBatch.h"
 #include "Classes/Layer/ReplayViewer.h"
@@ -103,6 +104,7 @@ bool GameDesk::init() {
     const table_layout::Point labelAt = table_layout::CoinLabel(view);
     coinLabel_->SetPosition(labelAt.x, labelAt.y);
     ting_ = AddChild(TingPanel::create(&logic_, hand_, bar_, cardItem_), 6);
+    hint_ = AddChild(CreateHintPanel(), 7);
     coinLabel_->SetColor({255, 240, 0});
     UpdateCoinLabel();
 
@@ -343,6 +345,7 @@ void GameDesk::RestoreHumanChoice() {
 
 void GameDesk::DealAllCardAction() {
     dealt_ = true;
+    hint_->NewHand();
     menu_->SetPlaying(true);
     const bool missingSuit = Store().GetBool(keys::kDingQue, keys::kDingQueDefault);
     const bool everyone = Store().GetBool(keys::kJiaJiaYou, true);
@@ -924,6 +927,7 @@ void GameDesk::OnTouchCancelled(engine::Touch& touch) { hand_->touchCancelled(to
 bool GameDesk::OnKeyPressed(engine::KeyCode code) {
     using engine::KeyCode;
     if (engine::Director::Instance().IsPaused() || menu_->IsModalOpen()) return false;
+    if (code == KeyCode::T) return hint_->Request();
     // The action bar first: it stands over the hand while it shows.
     if (bar_->IsVisible() && !bar_->IsPaused()) {
         const auto shown = [this](ActionBatch::Button b) {

@@ -35,6 +35,7 @@
 #include "engine/scene/SceneGraph.h"
 
 class DeskCardsBatch;
+class HintPanel;
 class GameMenu;
 class MarkBatch;
 class ReplayViewer;
@@ -142,6 +143,7 @@ public:
     GameMenu* Menu() const { return menu_; }
     MyCardsBatch* Hand() const { return hand_; }
     TingPanel* Waits() const { return ting_; }
+    HintPanel* Hint() const { return hint_; }
     DeskCardsBatch* Table() const { return table_; }
     ActionBatch* Bar() const { return bar_; }
     MarkBatch* Marks() const { return marks_; }
@@ -185,6 +187,7 @@ private:
     void ShowChengJiu(const std::vector<CHENGJIU>& records);
     void RecordHand();
     void RestoreHumanChoice();
+    std::unique_ptr<HintPanel> CreateHintPanel();
 
     DeskState state_ = DESK_WAIT;
     CGameLogical logic_;
@@ -200,6 +203,7 @@ private:
     GameMenu* menu_ = nullptr;  // children, owned by the scene graph
     MyCardsBatch* hand_ = nullptr;
     TingPanel* ting_ = nullptr;
+    HintPanel* hint_ = nullptr;
     DeskCardsBatch* table_ = nullptr;
     Timer* timer_ = nullptr;
     ActionBatch* bar_ = nullptr;

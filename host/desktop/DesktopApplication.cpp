@@ -11,6 +11,7 @@
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Layer/GameCScene.h"
 #include "Classes/Layer/GameDesk.h"
+#include "Classes/Layer/HintPanel.h"
 #include "Classes/Layer/LoadingScene.h"
 #include "Classes/Layer/ReplayViewer.h"
 #include "Classes/Layer/TableAutoplay.h"
@@ -127,6 +128,7 @@ bool DesktopApplication::ApplicationDidFinishLaunching() {
                                         {"discards", shown.discards}, {"wall", shown.wall},
                                         {"offer", shown.offer}};
         }
+        if (const HintPanel* hint = desk->Hint()) table["hint"] = hint->Describe();
         dump["table"] = table;
     });
     // The requests to the host, the view, the screens of the loading screen, the first scene.
