@@ -63,6 +63,9 @@ constexpr std::array kKeys{
     KeyInfo{kStatsBestMethods, KeyType::String, "win methods of the best hand as text"},
     KeyInfo{kStatsBestLevel, KeyType::Int, "level of the best hand, 0 for none"},
     KeyInfo{kStatsCoins, KeyType::String, "coin balance after each of the last 100 hands, comma-separated"},
+    KeyInfo{kStatsReviewAgreement, KeyType::String, "agreement with the coach in percent, each of the last 100 reviewed hands, comma-separated"},
+    KeyInfo{kStatsReviewLoss, KeyType::String, "mean loss per decision in hundredths of a point, each of the last 100 reviewed hands, comma-separated"},
+    KeyInfo{kStatsReviewLast, KeyType::String, "a mark of the hand reviewed last, so that it counts once"},
 };
 
 // Whether key is pattern with each %d standing for a decimal number (an

@@ -94,6 +94,9 @@ inline constexpr const char* kStatsBestFan = "stats_best_fan";
 inline constexpr const char* kStatsBestMethods = "stats_best_methods";
 inline constexpr const char* kStatsBestLevel = "stats_best_guanka";
 inline constexpr const char* kStatsCoins = "stats_coins";
+inline constexpr const char* kStatsReviewAgreement = "stats_review_agreement";
+inline constexpr const char* kStatsReviewLoss = "stats_review_loss";
+inline constexpr const char* kStatsReviewLast = "stats_review_last";
 
 // Every fixed key and key pattern, each once.
 std::span<const KeyInfo> AllKeys();

@@ -7,10 +7,12 @@
 #include "Classes/Data/PlayerStats.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Layer/GameMenu.h"
+#include "Classes/Layer/ReviewPanel.h"
 #include "Classes/Layer/TouchBands.h"
 #include "Classes/Platform/PlatformHandler.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/scene/NotificationCenter.h"
 #include "engine/settings/SettingsStore.h"
 
 using engine::Director;
@@ -85,7 +87,17 @@ void GameResult::initForSet() {
     replay->SetPosition(closeAt.x - 0.5f * (closeWidth + replay->ContentSize().width) - 16.0f, closeAt.y);
     replay->SetName("result-replay");
     replay->SetVisible(menu_ && menu_->HasReplay(true));
+    const engine::Vec2 replayAt = replay->Position();
+    const float replayWidth = replay->ContentSize().width;
     menu->AddItem(std::move(replay));
+    // "复盘" beside that: the viewer on the hand just played, with the coach's review.
+    auto review = ReviewPanel::TextButton("复盘", "result-review", [this](engine::MenuItem*) {
+        if (menu_ && menu_->ShowReplay(true))
+            engine::NotificationCenter::Instance().PostNotification(ReviewPanel::kStartNotification);
+    });
+    review->SetPosition(replayAt.x - 0.5f * (replayWidth + review->ContentSize().width) - 16.0f, replayAt.y);
+    review->SetVisible(menu_ && menu_->HasReplay(true));
+    menu->AddItem(std::move(review));
 }
 
 engine::Label* GameResult::AddText(std::string text, float x, float y, engine::Color3B color, float size) {

@@ -57,9 +57,10 @@ public:
     // The tile looks.
     void menuSetQxpmCallback();
     void menuSetDhpmCallback();
+    void menuSetJltsCallback();
     virtual void menuBackCallback();
 
-    enum Box { kSdms, kXzdq, kPtxz, kCbz, kJjy, kSfqh, kZmjd, kTpts, kQxpm, kDhpm, kBoxCount };
+    enum Box { kSdms, kXzdq, kPtxz, kCbz, kJjy, kSfqh, kZmjd, kTpts, kQxpm, kDhpm, kJlts, kBoxCount };
     SelectSprite* GetBox(Box box) const { return boxes_[box]; }
     engine::MenuItem* GetBoxItem(Box box) const { return boxItems_[box]; }
     engine::MenuItem* GetReturnItem() const { return returnItem_; }

@@ -12,6 +12,7 @@
 #include "Classes/Layer/GameCScene.h"
 #include "Classes/Layer/GameDesk.h"
 #include "Classes/Layer/HintPanel.h"
+#include "Classes/Layer/ReviewPanel.h"
 #include "Classes/Layer/LoadingScene.h"
 #include "Classes/Layer/ReplayViewer.h"
 #include "Classes/Layer/TableAutoplay.h"
@@ -127,6 +128,7 @@ bool DesktopApplication::ApplicationDidFinishLaunching() {
             table["replay"]["shown"] = {{"hands", shown.hands},     {"melds", shown.melds},
                                         {"discards", shown.discards}, {"wall", shown.wall},
                                         {"offer", shown.offer}};
+            if (const ReviewPanel* review = replay->Review()) table["replay"]["review"] = review->Describe();
         }
         if (const HintPanel* hint = desk->Hint()) table["hint"] = hint->Describe();
         dump["table"] = table;
