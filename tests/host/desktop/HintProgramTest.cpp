@@ -146,4 +146,67 @@ TEST(HintProgram, WithTheBoxOffThereIsNoButtonAndTheKeyDoesNothing) {
     EXPECT_FALSE(Drawn(dump, "hint-button"));
 }
 
+// The review on the result panel: the viewer opens on the hand, the list is
+// what xuezhan-cli review says of the history's file, "下一处" steps to the
+// first mistake, and the hand counts once in the statistics.
+TEST(ReviewProgram, TheResultPanelsReviewIsTheCommandLinesAndStepsToTheMistakes) {
+    TempDir dir;
+    std::ofstream(dir.File("play.json")) << R"([
+        {"until": {"scene": "GameCScene"}, "timeout": 10},
+        {"until": {"class": "MyCard"}, "timeout": 5},
+        {"autoplay": 4},
+        {"until": {"frame": "return.png"}, "timeout": 600},
+        {"autoplay": 0},
+        {"tap": {"name": "result-review"}},
+        {"frames": 1},
+        {"dump": ")" + dir.File("working.json") + R"("},
+        {"until": {"name": "review-summary"}, "timeout": 30},
+        {"dump": ")" + dir.File("done.json") + R"("},
+        {"tap": {"name": "review-next"}},
+        {"frames": 2},
+        {"dump": ")" + dir.File("next.json") + R"("},
+        {"tap": {"name": "review-prev"}},
+        {"frames": 2},
+        {"dump": ")" + dir.File("prev.json") + R"("}
+    ])";
+    const std::string data = dir.File("data");
+    const auto run =
+        RunProgram(XUEZHAN_PROGRAM, "--data-dir " + data + " --level 1 --seed 7 --script " + dir.File("play.json"));
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const nlohmann::json working = ReadJson(dir.File("working.json"))["table"]["replay"];
+    EXPECT_EQ(working["review"]["state"], "working");
+    EXPECT_EQ(working["step"], 0);
+    const nlohmann::json done = ReadJson(dir.File("done.json"))["table"]["replay"]["review"];
+    ASSERT_EQ(done["state"], "done");
+
+    const auto review = ReviewByStep(data + "/history/hand-1.json");
+    ASSERT_EQ(done["decisions"].size(), review.size());
+    int firstMistake = -1;
+    for (const auto& d : done["decisions"]) {
+        const nlohmann::json& line = review.at(d["step"].get<int>());
+        EXPECT_EQ(d["played"], line["played"]);
+        EXPECT_EQ(d["coach"], line["coach"]);
+        EXPECT_NEAR(d["loss"].get<double>(), line["loss"].get<double>(), 0.006);
+        if (firstMistake < 0 && d["loss"].get<double>() >= 0.5) firstMistake = d["step"].get<int>();
+    }
+    EXPECT_EQ(done["summary"]["decisions"], review.size());
+
+    const nlohmann::json next = ReadJson(dir.File("next.json"))["table"]["replay"];
+    if (firstMistake >= 0) {
+        EXPECT_EQ(next["step"], firstMistake);
+        EXPECT_EQ(next["review"]["here"].get<std::string>().rfind("此处：", 0), 0u) << next["review"]["here"];
+    }
+    // Nothing before the first mistake: it stays.
+    EXPECT_EQ(ReadJson(dir.File("prev.json"))["table"]["replay"]["step"], next["step"]);
+
+    // Counted in the statistics once.
+    const auto save = RunProgram(XUEZHAN_CLI, "save --data-dir " + data);
+    ASSERT_EQ(save.status, 0) << save.err;
+    const nlohmann::json stored = nlohmann::json::parse(save.out);
+    const double agreement = done["summary"]["agreement"].get<double>();
+    EXPECT_EQ(stored["stats_review_agreement"], std::to_string(static_cast<int>(agreement * 100 + 0.5)));
+    EXPECT_TRUE(stored.contains("stats_review_loss"));
+}
+
 }  // namespace
