@@ -17,12 +17,13 @@ namespace {
 
 // ---- How much is played. The play-outs of one decision add up to about
 // kBudget hands' worth of draws, shared among its options: at the start of a
-// hand one play-out costs about 30 µs on one core, so a discard among a dozen
-// distinct tiles takes about a tenth of a second. Each option is played on
-// kMinDeals deals at least, kMaxDeals at most.
-constexpr int kBudget = 4000;
+// hand one play-out costs about 15 µs on one core, so the heaviest decision
+// (a discard among a dozen distinct tiles) takes about a tenth of a second
+// and a whole hand's review well under a second (bench/CoachBench.cpp).
+// Each option is played on kMinDeals deals at least, kMaxDeals at most.
+constexpr int kBudget = 8000;
 constexpr int kMinDeals = 40;
-constexpr int kMaxDeals = 400;
+constexpr int kMaxDeals = 800;
 // The quick robot that plays every seat in a play-out.
 constexpr std::uint8_t kPlayoutLevel = 3;
 // A play-out that has not ended after this many commands never will.
