@@ -117,6 +117,7 @@ HintPanel::~HintPanel() {
     // A weighing still running holds only its own copy of the records: wait
     // for it rather than leave a thread behind.
     if (pending_.valid()) pending_.wait();
+    for (auto& old : abandoned_) old.wait();
 }
 
 void HintPanel::ReadSwitch() {
@@ -149,6 +150,7 @@ bool HintPanel::Request() {
     // The same question asked again: the advice stands (or is on its way).
     if (status_ != Status::Hidden && question == askedQuestion_ && key == askedKey_) return true;
     Drop();
+    if (pending_.valid()) abandoned_.push_back(std::move(pending_));
     askedQuestion_ = question;
     askedKey_ = key;
     askedStep_ = in_.step ? in_.step() : 0;
@@ -170,6 +172,11 @@ void HintPanel::Drop() {
 }
 
 void HintPanel::Poll() {
+    abandoned_.erase(std::remove_if(abandoned_.begin(), abandoned_.end(),
+                                    [](const std::future<coach::Weighing>& f) {
+                                        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+                                    }),
+                     abandoned_.end());
     if (status_ == Status::Hidden) return;
     const std::uint32_t question = in_.question ? in_.question() : 0;
     if (question != askedQuestion_ || PositionKey() != askedKey_ ||

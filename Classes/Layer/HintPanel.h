@@ -88,6 +88,8 @@ private:
     Inputs in_;
     Status status_ = Status::Hidden;
     std::future<coach::Weighing> pending_;
+    // Weighings of questions gone by, let run out rather than waited for.
+    std::vector<std::future<coach::Weighing>> abandoned_;
     coach::Weighing advice_;
     std::uint32_t askedQuestion_ = 0;
     std::uint64_t askedKey_ = 0;
