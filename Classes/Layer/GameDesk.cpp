@@ -860,6 +860,7 @@ void GameDesk::RecordHand() {
     recorded_ = true;
     TableSession& session = TableSession::Current();
     if (!recorder_.IsStarted()) return;
+    recorder_.SetHintsUsed(hint_->HintsUsed());
     // A hand left before anyone acted was not played: the history keeps none of it.
     if (!session.historyDir.empty() && recorder_.CommandCount() > 0)
         HandHistory(session.historyDir).Add(recorder_.ToJson(logic_));

@@ -107,6 +107,10 @@ TEST(HintProgram, TheHintMarksTheCoachsChoiceAndIsTheReviewsChoiceForTheSameReco
     EXPECT_NE(discard["texts"][0].get<std::string>().find(discard["ringed_tile"].get<std::string>()), std::string::npos);
     EXPECT_EQ(after["state"], "hidden");
 
+    // The record keeps the hints asked.
+    std::ifstream recorded(hands + "/hand-1.json");
+    EXPECT_EQ(nlohmann::json::parse(recorded)["hints_used"], 2);
+
     // The review of the recorded hand says the same at those steps.
     const auto review = ReviewByStep(hands + "/hand-1.json");
     for (const nlohmann::json* hint : {&suit, &discard}) {
