@@ -10,6 +10,7 @@ std::unique_ptr<HintPanel> GameDesk::CreateHintPanel() {
     in.bar = bar_;
     in.question = [this] { return question_; };
     in.step = [this] { return static_cast<int>(recorder_.TakenCount()); };
+    in.kongPick = [this] { return state_ == DESK_MO_GANG; };
     in.names[0] = CommonFunction::kHumanName;
     for (std::uint8_t seat = 1; seat < GAME_PLAYER; ++seat) in.names[seat] = opponents_[seat - 1].szName;
     // Above the coin label at the left edge, under the table's other buttons.

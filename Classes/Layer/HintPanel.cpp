@@ -188,6 +188,16 @@ void HintPanel::Poll() {
         pending_.wait_for(kFrameWait) == std::future_status::ready) {
         advice_ = pending_.get();
         status_ = Status::Shown;
+        if (in_.kongPick && in_.kongPick()) {
+            int best = -1;
+            for (size_t i = 0; i < advice_.options.size(); ++i) {
+                const std::uint8_t command = advice_.options[i].choice.command;
+                if (command != CLIENT_ANGANG && command != CLIENT_MINGGANG_M) continue;
+                if (best < 0 || advice_.options[i].mean > advice_.options[static_cast<size_t>(best)].mean)
+                    best = static_cast<int>(i);
+            }
+            if (best >= 0) advice_.best = best;
+        }
         ringedTile_ = INVALID_CARD;
         markedButton_ = -1;
         if (advice_.best >= 0) {

@@ -49,6 +49,9 @@ public:
         std::function<std::uint32_t()> question;
         // The commands of the hand so far (the step of a review at this point).
         std::function<int()> step;
+        // Whether the human is picking the tile of a kong already chosen: the
+        // advice is then the best of the kongs.
+        std::function<bool()> kongPick;
         std::array<std::string, GAME_PLAYER> names;
         engine::Vec2 buttonAt;  // the button's lower left corner
     engine::Vec2 boxAt;     // the panel's upper left corner
