@@ -255,6 +255,31 @@ std::string HintPanel::OptionText(const coach::Weighing& w, int option) {
     return text;
 }
 
+std::vector<std::string> HintPanel::DangerNotes(const CGameLogical& logic, const std::array<std::string, GAME_PLAYER>& names,
+                                                const coach::Choice& choice) {
+    std::vector<std::string> notes;
+    for (std::uint8_t s = 1; s < GAME_PLAYER; ++s) {
+        if (logic.m_bHu[s]) continue;
+        const DING_QUE& dq = const_cast<CGameLogical&>(logic).GetDingQue()[s];
+        const std::uint8_t missing = logic.m_bDingQue && dq.bDone ? dq.nQueType : INVALID_CARD;
+        const std::uint8_t* thrown = logic.GetTableCards(s);
+        const int count = logic.GetNumTableCards(s);
+        int outside = 0;
+        for (int i = 0; i < count; ++i) outside += thrown[i] / 9 != missing;
+        const int melds = logic.GetStandCard()[s].nStandCount;
+        if (outside < kReadyDiscards && !(melds >= 3 && outside >= kReadyMeldDiscards)) continue;
+        std::string note = names[s] + " 像是听牌";
+        if (choice.command == CLIENT_OUTCARD && choice.tile <= MAX_CARD_CODE) {
+            const std::uint8_t t = choice.tile;
+            const bool discarded = std::find(thrown, thrown + count, t) != thrown + count;
+            const bool ofMissing = t / 9 == missing;
+            note += "：" + coach::TileLabel(t) + (discarded ? " 安全（他打过）" : ofMissing ? " 安全（他缺这门）" : " 有危险");
+        }
+        notes.push_back(std::move(note));
+    }
+    return notes;
+}
+
 std::vector<std::string> HintPanel::Texts() const {
     std::vector<std::string> out;
     for (const engine::Label* line : lines_) out.push_back(line->String());
@@ -289,28 +314,7 @@ void HintPanel::Show() {
         });
         for (int i = 0; i < std::min<int>(kMaxShown, static_cast<int>(order.size())); ++i)
             lines.push_back({OptionText(advice_, order[static_cast<size_t>(i)]), kCream});
-        // The seats that look ready, and the coach's tile against each.
-        const CGameLogical& logic = *in_.logic;
-        for (std::uint8_t s = 1; s < GAME_PLAYER; ++s) {
-            if (logic.m_bHu[s]) continue;
-            const DING_QUE& dq = const_cast<CGameLogical&>(logic).GetDingQue()[s];
-            const std::uint8_t missing = logic.m_bDingQue && dq.bDone ? dq.nQueType : INVALID_CARD;
-            const std::uint8_t* thrown = logic.GetTableCards(s);
-            const int count = logic.GetNumTableCards(s);
-            int outside = 0;
-            for (int i = 0; i < count; ++i) outside += thrown[i] / 9 != missing;
-            const int melds = logic.GetStandCard()[s].nStandCount;
-            if (outside < kReadyDiscards && !(melds >= 3 && outside >= kReadyMeldDiscards)) continue;
-            std::string note = in_.names[s] + " 像是听牌";
-            if (best.choice.command == CLIENT_OUTCARD && best.choice.tile <= MAX_CARD_CODE) {
-                const std::uint8_t t = best.choice.tile;
-                const bool discarded = std::find(thrown, thrown + count, t) != thrown + count;
-                const bool ofMissing = t / 9 == missing;
-                note += "：" + coach::TileLabel(t) +
-                        (discarded ? " 安全（他打过）" : ofMissing ? " 安全（他缺这门）" : " 有危险");
-            }
-            lines.push_back({note, kWarn});
-        }
+        for (std::string& note : DangerNotes(*in_.logic, in_.names, best.choice)) lines.push_back({std::move(note), kWarn});
     }
     // The box: at the upper left of the cloth, clear of the left seat's
     // face and the button.

@@ -80,6 +80,12 @@ public:
 
     // The line of one option, as the panel shows it.
     static std::string OptionText(const coach::Weighing& w, int option);
+    // The notes on the seats that look ready (eight discards outside their
+    // missing suit, or three melds and four), with whether the coach's tile
+    // is safe against each: that seat threw it, or it is of its missing suit.
+    static std::vector<std::string> DangerNotes(const CGameLogical& logic,
+                                                const std::array<std::string, GAME_PLAYER>& names,
+                                                const coach::Choice& choice);
 
 private:
     void Poll();

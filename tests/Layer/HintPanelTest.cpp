@@ -4,6 +4,10 @@
 // over it is within the paired error of the same deals.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "Classes/Data/HandReplay.h"
 #include "Classes/Layer/HintPanel.h"
 #include "Classes/Logic/TileNotation.h"
 
@@ -60,6 +64,59 @@ TEST(HintPanelText, EachOptionSaysItsShapeItsLiveTilesAndItsPoints) {
         const coach::Weighing w = Sample(c.second);
         EXPECT_EQ(HintPanel::OptionText(w, c.option), c.text) << "option " << c.option;
     }
+}
+
+// The seats that look ready on the positions of a recorded hand, and the
+// coach's tile against each: thrown by that seat, of its missing suit, or
+// neither.
+TEST(HintPanelText, ASeatThatLooksReadyIsNamedWithWhetherTheTileIsSafeAgainstIt) {
+    std::ifstream in(std::string(XUEZHAN_FIXTURES) + "/review/kongs_and_a_pass.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    HandReplay replay(*ParseHandRecord(text.str(), &error));
+    const std::array<std::string, GAME_PLAYER> names{"我", "东", "南", "西"};
+    bool quiet = false, named = false;
+    for (int step = 0; step <= replay.StepCount(); ++step) {
+        replay.GoTo(step);
+        CGameLogical& logic = const_cast<CGameLogical&>(replay.Logic());
+        for (std::uint8_t seat = 1; seat < GAME_PLAYER; ++seat) {
+            if (logic.m_bHu[seat] || !logic.GetDingQue()[seat].bDone) continue;
+            const std::uint8_t missing = logic.GetDingQue()[seat].nQueType;
+            const std::uint8_t* thrown = logic.GetTableCards(seat);
+            const int count = logic.GetNumTableCards(seat);
+            int outside = 0;
+            for (int i = 0; i < count; ++i) outside += thrown[i] / 9 != missing;
+            auto noteOf = [&](const coach::Choice& choice) {
+                for (const std::string& note : HintPanel::DangerNotes(logic, names, choice))
+                    if (note.rfind(names[seat], 0) == 0) return note;
+                return std::string();
+            };
+            if (outside < 4 && logic.GetStandCard()[seat].nStandCount < 3) {
+                EXPECT_EQ(noteOf({CLIENT_PENG, INVALID_CARD}), "") << "step " << step;
+                quiet = true;
+            }
+            if (outside < 8) continue;
+            named = true;
+            SCOPED_TRACE("step " + std::to_string(step) + ", seat " + std::to_string(seat));
+            EXPECT_EQ(noteOf({CLIENT_PENG, INVALID_CARD}), names[seat] + " 像是听牌");
+            // Thrown by that seat (outside its missing suit).
+            std::uint8_t own = INVALID_CARD;
+            for (int i = 0; i < count; ++i)
+                if (thrown[i] / 9 != missing) own = thrown[i];
+            ASSERT_NE(own, INVALID_CARD);
+            EXPECT_EQ(noteOf({CLIENT_OUTCARD, own}), names[seat] + " 像是听牌：" + coach::TileLabel(own) + " 安全（他打过）");
+            // Of its missing suit, and neither: a tile it never threw.
+            for (std::uint8_t t = 0; t < CARD_KINDS; ++t) {
+                if (std::find(thrown, thrown + count, t) != thrown + count) continue;
+                const std::string expected =
+                    names[seat] + " 像是听牌：" + coach::TileLabel(t) + (t / 9 == missing ? " 安全（他缺这门）" : " 有危险");
+                EXPECT_EQ(noteOf({CLIENT_OUTCARD, t}), expected);
+            }
+        }
+    }
+    EXPECT_TRUE(quiet);
+    EXPECT_TRUE(named);
 }
 
 }  // namespace
