@@ -21,7 +21,7 @@ std::vector<ReviewedDecision> ReviewHand(const HandRecord& record, unsigned seat
                 decision.step = step;
                 decision.seat = seat;
                 decision.played = played;
-                decision.weighing = coach::Weigh(replay.Logic(), seat, seed);
+                decision.weighing = coach::Weigh(replay.Logic(), seat, seed, &played);
                 decision.playedIndex = decision.weighing.Find(played);
                 if (decision.weighing.options.size() >= 2 && decision.playedIndex >= 0) {
                     decision.loss = decision.weighing.Difference(decision.weighing.best, decision.playedIndex);

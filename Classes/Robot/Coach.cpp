@@ -370,14 +370,16 @@ std::uint8_t PayloadOf(const SightedView& view, const Choice& choice) {
     }
 }
 
-Weighing Weigh(const CGameLogical& logic, std::uint8_t seat, std::uint64_t seed) {
+Weighing Weigh(const CGameLogical& logic, std::uint8_t seat, std::uint64_t seed, const Choice* also) {
     Weighing w;
     w.seat = seat & 3;
     w.question = QuestionOf(logic, w.seat);
     if (w.question == Question::None) return w;
     const SeatTable table(logic, w.seat);
     const SightedView& view = table.View();
-    const std::vector<Choice> choices = OptionsOf(table.Table(), view, w.question);
+    std::vector<Choice> choices = OptionsOf(table.Table(), view, w.question);
+    if (also && also->command != 0 && std::find(choices.begin(), choices.end(), *also) == choices.end())
+        choices.push_back(*also);
     if (choices.empty()) return w;
 
     const int length = view.wallLeft / std::max(1, view.SeatsInPlay()) * GAME_PLAYER + 12;

@@ -9,9 +9,10 @@
 // robot at all four seats, and scored by the seat's result. The table's hint,
 // the review after a hand and xuezhan-cli review all ask this one function.
 //
-// The options are every distinct choice the rules engine would take: the
-// three suits to declare missing; win, kong, pung or pass on another seat's
-// tile; after an own draw, win, each kong and each distinct tile to throw.
+// The options are every distinct choice the table offers: the three suits to
+// declare missing; win, kong, pung or pass on another seat's tile; after an
+// own draw, win, each kong and each distinct tile to throw (only tiles of the
+// missing suit while the hand holds any, as the table allows).
 // The coach's choice is the option of the best mean result, ties to the
 // level-5 robot's own choice (listed first).
 //
@@ -94,8 +95,11 @@ Choice ChoiceOfCommand(const CGameLogical& logic, std::uint8_t seat, std::uint8_
 std::uint8_t PayloadOf(const SightedView& view, const Choice& choice);
 
 // Weighs the question `seat` faces on these records; `seed` varies the deals
-// (the same seed and records give the same weighing).
-Weighing Weigh(const CGameLogical& logic, std::uint8_t seat, std::uint64_t seed = 0);
+// (the same seed and records give the same weighing). `also`, when given and
+// not an option already, is weighed too: a choice made that the table would
+// not offer (a tile outside the missing suit while the hand still holds it,
+// which the rules engine takes from a script).
+Weighing Weigh(const CGameLogical& logic, std::uint8_t seat, std::uint64_t seed = 0, const Choice* also = nullptr);
 
 // A short name of a choice for the command line and the pages: "discard 5m",
 // "missing m", "win", "pung", "kong", "kong 3s", "pass".

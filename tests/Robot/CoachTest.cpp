@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Classes/Data/HandReplay.h"
+#include "Classes/Data/HandReview.h"
 #include "Classes/Logic/TileNotation.h"
 #include "Classes/Robot/Coach.h"
 
@@ -154,6 +155,41 @@ TEST_F(CoachTest, TheSameSeedWeighsAlikeAndAnotherDealsOtherwise) {
         EXPECT_LE(paired, a.options[0].error + a.options[i].error + 1e-9);
         EXPECT_EQ(a.DifferenceError(static_cast<int>(i), static_cast<int>(i)), 0.0);
     }
+}
+
+// The rules engine takes a tile outside the missing suit from a script while
+// the hand still holds that suit (the table never offers it): the review
+// weighs that choice too, instead of passing over the decision.
+TEST_F(CoachTest, AChoiceTheTableWouldNotOfferIsStillReviewed) {
+    HandRecord record = replay_.Record();
+    for (int step = 0; step < replay_.StepCount(); ++step) {
+        const HandRecord::Command& c = record.commands[static_cast<size_t>(step)];
+        const CGameLogical& logic = At(step);
+        if (c.seat != 0 || c.command != CLIENT_OUTCARD || coach::QuestionOf(logic, 0) != coach::Question::Turn) continue;
+        const SightedView view = BuildSightedView(const_cast<CGameLogical&>(logic), 0);
+        const std::uint8_t missing = view.OwnMissingSuit();
+        std::uint8_t outside = INVALID_CARD;
+        bool holdsMissing = false;
+        for (std::uint8_t t = 0; t < CARD_KINDS; ++t) {
+            const bool held = view.concealed[t] > 0 || view.drawn == t;
+            holdsMissing |= held && t / 9 == missing;
+            if (held && t / 9 != missing) outside = t;
+        }
+        if (!holdsMissing || outside == INVALID_CARD) continue;
+        // The hand up to here, then that tile thrown instead.
+        record.commands.resize(static_cast<size_t>(step) + 1);
+        record.commands.back().byte0 = view.HandIndexOf(outside);
+        const std::vector<ReviewedDecision> review = ReviewHand(record, 1u, 0);
+        ASSERT_FALSE(review.empty());
+        const ReviewedDecision& last = review.back();
+        EXPECT_EQ(last.step, step);
+        EXPECT_EQ(last.played, (coach::Choice{CLIENT_OUTCARD, outside}));
+        ASSERT_GE(last.playedIndex, 0);
+        EXPECT_EQ(last.weighing.options[static_cast<size_t>(last.playedIndex)].choice.tile, outside);
+        EXPECT_GE(last.loss, 0.0);
+        return;
+    }
+    ADD_FAILURE() << "seat 0 never threw while holding its missing suit";
 }
 
 }  // namespace
