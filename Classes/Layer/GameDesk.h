@@ -88,6 +88,7 @@ public:
     bool IsReplayOpen() const override;
     void CloseReplay() override;
     bool ReplayKey(engine::KeyCode code) override;
+    std::optional<HandRecord> ThisHandRecord() const override;
 
     // Called by the action bar.
     void ActionX() override;

@@ -1,6 +1,8 @@
-// The table's hint panel, made with what it reads of the table controller.
+// The table controller's parts for the coach: the hint panel, made with what
+// it reads of the table, and the record of the hand for its review.
 #include "Classes/Layer/GameDesk.h"
 #include "Classes/Layer/HintPanel.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 
 std::unique_ptr<HintPanel> GameDesk::CreateHintPanel() {
@@ -20,4 +22,12 @@ std::unique_ptr<HintPanel> GameDesk::CreateHintPanel() {
     in.buttonAt = {origin.x + 4.0f, 0.47f * size.height};
     in.boxAt = {origin.x + 0.2f * size.width, 0.85f * size.height};
     return HintPanel::create(std::move(in));
+}
+
+std::optional<HandRecord> GameDesk::ThisHandRecord() const {
+    if (!HasReplay(true)) return std::nullopt;
+    std::string why;
+    std::optional<HandRecord> record = ParseHandRecord(recorder_.ToJson(logic_), &why);
+    if (!record) engine::DebugLog("GameDesk: the hand's record does not read back: %s", why.c_str());
+    return record;
 }

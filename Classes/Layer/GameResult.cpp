@@ -12,7 +12,6 @@
 #include "Classes/Platform/PlatformHandler.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
-#include "engine/scene/NotificationCenter.h"
 #include "engine/settings/SettingsStore.h"
 
 using engine::Director;
@@ -90,12 +89,18 @@ void GameResult::initForSet() {
     const engine::Vec2 replayAt = replay->Position();
     const float replayWidth = replay->ContentSize().width;
     menu->AddItem(std::move(replay));
-    // "复盘" beside that: the viewer on the hand just played, with the coach's review.
-    auto review = ReviewPanel::TextButton("复盘", "result-review", [this](engine::MenuItem*) {
-        if (menu_ && menu_->ShowReplay(true))
-            engine::NotificationCenter::Instance().PostNotification(ReviewPanel::kStartNotification);
-    });
-    review->SetPosition(replayAt.x - 0.5f * (replayWidth + review->ContentSize().width) - 16.0f, replayAt.y);
+    // "复盘" beside that: the coach's review of the hand just played, with a
+    // progress bar left of the buttons, then the viewer on the hand with it.
+    const engine::Vec2 reviewAt{replayAt.x - 0.5f * replayWidth - 16.0f - 48.0f, replayAt.y};
+    ResultReview* reviewer = AddChild(
+        ResultReview::create(
+            [this]() -> std::optional<HandRecord> {
+                return menu_ && menu_->table() ? menu_->table()->ThisHandRecord() : std::nullopt;
+            },
+            [this] { return menu_ && menu_->ShowReplay(true); }, {reviewAt.x - 60.0f - ResultReview::kBarWidth, reviewAt.y}),
+        4);
+    auto review = ReviewPanel::TextButton("复盘", "result-review", [reviewer](engine::MenuItem*) { reviewer->Start(); });
+    review->SetPosition(reviewAt.x, reviewAt.y);
     review->SetVisible(menu_ && menu_->HasReplay(true));
     menu->AddItem(std::move(review));
 }

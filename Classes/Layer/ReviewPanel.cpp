@@ -31,6 +31,27 @@ std::string Fixed(double x, const char* format = "%.2f") {
 
 }  // namespace
 
+ReviewJob::ReviewJob(HandRecord record)
+    : record_(std::make_shared<HandRecord>(std::move(record))), state_(std::make_shared<Shared>()) {
+    state_->total.store(static_cast<int>(record_->commands.size()));
+    pending_ = std::async(std::launch::async, [record = record_, state = state_] {
+        return ReviewHand(*record, 1u, 0, [&](int k, int n) {
+            state->done.store(k);
+            state->total.store(n);
+            return !state->stop.load();
+        });
+    });
+}
+
+ReviewJob::~ReviewJob() {
+    state_->stop.store(true);
+    if (pending_.valid()) pending_.wait();
+}
+
+bool ReviewJob::Ready() { return pending_.valid() && pending_.wait_for(kFrameWait) == std::future_status::ready; }
+
+std::vector<ReviewedDecision> ReviewJob::Take() { return pending_.valid() ? pending_.get() : std::vector<ReviewedDecision>{}; }
+
 std::unique_ptr<ReviewPanel> ReviewPanel::create(ReplayViewer* viewer, int touchPriority) {
     auto panel = std::make_unique<ReviewPanel>();
     ReviewPanel* self = panel.get();
@@ -52,6 +73,9 @@ std::unique_ptr<ReviewPanel> ReviewPanel::create(ReplayViewer* viewer, int touch
     panel->AddChild(std::move(menu), 3);
     panel->box_ = panel->AddChild(std::make_unique<engine::Node>(), 1);
     engine::NotificationCenter::Instance().AddObserver(self, kStartNotification, [self](void*) { self->Start(); });
+    engine::NotificationCenter::Instance().AddObserver(self, kAdoptNotification, [self](void* object) {
+        if (object) self->Adopt(*static_cast<const FinishedReview*>(object));
+    });
     panel->Schedule("review_poll", [self](float) { self->Poll(); });
     return panel;
 }
@@ -80,37 +104,38 @@ std::unique_ptr<engine::MenuItemSprite> ReviewPanel::TextButton(const std::strin
     return item;
 }
 
-ReviewPanel::~ReviewPanel() {
-    engine::NotificationCenter::Instance().RemoveAllObservers(this);
-    if (stop_) stop_->store(true);
-    if (pending_.valid()) pending_.wait();
-}
+ReviewPanel::~ReviewPanel() { engine::NotificationCenter::Instance().RemoveAllObservers(this); }
 
 bool ReviewPanel::Start() {
     if (!viewer_ || !viewer_->IsOpen() || status_ == Status::Working) return false;
     if (status_ == Status::Done && reviewed_ == viewer_->Replay()) return true;
     Reset();
     reviewed_ = viewer_->Replay();
-    done_ = std::make_shared<std::atomic<int>>(0);
-    total_ = std::make_shared<std::atomic<int>>(viewer_->StepCount());
-    stop_ = std::make_shared<std::atomic<bool>>(false);
-    auto record = std::make_shared<HandRecord>(viewer_->Replay()->Record());
-    pending_ = std::async(std::launch::async, [record, done = done_, total = total_, stop = stop_] {
-        return ReviewHand(*record, 1u, 0, [&](int k, int n) {
-            done->store(k);
-            total->store(n);
-            return !stop->load();
-        });
-    });
+    job_ = std::make_unique<ReviewJob>(viewer_->Replay()->Record());
     status_ = Status::Working;
     Rebuild();
     return true;
 }
 
+void ReviewPanel::Adopt(const FinishedReview& finished) {
+    if (!viewer_ || !viewer_->IsOpen() || !finished.record || !finished.decisions) return;
+    const HandRecord& shown = viewer_->Replay()->Record();
+    if (shown.wall != finished.record->wall || shown.commands.size() != finished.record->commands.size()) return;
+    Reset();
+    reviewed_ = viewer_->Replay();
+    decisions_ = std::move(*finished.decisions);
+    Finish();
+}
+
+void ReviewPanel::Finish() {
+    summary_ = SummaryOf(decisions_);
+    status_ = Status::Done;
+    review_stats::Add(viewer_->Replay()->Record(), summary_);
+    Rebuild();
+}
+
 void ReviewPanel::Reset() {
-    if (stop_) stop_->store(true);
-    if (pending_.valid()) pending_.wait();
-    pending_ = {};
+    job_.reset();
     status_ = Status::Idle;
     decisions_.clear();
     summary_ = {};
@@ -125,12 +150,10 @@ void ReviewPanel::Poll() {
     if (status_ != Status::Idle && (!open || viewer_->Replay() != reviewed_)) Reset();
     start_->SetVisible(open && status_ == Status::Idle);
     if (status_ == Status::Working) {
-        if (pending_.wait_for(kFrameWait) == std::future_status::ready) {
-            decisions_ = pending_.get();
-            summary_ = SummaryOf(decisions_);
-            status_ = Status::Done;
-            review_stats::Add(viewer_->Replay()->Record(), summary_);
-            Rebuild();
+        if (job_ && job_->Ready()) {
+            decisions_ = job_->Take();
+            job_.reset();
+            Finish();
         } else {
             Rebuild();
         }
@@ -188,8 +211,8 @@ void ReviewPanel::Rebuild() {
         return made;
     };
     if (status_ == Status::Working) {
-        const int total = std::max(1, total_->load());
-        const int done = std::min(done_->load(), total);
+        const int total = std::max(1, job_ ? job_->Total() : 1);
+        const int done = std::min(job_ ? job_->Done() : 0, total);
         add("复盘中 " + std::to_string(done) + "/" + std::to_string(total), kGold, "review-progress");
         auto track = std::make_unique<engine::ColorLayer>(engine::Color4B{0, 0, 0, 170}, engine::Size{kBarWidth, 12});
         track->SetPosition(left + kPad, y - 6);
@@ -235,7 +258,7 @@ void ReviewPanel::ShowHere() {
 nlohmann::json ReviewPanel::Describe() const {
     nlohmann::json out;
     out["state"] = status_ == Status::Idle ? "idle" : status_ == Status::Working ? "working" : "done";
-    if (status_ == Status::Working) out["progress"] = {done_->load(), total_->load()};
+    if (status_ == Status::Working && job_) out["progress"] = {job_->Done(), job_->Total()};
     if (status_ == Status::Done) {
         out["summary"] = {{"decisions", summary_.decisions},
                           {"agreement", summary_.Agreement()},
@@ -256,4 +279,71 @@ nlohmann::json ReviewPanel::Describe() const {
         out["here"] = here_ ? here_->String() : "";
     }
     return out;
+}
+
+std::unique_ptr<ResultReview> ResultReview::create(std::function<std::optional<HandRecord>()> recordOf,
+                                                   std::function<bool()> openViewer, engine::Vec2 at) {
+    auto node = std::make_unique<ResultReview>();
+    node->recordOf_ = std::move(recordOf);
+    node->openViewer_ = std::move(openViewer);
+    node->at_ = at;
+    ResultReview* self = node.get();
+    node->Schedule("result_review_poll", [self](float) { self->Poll(); });
+    return node;
+}
+
+bool ResultReview::Start() {
+    if (job_ || !recordOf_) return false;
+    std::optional<HandRecord> record = recordOf_();
+    if (!record) {
+        engine::DebugLog("ResultReview: no hand to review");
+        return false;
+    }
+    job_ = std::make_unique<ReviewJob>(std::move(*record));
+    Draw();
+    return true;
+}
+
+void ResultReview::Poll() {
+    if (!job_) return;
+    // The panel closed meanwhile: the review goes with it.
+    if (!IsVisibleOnScreen()) {
+        job_.reset();
+        Draw();
+        return;
+    }
+    if (!job_->Ready()) {
+        Draw();
+        return;
+    }
+    std::vector<ReviewedDecision> decisions = job_->Take();
+    const HandRecord record = job_->Record();
+    job_.reset();
+    Draw();
+    // The viewer on the hand, with the review in it.
+    if (openViewer_ && openViewer_()) {
+        FinishedReview finished{&record, &decisions};
+        engine::NotificationCenter::Instance().PostNotification(ReviewPanel::kAdoptNotification, &finished);
+    }
+}
+
+void ResultReview::Draw() {
+    RemoveAllChildren();
+    if (!job_) return;
+    const int total = std::max(1, job_->Total());
+    const int done = std::min(job_->Done(), total);
+    auto label = menu_ui::MakeLabel("复盘中 " + std::to_string(done) + "/" + std::to_string(total), "Thonburi",
+                                    kFontSize, kGold);
+    label->SetAnchorPoint({1, 0.5f});
+    label->SetPosition(at_.x - 8.0f, at_.y);
+    label->SetName("result-review-progress");
+    AddChild(std::move(label), 2);
+    auto track = std::make_unique<engine::ColorLayer>(engine::Color4B{0, 0, 0, 170}, engine::Size{kBarWidth, 12});
+    track->SetPosition(at_.x, at_.y - 6.0f);
+    AddChild(std::move(track), 1);
+    auto bar = std::make_unique<engine::ColorLayer>(engine::Color4B{90, 220, 130, 255},
+                                                    engine::Size{kBarWidth * done / total, 12});
+    bar->SetPosition(at_.x, at_.y - 6.0f);
+    bar->SetName("result-review-bar");
+    AddChild(std::move(bar), 2);
 }

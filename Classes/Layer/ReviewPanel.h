@@ -13,6 +13,8 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <future>
 #include <memory>
 #include <string>
@@ -27,11 +29,45 @@
 
 class ReplayViewer;
 
+// A review of one hand running on a thread of its own, with its progress.
+// Destroying it stops the review at its next step and waits for that.
+class ReviewJob {
+public:
+    explicit ReviewJob(HandRecord record);
+    ~ReviewJob();
+    ReviewJob(const ReviewJob&) = delete;
+    ReviewJob& operator=(const ReviewJob&) = delete;
+    // Whether the review is done (looks for at most a small share of a frame).
+    bool Ready();
+    // The decisions, once Ready.
+    std::vector<ReviewedDecision> Take();
+    int Done() const { return state_->done.load(); }
+    int Total() const { return state_->total.load(); }
+    const HandRecord& Record() const { return *record_; }
+
+private:
+    struct Shared {
+        std::atomic<int> done{0}, total{0};
+        std::atomic<bool> stop{false};
+    };
+    std::shared_ptr<HandRecord> record_;
+    std::shared_ptr<Shared> state_;
+    std::future<std::vector<ReviewedDecision>> pending_;
+};
+
+// A finished review handed to the viewer's panel (the object of kAdoptNotification).
+struct FinishedReview {
+    const HandRecord* record;
+    std::vector<ReviewedDecision>* decisions;
+};
+
 class ReviewPanel : public engine::Node {
 public:
     std::string_view ClassName() const override { return "ReviewPanel"; }
     // Asks the open viewer's panel to review its hand (the result panel's button).
     static constexpr const char* kStartNotification = "REVIEWHAND";
+    // A review done elsewhere (the result panel's) for the hand the viewer shows.
+    static constexpr const char* kAdoptNotification = "REVIEWDONE";
     static constexpr int kMaxListed = 14;
 
     // `touchPriority`: the viewer's band for controls.
@@ -63,9 +99,9 @@ private:
     ReplayViewer* viewer_ = nullptr;
     const void* reviewed_ = nullptr;  // the viewer's replay the review belongs to
     Status status_ = Status::Idle;
-    std::shared_ptr<std::atomic<int>> done_, total_;
-    std::shared_ptr<std::atomic<bool>> stop_;
-    std::future<std::vector<ReviewedDecision>> pending_;
+    void Adopt(const FinishedReview& finished);
+    void Finish();
+    std::unique_ptr<ReviewJob> job_;
     std::vector<ReviewedDecision> decisions_;
     ReviewSummary summary_;
     int shownStep_ = -1;
@@ -75,4 +111,27 @@ private:
     engine::Node* box_ = nullptr;
     engine::Label* here_ = nullptr;
     std::vector<engine::Label*> lines_;
+};
+
+// The result panel's "复盘": reviews the hand just played with a progress bar
+// on the panel ("复盘中 k/N"), then opens the replay viewer on the hand with
+// the review shown there.
+class ResultReview : public engine::Node {
+public:
+    std::string_view ClassName() const override { return "ResultReview"; }
+    static constexpr float kBarWidth = 300.0f;
+    // `recordOf` gives the hand just played; `openViewer` opens the viewer on it.
+    static std::unique_ptr<ResultReview> create(std::function<std::optional<HandRecord>()> recordOf,
+                                                std::function<bool()> openViewer, engine::Vec2 at);
+    // `at`: the left end of the bar, its caption left of it.
+    bool Start();
+    bool Running() const { return job_ != nullptr; }
+
+private:
+    void Poll();
+    void Draw();
+    std::function<std::optional<HandRecord>()> recordOf_;
+    std::function<bool()> openViewer_;
+    engine::Vec2 at_;
+    std::unique_ptr<ReviewJob> job_;
 };

@@ -150,7 +150,8 @@ TEST(HintProgram, WithTheBoxOffThereIsNoButtonAndTheKeyDoesNothing) {
     EXPECT_FALSE(Drawn(dump, "hint-button"));
 }
 
-// The review on the result panel: the viewer opens on the hand, the list is
+// The review on the result panel: a progress bar there while it runs, then
+// the viewer opens on the hand; the list is
 // what xuezhan-cli review says of the history's file, "下一处" steps to the
 // first mistake, and the hand counts once in the statistics.
 TEST(ReviewProgram, TheResultPanelsReviewIsTheCommandLinesAndStepsToTheMistakes) {
@@ -178,9 +179,11 @@ TEST(ReviewProgram, TheResultPanelsReviewIsTheCommandLinesAndStepsToTheMistakes)
         RunProgram(XUEZHAN_PROGRAM, "--data-dir " + data + " --level 1 --seed 7 --script " + dir.File("play.json"));
     ASSERT_EQ(run.status, 0) << run.err;
 
-    const nlohmann::json working = ReadJson(dir.File("working.json"))["table"]["replay"];
-    EXPECT_EQ(working["review"]["state"], "working");
-    EXPECT_EQ(working["step"], 0);
+    // While it runs: the progress bar on the result panel, no viewer yet.
+    const nlohmann::json working = ReadJson(dir.File("working.json"));
+    EXPECT_TRUE(Drawn(working, "result-review-bar"));
+    EXPECT_TRUE(Drawn(working, "result-review-progress"));
+    EXPECT_FALSE(working["table"].contains("replay"));
     const nlohmann::json done = ReadJson(dir.File("done.json"))["table"]["replay"]["review"];
     ASSERT_EQ(done["state"], "done");
 
