@@ -34,6 +34,7 @@ constexpr std::array kKeys{
     KeyInfo{kLargeTiles, KeyType::Bool, "the human's hand and the discards drawn larger (off by default)"},
     KeyInfo{kQuickFinish, KeyType::Bool,
             "after the human's win the rest of the hand plays quickly, later wins not held (off by default)"},
+    KeyInfo{kCoachHint, KeyType::Bool, "the table's hint button (提示) is shown (on by default)"},
     KeyInfo{kMusicVolume, KeyType::Int, "music volume in percent"},
     KeyInfo{kEffectVolume, KeyType::Int, "sound-effect volume in percent"},
     KeyInfo{kMusicVolumeBeforeMute, KeyType::Int, "music volume before silent mode, restored when it ends"},
@@ -64,6 +65,9 @@ constexpr std::array kKeys{
     KeyInfo{kStatsBestMethods, KeyType::String, "win methods of the best hand as text"},
     KeyInfo{kStatsBestLevel, KeyType::Int, "level of the best hand, 0 for none"},
     KeyInfo{kStatsCoins, KeyType::String, "coin balance after each of the last 100 hands, comma-separated"},
+    KeyInfo{kStatsReviewAgreement, KeyType::String, "agreement with the coach in percent, each of the last 100 reviewed hands, comma-separated"},
+    KeyInfo{kStatsReviewLoss, KeyType::String, "mean loss per decision in hundredths of a point, each of the last 100 reviewed hands, comma-separated"},
+    KeyInfo{kStatsReviewLast, KeyType::String, "a mark of the hand reviewed last, so that it counts once"},
 };
 
 // Whether key is pattern with each %d standing for a decimal number (an

@@ -58,6 +58,8 @@ inline constexpr const char* kTingHint = "tpts_value";
 inline constexpr const char* kClearTiles = "qxpm_value";
 inline constexpr const char* kLargeTiles = "dhpm_value";
 inline constexpr const char* kQuickFinish = "hhkj_value";
+inline constexpr const char* kCoachHint = "jlts_value";
+inline constexpr bool kCoachHintDefault = true;  // the hint button shows until the player turns it off
 // Sound.
 inline constexpr const char* kMusicVolume = "music_value";
 inline constexpr const char* kEffectVolume = "effect_value";
@@ -94,6 +96,9 @@ inline constexpr const char* kStatsBestFan = "stats_best_fan";
 inline constexpr const char* kStatsBestMethods = "stats_best_methods";
 inline constexpr const char* kStatsBestLevel = "stats_best_guanka";
 inline constexpr const char* kStatsCoins = "stats_coins";
+inline constexpr const char* kStatsReviewAgreement = "stats_review_agreement";
+inline constexpr const char* kStatsReviewLoss = "stats_review_loss";
+inline constexpr const char* kStatsReviewLast = "stats_review_last";
 
 // Every fixed key and key pattern, each once.
 std::span<const KeyInfo> AllKeys();

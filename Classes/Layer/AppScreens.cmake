@@ -8,6 +8,7 @@ add_library(app_screens STATIC
   ${CMAKE_CURRENT_LIST_DIR}/GameCjLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameHelp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameStatsLayer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GameStatsReview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GuanKaBatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GkInfoLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GuanKaLayer.cpp

@@ -9,6 +9,7 @@
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Layer/DeskCardsBatch.h"
 #include "Classes/Layer/GameMenu.h"
+#include "Classes/Layer/HintPanel.h"
 #include "Classes/Layer/HandResultView.h"
 #include "Classes/Layer/MarkBatch.h"
 #include "Classes/Layer/ReplayViewer.h"
@@ -109,6 +110,7 @@ bool GameDesk::init() {
     const table_layout::Point labelAt = table_layout::CoinLabel(view);
     coinLabel_->SetPosition(labelAt.x, labelAt.y);
     ting_ = AddChild(TingPanel::create(&logic_, hand_, bar_, cardItem_, table_), 6);
+    hint_ = AddChild(CreateHintPanel(), 7);
     coinLabel_->SetColor({255, 240, 0});
     UpdateCoinLabel();
 
@@ -366,6 +368,7 @@ void GameDesk::RestoreHumanChoice() {
 
 void GameDesk::DealAllCardAction() {
     dealt_ = true;
+    hint_->NewHand();
     menu_->SetPlaying(true);
     const bool missingSuit = Store().GetBool(keys::kDingQue, keys::kDingQueDefault);
     const bool everyone = Store().GetBool(keys::kJiaJiaYou, true);
@@ -931,6 +934,7 @@ void GameDesk::RecordHand() {
     recorded_ = true;
     TableSession& session = TableSession::Current();
     if (!recorder_.IsStarted()) return;
+    recorder_.SetHintsUsed(hint_->HintsUsed());
     // A hand left before anyone acted was not played: the history keeps none of it.
     if (!session.historyDir.empty() && recorder_.CommandCount() > 0)
         HandHistory(session.historyDir).Add(recorder_.ToJson(logic_));
@@ -998,6 +1002,7 @@ void GameDesk::OnTouchCancelled(engine::Touch& touch) { hand_->touchCancelled(to
 bool GameDesk::OnKeyPressed(engine::KeyCode code) {
     using engine::KeyCode;
     if (engine::Director::Instance().IsPaused() || menu_->IsModalOpen()) return false;
+    if (code == KeyCode::T) return hint_->Request();
     // The action bar first: it stands over the hand while it shows.
     if (bar_->IsVisible() && !bar_->IsPaused()) {
         const auto shown = [this](ActionBatch::Button b) {

@@ -35,6 +35,7 @@
 #include "engine/scene/SceneGraph.h"
 
 class DeskCardsBatch;
+class HintPanel;
 class GameMenu;
 class MarkBatch;
 class ReplayViewer;
@@ -87,6 +88,7 @@ public:
     bool IsReplayOpen() const override;
     void CloseReplay() override;
     bool ReplayKey(engine::KeyCode code) override;
+    std::optional<HandRecord> ThisHandRecord() const override;
 
     // Called by the action bar.
     void ActionX() override;
@@ -142,6 +144,7 @@ public:
     GameMenu* Menu() const { return menu_; }
     MyCardsBatch* Hand() const { return hand_; }
     TingPanel* Waits() const { return ting_; }
+    HintPanel* Hint() const { return hint_; }
     DeskCardsBatch* Table() const { return table_; }
     ActionBatch* Bar() const { return bar_; }
     MarkBatch* Marks() const { return marks_; }
@@ -187,6 +190,7 @@ private:
     const char* SeatName(std::uint8_t seat) const;
     void RecordHand();
     void RestoreHumanChoice();
+    std::unique_ptr<HintPanel> CreateHintPanel();
 
     DeskState state_ = DESK_WAIT;
     CGameLogical logic_;
@@ -202,6 +206,7 @@ private:
     GameMenu* menu_ = nullptr;  // children, owned by the scene graph
     MyCardsBatch* hand_ = nullptr;
     TingPanel* ting_ = nullptr;
+    HintPanel* hint_ = nullptr;
     DeskCardsBatch* table_ = nullptr;
     Timer* timer_ = nullptr;
     ActionBatch* bar_ = nullptr;

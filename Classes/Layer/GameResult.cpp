@@ -7,6 +7,7 @@
 #include "Classes/Data/PlayerStats.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Layer/GameMenu.h"
+#include "Classes/Layer/ReviewPanel.h"
 #include "Classes/Layer/TouchBands.h"
 #include "Classes/Platform/PlatformHandler.h"
 #include "engine/audio/Audio.h"
@@ -94,7 +95,23 @@ void GameResult::initForSet() {
     replay->SetPosition(closeAt.x, closeAt.y + closeSize.height + kButtonGap);
     replay->SetName("result-replay");
     replay->SetVisible(menu_ && menu_->HasReplay(true));
+    const engine::Vec2 replayAt = replay->Position();
+    const float replayWidth = replay->ContentSize().width;
     menu->AddItem(std::move(replay));
+    // "复盘" beside that: the coach's review of the hand just played, with a
+    // progress bar left of the buttons, then the viewer on the hand with it.
+    const engine::Vec2 reviewAt{replayAt.x - 0.5f * replayWidth - 16.0f - 48.0f, replayAt.y};
+    ResultReview* reviewer = AddChild(
+        ResultReview::create(
+            [this]() -> std::optional<HandRecord> {
+                return menu_ && menu_->table() ? menu_->table()->ThisHandRecord() : std::nullopt;
+            },
+            [this] { return menu_ && menu_->ShowReplay(true); }, {reviewAt.x - 60.0f - ResultReview::kBarWidth, reviewAt.y}),
+        4);
+    auto review = ReviewPanel::TextButton("复盘", "result-review", [reviewer](engine::MenuItem*) { reviewer->Start(); });
+    review->SetPosition(reviewAt.x, reviewAt.y);
+    review->SetVisible(menu_ && menu_->HasReplay(true));
+    menu->AddItem(std::move(review));
 }
 
 engine::Label* GameResult::AddText(std::string text, float x, float y, engine::Color3B color, float size) {

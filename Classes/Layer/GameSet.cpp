@@ -140,6 +140,21 @@ bool GameSet::initWithGameType(int gameType) {
         item->SetName(look.name);
         boxItems_[look.box] = menu->AddItem(std::move(item));
     }
+    // The table's hint button, right of the effects slider.
+    {
+        const float y = h * 0.5f + 0.2f * H;
+        auto text = menu_ui::MakeLabel("提示", "Thonburi", 25.0f, engine::Color3B{255, 236, 200});
+        text->SetPosition(w * 0.735f, y);
+        AddChild(std::move(text), 1);
+        auto box = SelectSprite::selectWithFrameName("set_checkbox_bj.png");
+        box->setSelectDisplay(Store().GetBool(keys::kCoachHint, keys::kCoachHintDefault) ? SELECT_ON : SELECT_OFF);
+        boxes_[kJlts] = box.get();
+        auto item = engine::MenuItemSprite::Create(std::move(box), nullptr, nullptr,
+                                                   [this](engine::MenuItem*) { menuSetJltsCallback(); });
+        item->SetPosition(w * 0.785f, y);
+        item->SetName("coach_hint");
+        boxItems_[kJlts] = menu->AddItem(std::move(item));
+    }
     SetVisible(false);
     return true;
 }
@@ -197,6 +212,7 @@ void GameSet::menuSetQxpmCallback() {
 }
 
 void GameSet::menuSetHhkjCallback() { ToggleOne(kHhkj, keys::kQuickFinish); }
+void GameSet::menuSetJltsCallback() { ToggleOne(kJlts, keys::kCoachHint); }
 
 void GameSet::menuSetDhpmCallback() {
     ToggleOne(kDhpm, keys::kLargeTiles);

@@ -59,9 +59,11 @@ public:
     void menuSetDhpmCallback();
     // The pace after the human's win: the quick finish ("hhkj_value").
     void menuSetHhkjCallback();
+    // The table's hint button ("jlts_value").
+    void menuSetJltsCallback();
     virtual void menuBackCallback();
 
-    enum Box { kSdms, kXzdq, kPtxz, kCbz, kJjy, kSfqh, kZmjd, kTpts, kQxpm, kDhpm, kHhkj, kBoxCount };
+    enum Box { kSdms, kXzdq, kPtxz, kCbz, kJjy, kSfqh, kZmjd, kTpts, kQxpm, kDhpm, kHhkj, kJlts, kBoxCount };
     SelectSprite* GetBox(Box box) const { return boxes_[box]; }
     engine::MenuItem* GetBoxItem(Box box) const { return boxItems_[box]; }
     engine::MenuItem* GetReturnItem() const { return returnItem_; }

@@ -110,6 +110,7 @@ void GameStatsLayer::Build() {
     AddSummary();
     AddLevelTable();
     AddCoinPlot();
+    AddReviewPlot();
 
     auto menu = engine::Menu::Create();
     auto back = engine::MenuItemSprite::CreateWithFiles("Image/Menu_new/confirm.png", "Image/Menu_new/confirm.png", {},

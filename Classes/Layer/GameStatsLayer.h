@@ -35,6 +35,7 @@ private:
     void AddSummary();
     void AddLevelTable();
     void AddCoinPlot();
+    void AddReviewPlot();  // GameStatsReview.cpp
     engine::Label* AddText(std::string text, std::string_view name, float x, float y, float size,
                            engine::Color3B colour, float anchorX);
     PlayerStatsView stats_;

@@ -17,6 +17,7 @@ void HandRecorder::Start(const Options& options, const CGameLogical& logic, int 
     level_ = level;
     hand_ = hand;
     commands_.clear();
+    hintsUsed_ = 0;
 }
 
 void HandRecorder::Command(std::uint8_t seat, std::uint8_t command, std::uint8_t byte0, bool robot, bool taken) {
@@ -54,6 +55,7 @@ std::string HandRecorder::ToJson(const CGameLogical& logic) const {
     for (int seat = 0; seat < GAME_PLAYER; ++seat) totals.push_back(records.GetScore()[seat].lScore);
     root["totals"] = totals;
     root["end_reason"] = logic.GetEndReason();
+    root["hints_used"] = hintsUsed_;
     return root.dump() + "\n";
 }
 

@@ -26,6 +26,14 @@ public:
     void Command(std::uint8_t seat, std::uint8_t command, std::uint8_t byte0, bool robot, bool taken);
     bool IsStarted() const { return started_; }
     std::size_t CommandCount() const { return commands_.size(); }
+    // The coach's hints the player asked for in the hand ("hints_used").
+    void SetHintsUsed(int hints) { hintsUsed_ = hints; }
+    // The commands the rules engine took: the steps of the hand's replay file.
+    std::size_t TakenCount() const {
+        std::size_t n = 0;
+        for (const Entry& e : commands_) n += e.taken;
+        return n;
+    }
 
     // The scenario as JSON text; `logic` gives the final totals when the hand is over.
     std::string ToJson(const CGameLogical& logic) const;
@@ -44,4 +52,5 @@ private:
     int level_ = 0;
     int hand_ = 0;
     std::vector<Entry> commands_;
+    int hintsUsed_ = 0;
 };

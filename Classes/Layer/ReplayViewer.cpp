@@ -6,6 +6,7 @@
 #include "Classes/Data/CommonFunction.h"
 #include "Classes/Layer/DeskCardsBatch.h"
 #include "Classes/Layer/MarkBatch.h"
+#include "Classes/Layer/ReviewPanel.h"
 #include "Classes/Layer/TableLayout.h"
 #include "Classes/Layer/TouchBands.h"
 #include "engine/base/Log.h"
@@ -68,6 +69,7 @@ void ReplayViewer::Build() {
     stepLabel_ = AddChild(std::move(step), 7);
 
     engine::Menu* controls = AddControls(8);
+    review_ = AddChild(ReviewPanel::create(this, touch_bands::Controls(Band())), 9);
     auto make = [this](const std::string& stem, const std::string& name, bool disabledLook,
                        std::function<void()> action) {
         auto item = engine::MenuItemSprite::CreateWithFrames(stem + ".png", stem + "_2.png",
@@ -159,6 +161,15 @@ void ReplayViewer::StepBack() {
     // Marks only ever add up going forward: going back draws them afresh.
     RebuildMarks();
     Redraw(false);
+}
+
+void ReplayViewer::GoToStep(int step) {
+    if (!IsOpen()) return;
+    playing_ = false;
+    replay_->GoTo(step);
+    RebuildMarks();
+    Redraw(false);
+    UpdateControls();
 }
 
 void ReplayViewer::StepForward() {

@@ -25,6 +25,7 @@
 #include "engine/scene/Touch.h"
 
 class DeskCardsBatch;
+class ReviewPanel;
 class MarkBatch;
 
 class ReplayViewer : public menu_ui::ModalLayer, public MyCardsTarget {
@@ -43,6 +44,9 @@ public:
 
     void StepBack();
     void StepForward();
+    // Straight to a step (the review's mistakes), paused.
+    void GoToStep(int step);
+    ReviewPanel* Review() const { return review_; }
     void TogglePlay();
     // 1, 2 or 4.
     void SetSpeed(int speed);
@@ -100,6 +104,7 @@ private:
     DeskCardsBatch* table_ = nullptr;  // children, owned by the scene graph
     MyCardsBatch* hand_ = nullptr;
     MarkBatch* marks_ = nullptr;
+    ReviewPanel* review_ = nullptr;
     engine::Label* title_ = nullptr;
     engine::Label* stepLabel_ = nullptr;
     engine::MenuItem* back_ = nullptr;

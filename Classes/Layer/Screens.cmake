@@ -18,6 +18,9 @@ add_library(screens STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ReplayViewer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TableAutoplay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TingPanel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HintPanel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReviewPanel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GameDeskHint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Timer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../Sprite/Card.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../Sprite/CardNames.cpp)

@@ -6,6 +6,9 @@
 // it (GameMenu::setTable). Tests of the menu use a double of it.
 #pragma once
 
+#include <optional>
+
+#include "Classes/Data/HandHistory.h"
 #include "engine/scene/Touch.h"
 
 class TableControl {
@@ -35,4 +38,6 @@ public:
     virtual bool IsReplayOpen() const { return false; }
     virtual void CloseReplay() {}
     virtual bool ReplayKey(engine::KeyCode /*code*/) { return false; }
+    // The record of the hand just played (for its review), if there is one.
+    virtual std::optional<HandRecord> ThisHandRecord() const { return std::nullopt; }
 };

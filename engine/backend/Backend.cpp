@@ -695,6 +695,7 @@ bool SdlEventTranslator::Handle(const SDL_Event& event) {
                 case SDLK_g: director.DispatchKey(KeyCode::G); break;
                 case SDLK_h: director.DispatchKey(KeyCode::H); break;
                 case SDLK_x: director.DispatchKey(KeyCode::X); break;
+                case SDLK_t: director.DispatchKey(KeyCode::T); break;
                 case SDLK_1:
                 case SDLK_KP_1: director.DispatchKey(KeyCode::Num1); break;
                 case SDLK_2:

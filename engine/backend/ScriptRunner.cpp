@@ -52,13 +52,13 @@ bool ReadPlace(const json& value, ScriptPlace& out, std::string& why) {
 
 // The keyboard keys a "key" step may name besides "back" and "menu".
 constexpr const char* kKeyNameList =
-    "\"left\", \"right\", \"up\", \"down\", \"enter\", \"space\", \"escape\", \"p\", \"g\", \"h\", \"x\", \"1\", \"2\", \"3\"";
+    "\"left\", \"right\", \"up\", \"down\", \"enter\", \"space\", \"escape\", \"p\", \"g\", \"h\", \"x\", \"t\", \"1\", \"2\", \"3\"";
 
 std::optional<KeyCode> KeyByName(const std::string& name) {
     static const std::pair<const char*, KeyCode> kNames[] = {
         {"left", KeyCode::Left},   {"right", KeyCode::Right}, {"up", KeyCode::Up}, {"down", KeyCode::Down},
         {"enter", KeyCode::Enter}, {"space", KeyCode::Space}, {"escape", KeyCode::Escape},
-        {"p", KeyCode::P},         {"g", KeyCode::G},         {"h", KeyCode::H},   {"x", KeyCode::X},
+        {"p", KeyCode::P},         {"g", KeyCode::G},         {"h", KeyCode::H},   {"x", KeyCode::X},   {"t", KeyCode::T},
         {"1", KeyCode::Num1},      {"2", KeyCode::Num2},      {"3", KeyCode::Num3},
     };
     for (const auto& [text, code] : kNames) {

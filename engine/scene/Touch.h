@@ -93,7 +93,7 @@ private:
 
 // The keys of a keyboard the game answers, named by their meaning on the
 // keyboard (the backend maps its own key codes onto these).
-enum class KeyCode { Left, Right, Up, Down, Enter, Space, Escape, P, G, H, X, Num1, Num2, Num3 };
+enum class KeyCode { Left, Right, Up, Down, Enter, Space, Escape, P, G, H, X, Num1, Num2, Num3, T };
 
 class KeypadHandler {
 public:

@@ -11,6 +11,8 @@
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Layer/GameCScene.h"
 #include "Classes/Layer/GameDesk.h"
+#include "Classes/Layer/HintPanel.h"
+#include "Classes/Layer/ReviewPanel.h"
 #include "Classes/Layer/LoadingScene.h"
 #include "Classes/Layer/ReplayViewer.h"
 #include "Classes/Layer/TableAutoplay.h"
@@ -126,7 +128,9 @@ bool DesktopApplication::ApplicationDidFinishLaunching() {
             table["replay"]["shown"] = {{"hands", shown.hands},     {"melds", shown.melds},
                                         {"discards", shown.discards}, {"wall", shown.wall},
                                         {"offer", shown.offer}};
+            if (const ReviewPanel* review = replay->Review()) table["replay"]["review"] = review->Describe();
         }
+        if (const HintPanel* hint = desk->Hint()) table["hint"] = hint->Describe();
         dump["table"] = table;
     });
     // The requests to the host, the view, the screens of the loading screen, the first scene.

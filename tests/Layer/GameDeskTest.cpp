@@ -283,7 +283,7 @@ TEST_F(TableTest, PopupsButtonsAndTheBalanceStayInTheirPlaces) {
         ++buttons;
         EXPECT_TRUE(screentest::Inside(screentest::WorldBox(item), resultFrame)) << item->Name() << " sticks out";
     }
-    EXPECT_EQ(buttons, 1 + (desk->Menu()->HasReplay(true) ? 1 : 0));
+    EXPECT_EQ(buttons, 1 + (desk->Menu()->HasReplay(true) ? 2 : 0));  // 回放 and 复盘 with a replay
     int popups = 0;
     for (int step = 0; step < 12; ++step) {
         Advance(0.5);

@@ -294,7 +294,7 @@ TEST_F(ReplayViewerTest, TheControlsStandClearOfEveryTilePlace) {
     for (auto* item : screentest::FindAll<engine::MenuItemSprite>(viewer)) controls.push_back(item);
     controls.push_back(caption);
     controls.push_back(viewer->TitleLabel());
-    ASSERT_EQ(controls.size(), 10u);  // eight buttons, two captions
+    ASSERT_EQ(controls.size(), 13u);  // eight buttons, the review's three, two captions
     for (const engine::Node* control : controls) {
         const engine::Rect mine = box(control);
         for (const engine::Rect& place : places)

@@ -10,3 +10,4 @@ int RunSimulate(int argc, char** argv);
 int RunSave(int argc, char** argv);
 int RunArena(int argc, char** argv);
 int RunMerge(int argc, char** argv);
+int RunReview(int argc, char** argv);

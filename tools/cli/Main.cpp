@@ -21,6 +21,7 @@ constexpr Subcommand kSubcommands[] = {
     {"simulate", RunSimulate, "play whole hands with four computer seats and check them (xuezhan-cli simulate --help)"},
     {"arena", RunArena, "play hands with outside bots and our levels at the seats (xuezhan-cli arena --help)"},
     {"merge", RunMerge, "merge the summaries of shards of one simulate or arena run (xuezhan-cli merge --help)"},
+    {"review", RunReview, "the coach's review of a recorded hand, as JSON lines or a page (xuezhan-cli review --help)"},
     {"save", RunSave, "print the save store as JSON, or write values into it (xuezhan-cli save --help)"},
 };
 

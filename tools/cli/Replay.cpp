@@ -208,13 +208,13 @@ std::optional<Scenario> ParseScenario(const std::string& text, std::string* erro
         return std::nullopt;
     }
     for (const auto& item : root.items()) {
-        // The last seven are what the table's hand records add about the hand
+        // The last eight are what the table's hand records add about the hand
         // as it was played (which commands robots made or the rules engine
-        // refused, the totals shown); replaying reads none of them.
+        // refused, the totals shown, the hints asked); replaying reads none of them.
         static const char* const kKeys[] = {"about",          "options",          "dealer", "hands", "draws",
                                             "wall",           "seed",             "commands", "robots",
                                             "robot_commands", "refused_commands", "level",  "hand",  "finished",
-                                            "totals",         "end_reason"};
+                                            "totals",         "end_reason",       "hints_used"};
         if (std::find(std::begin(kKeys), std::end(kKeys), item.key()) == std::end(kKeys)) {
             *error = "unknown key \"" + item.key().substr(0, 40) + "\"";
             return std::nullopt;

@@ -366,7 +366,7 @@ TEST(ScriptParse, BadScriptsSayWhichStepAndWhy) {
         {"[{\"touch\": \"down\"}]", "step 0: \"touch\" wants \"at\""},
         {"[{\"key\": \"home\"}]",
          "step 0: \"key\" wants \"back\", \"menu\" or \"left\", \"right\", \"up\", \"down\", \"enter\", \"space\", "
-         "\"escape\", \"p\", \"g\", \"h\", \"x\", \"1\", \"2\", \"3\""},
+         "\"escape\", \"p\", \"g\", \"h\", \"x\", \"t\", \"1\", \"2\", \"3\""},
         {"[{\"until\": {\"scene\": 3}}]", "step 0: \"until\" {\"scene\": CLASS}"},
         {"[{\"until\": {\"text\": \"a\"}, \"timeout\": \"long\"}]", "step 0: \"timeout\" wants seconds"},
         {"[{\"dump\": \"\"}]", "step 0: \"dump\" wants a file name"},
