@@ -98,15 +98,16 @@ void GameResult::initForSet() {
     const engine::Vec2 replayAt = replay->Position();
     const float replayWidth = replay->ContentSize().width;
     menu->AddItem(std::move(replay));
-    // "复盘" beside that: the coach's review of the hand just played, with a
-    // progress bar left of the buttons, then the viewer on the hand with it.
-    const engine::Vec2 reviewAt{replayAt.x - 0.5f * replayWidth - 16.0f - 48.0f, replayAt.y};
+    // "复盘" above it, clear of the totals' columns: the coach's review of the
+    // hand just played, with a progress bar left of the buttons, then the
+    // viewer on the hand with it.
+    const engine::Vec2 reviewAt{replayAt.x, replayAt.y + closeSize.height + kButtonGap};
     ResultReview* reviewer = AddChild(
         ResultReview::create(
             [this]() -> std::optional<HandRecord> {
                 return menu_ && menu_->table() ? menu_->table()->ThisHandRecord() : std::nullopt;
             },
-            [this] { return menu_ && menu_->ShowReplay(true); }, {reviewAt.x - 60.0f - ResultReview::kBarWidth, reviewAt.y}),
+            [this] { return menu_ && menu_->ShowReplay(true); }, {reviewAt.x - 0.5f * replayWidth - 16.0f - ResultReview::kBarWidth, reviewAt.y}),
         4);
     auto review = ReviewPanel::TextButton("复盘", "result-review", [reviewer](engine::MenuItem*) { reviewer->Start(); });
     review->SetPosition(reviewAt.x, reviewAt.y);
