@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Classes/Logic/GameLogical.h"
+#include "Classes/Logic/ListSteps.h"
 #include "Classes/Logic/HandShapes.h"
 #include "Classes/Logic/SuitSearch.h"
 #include "engine/base/Log.h"
@@ -301,13 +302,13 @@ int CGameLogical::JudgeDajiaoSearch(std::uint8_t seat) {
                 DebugLog("%s", invalidLog);
                 return false;
             }
-            ListInsert(player.ShouCard[suit], tile);
+            list_steps::Insert(player.ShouCard[suit], tile);
             if (JudgeHuSearch(seat)) {
                 const int fan = JudgeFan(seat);
                 if (fan > best) best = fan;
             }
             ClearHuCurt(seat);
-            ListDelete(player.ShouCard[suit], tile);
+            list_steps::Delete(player.ShouCard[suit], tile);
         }
         return true;
     };
@@ -323,7 +324,7 @@ int CGameLogical::JudgeDajiaoSearch(std::uint8_t seat) {
         DebugLog("错误的牌类型，发生在JudgeDajiao1");
         return 0;
     }
-    ListInsert(player.ShouCard[drawnSuit], drawn);
+    list_steps::Insert(player.ShouCard[drawnSuit], drawn);
 
     // Every distinct concealed tile, once each, as the discard to try.
     std::uint8_t candidates[MAX_LIST_CARDS * PLAYING_SUIT_COUNT];
@@ -339,10 +340,10 @@ int CGameLogical::JudgeDajiaoSearch(std::uint8_t seat) {
     for (int c = 0; c < candidateCount && ok; ++c) {
         const std::uint8_t discard = candidates[c];
         std::uint8_t* list = player.ShouCard[discard / 9];
-        ListDelete(list, discard);
+        list_steps::Delete(list, discard);
         ok = probeWaits("错误的牌类型，发生在JudgeDajiao2");
-        ListInsert(list, discard);
+        list_steps::Insert(list, discard);
     }
-    ListDelete(player.ShouCard[drawnSuit], drawn);
+    list_steps::Delete(player.ShouCard[drawnSuit], drawn);
     return ok ? best : 0;
 }

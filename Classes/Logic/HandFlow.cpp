@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Classes/Logic/GameLogical.h"
+#include "Classes/Logic/ListSteps.h"
 #include "engine/base/Log.h"
 
 using engine::DebugLog;
@@ -44,12 +45,12 @@ void CGameLogical::SceneStatusToPhasePlaying() {
         DebugLog("错误牌类型，发生在OnSceneStatusToPlaying");
         return;
     }
-    ListInsert(player.ShouCard[suit], tile);
+    list_steps::Insert(player.ShouCard[suit], tile);
     if (FindAnGang(dealer)) {
         player.nState = PLAYER_CHOOSING;
         m_ChooseBuf[dealer][CHOOSE_PENG] = 1;
     }
-    ListDelete(player.ShouCard[suit], tile);
+    list_steps::Delete(player.ShouCard[suit], tile);
 
     if (IsInHuList(dealer, tile)) OfferWin(dealer, tile, 0);
 }
@@ -57,7 +58,7 @@ void CGameLogical::SceneStatusToPhasePlaying() {
 bool CGameLogical::OfferWin(std::uint8_t seat, std::uint8_t tile, std::uint8_t extraMethod) {
     PLAYER_DATA& player = m_PlayerData[seat];
     std::uint8_t* list = player.ShouCard[tile / 9];
-    ListInsert(list, tile);
+    list_steps::Insert(list, tile);
     bool offered = false;
     if (JudgeHu(seat)) {
         if (extraMethod != 0) AppendHuMethod(seat, extraMethod);
@@ -68,7 +69,7 @@ bool CGameLogical::OfferWin(std::uint8_t seat, std::uint8_t tile, std::uint8_t e
         }
     }
     ClearHuCurt(seat);
-    ListDelete(list, tile);
+    list_steps::Delete(list, tile);
     return offered;
 }
 
@@ -119,7 +120,7 @@ int CGameLogical::DealCard(std::uint8_t seat) {
         DebugLog("错误的牌类型，发生在DealCard");
         return 0;
     }
-    ListInsert(player.ShouCard[suit], tile);
+    list_steps::Insert(player.ShouCard[suit], tile);
     player.nState = PLAYER_OUTCARD;
     if (FindAnGang(seat)) {
         player.nState = PLAYER_CHOOSING;
@@ -129,7 +130,7 @@ int CGameLogical::DealCard(std::uint8_t seat) {
         player.nState = PLAYER_CHOOSING;
         m_ChooseBuf[seat][CHOOSE_GANG] = 1;
     }
-    ListDelete(player.ShouCard[suit], tile);
+    list_steps::Delete(player.ShouCard[suit], tile);
 
     // A kong's replacement draw counts the win on the replacement exactly as
     // the win will be paid, so the waiting list (built without it) does not
@@ -185,9 +186,9 @@ void CGameLogical::HandleOutCard(std::uint8_t seat, const std::uint8_t* payload)
             return;
         }
         const std::uint8_t tile = CardAtHandIndex(seat, index);
-        ListDelete(player.ShouCard[tile / 9], tile);
+        list_steps::Delete(player.ShouCard[tile / 9], tile);
         m_OutCard.nCard = tile;
-        ListInsert(player.ShouCard[drawnSuit], player.nMoCard);
+        list_steps::Insert(player.ShouCard[drawnSuit], player.nMoCard);
         player.nMoCard = INVALID_CARD;
     }
 
@@ -206,7 +207,7 @@ void CGameLogical::HandleOutCard(std::uint8_t seat, const std::uint8_t* payload)
         // invalid tile takes them, for their log lines).
         int pung, kong;
         if (suit != INVALID_CARD) {
-            const int held = m_bDingQue && m_DingQue[other].nQueType == suit ? 0 : ListFind(claimer.ShouCard[suit], tile);
+            const int held = m_bDingQue && m_DingQue[other].nQueType == suit ? 0 : list_steps::Find(claimer.ShouCard[suit], tile);
             pung = held == 2 || held == 3;
             kong = held == 3;
         } else {

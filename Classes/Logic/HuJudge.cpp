@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Classes/Logic/GameLogical.h"
+#include "Classes/Logic/ListSteps.h"
 #include "Classes/Logic/HandShapes.h"
 #include "Classes/Logic/SuitSearch.h"
 #include "engine/base/Log.h"
@@ -69,7 +70,7 @@ int CGameLogical::JudgeHu(std::uint8_t seat) {
     if (m_bDingQue && missing < SUIT_LIST_COUNT && player.ShouCard[missing][0] != 0) return 0;
     if ((player.ShouCard[3][0] | player.ShouCard[4][0]) != 0) return RecordWinSearch(seat);
     if (!KeepShapes(seat)) return RecordWinSearch(seat);
-    const hand_shapes::Win win = hand_shapes::ClassifyShapes(m_ShapeMemo[seat].shape, n, melds);
+    const hand_shapes::Win win = hand_shapes::ClassifyShapes(m_Memo[seat].shapes.shape, n, melds);
     m_nGenCount[seat] = static_cast<std::uint8_t>(win.roots);
     m_nPairCard[seat] = win.pair;
     if (win.kind == 0) return 0;
@@ -113,7 +114,7 @@ static_assert(PLAYING_SUIT_COUNT * CARD_LIST_SIZE == 45, "three suit lists of 15
 // In line in the win test and the other readers: its three suits unrolled,
 // no call between the hand's counts and its shapes.
 [[gnu::always_inline]] inline bool CGameLogical::KeepShapesAfresh(std::uint8_t seat) const {
-    ShapeMemo& memo = m_ShapeMemo[seat];
+    SeatMemo::Shapes& memo = m_Memo[seat].shapes;
     // The valid bits kept in a register and stored once.
     unsigned valid = memo.valid;
     bool read = true;
@@ -141,7 +142,7 @@ static_assert(PLAYING_SUIT_COUNT * CARD_LIST_SIZE == 45, "three suit lists of 15
 }
 
 inline bool CGameLogical::KeepShapes(std::uint8_t seat) const {
-    const ShapeMemo& memo = m_ShapeMemo[seat];
+    const SeatMemo::Shapes& memo = m_Memo[seat].shapes;
     const auto* lists = reinterpret_cast<const std::uint8_t*>(m_PlayerData[seat].ShouCard);
     if (memo.valid == 7 && SameLists(lists, memo.lists)) [[likely]]
         return true;
@@ -150,7 +151,7 @@ inline bool CGameLogical::KeepShapes(std::uint8_t seat) const {
 
 bool CGameLogical::ReadSuits(std::uint8_t seat, hand_shapes::Hand* hand) const {
     if (!KeepShapes(seat)) return false;
-    const ShapeMemo& memo = m_ShapeMemo[seat];
+    const SeatMemo::Shapes& memo = m_Memo[seat].shapes;
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
         hand->key[suit] = memo.key[suit];
         hand->shape[suit] = {memo.shape[suit]};
@@ -199,7 +200,7 @@ int CGameLogical::RecordWinSearch(std::uint8_t seat) {
 
 int CGameLogical::HeldCount(std::uint8_t seat, std::uint8_t tile) const {
     const std::uint8_t suit = tile / 9;
-    int held = suit < SUIT_LIST_COUNT ? ListFind(m_PlayerData[seat & 3].ShouCard[suit], tile) : 0;
+    int held = suit < SUIT_LIST_COUNT ? list_steps::Find(m_PlayerData[seat & 3].ShouCard[suit], tile) : 0;
     const STAND_CARD& stand = m_StandCard[seat & 3];
     for (int i = 0; i < stand.nStandCount && i < MAX_STAND; ++i) {
         if (stand.nStandCard[i] == tile) held += stand.nStandType[i] == STAND_PENG ? 3 : 4;
@@ -237,7 +238,7 @@ void CGameLogical::InitHuList(std::uint8_t seat) {
 }
 
 bool CGameLogical::WaitsMemoHolds(std::uint8_t seat) const {
-    const WaitsMemo& memo = m_WaitsMemo[seat];
+    const SeatMemo::Waits& memo = m_Memo[seat].waits;
     if (!memo.valid || memo.missingRule != m_bDingQue || memo.missing != m_DingQue[seat].nQueType) return false;
     const PLAYER_DATA& player = m_PlayerData[seat];
     for (int suit = 0; suit < SUIT_LIST_COUNT; ++suit) {
@@ -262,7 +263,7 @@ bool CGameLogical::WaitsMemoHolds(std::uint8_t seat) const {
 }
 
 void CGameLogical::KeepWaitsMemo(std::uint8_t seat) {
-    WaitsMemo& memo = m_WaitsMemo[seat];
+    SeatMemo::Waits& memo = m_Memo[seat].waits;
     std::memcpy(memo.lists, m_PlayerData[seat].ShouCard, sizeof memo.lists);
     memo.stand = m_StandCard[seat];
     memo.missingRule = m_bDingQue;
@@ -275,7 +276,7 @@ void CGameLogical::SetHuList(std::uint8_t seat) {
     // The list depends on the hand and the missing suit only, so an
     // unchanged hand keeps the list of its last SetHuList.
     if (WaitsMemoHolds(seat)) {
-        std::memcpy(m_HuList[seat], m_WaitsMemo[seat].waits, HU_LIST_SIZE);
+        std::memcpy(m_HuList[seat], m_Memo[seat].waits.waits, HU_LIST_SIZE);
         ClearHuCurt(seat);
         return;
     }
@@ -283,7 +284,7 @@ void CGameLogical::SetHuList(std::uint8_t seat) {
         KeepWaitsMemo(seat);
         return;
     }
-    m_WaitsMemo[seat].valid = false;
+    m_Memo[seat].waits.valid = false;
     SetHuListSearch(seat);
 }
 
@@ -300,9 +301,9 @@ int CGameLogical::WaitsAfterDiscards(std::uint8_t seat, std::uint32_t waits[MAX_
             std::uint8_t* list = own.ShouCard[suit];
             for (int i = 1; i <= list[0] && count < MAX_LIST_CARDS; ++i) {
                 const std::uint8_t tile = list[i];
-                ListDelete(list, tile);
+                list_steps::Delete(list, tile);
                 copy.InitHuListSearch(seat);
-                ListInsert(list, tile);
+                list_steps::Insert(list, tile);
                 std::uint32_t bits = 0;
                 const std::uint8_t* found = copy.m_HuList[seat];
                 for (int w = 1; w <= found[0] && w < HU_LIST_SIZE; ++w) bits |= 1u << found[w];
@@ -391,10 +392,10 @@ void CGameLogical::InitHuListSearch(std::uint8_t seat) {
         // A tile the seat holds all four of cannot come: it is no wait.
         if (HeldCount(seat, card) >= 4) continue;
         std::uint8_t* list = m_PlayerData[seat].ShouCard[suit];
-        ListInsert(list, card);
+        list_steps::Insert(list, card);
         if (JudgeHuSearch(seat) && JudgeFan(seat) >= m_nMinFan) waits[1 + found++] = card;
         ClearHuCurt(seat);
-        ListDelete(list, card);
+        list_steps::Delete(list, card);
     }
     waits[0] = static_cast<std::uint8_t>(found);
 }
@@ -412,10 +413,10 @@ void CGameLogical::SetHuListSearch(std::uint8_t seat) {
         }
         if (HeldCount(seat, card) >= 4) continue;
         std::uint8_t* list = m_PlayerData[seat].ShouCard[suit];
-        ListInsert(list, card);
+        list_steps::Insert(list, card);
         if (JudgeHuSearch(seat)) waits[1 + found++] = card;
         ClearHuCurt(seat);
-        ListDelete(list, card);
+        list_steps::Delete(list, card);
     }
     waits[0] = static_cast<std::uint8_t>(found);
 }
@@ -437,7 +438,7 @@ int CGameLogical::FindPeng(std::uint8_t seat) {
         return 0;
     }
     if (m_bDingQue && m_DingQue[seat].nQueType == suit) return 0;
-    const int held = ListFind(m_PlayerData[seat].ShouCard[suit], tile);
+    const int held = list_steps::Find(m_PlayerData[seat].ShouCard[suit], tile);
     return held == 2 || held == 3 ? 1 : 0;
 }
 
@@ -449,7 +450,7 @@ int CGameLogical::FindMingGangCome(std::uint8_t seat) {
         return 0;
     }
     if (m_bDingQue && m_DingQue[seat].nQueType == suit) return 0;
-    return ListFind(m_PlayerData[seat].ShouCard[suit], tile) == 3 ? 1 : 0;
+    return list_steps::Find(m_PlayerData[seat].ShouCard[suit], tile) == 3 ? 1 : 0;
 }
 
 int CGameLogical::FindAnGang(std::uint8_t seat) {
@@ -493,7 +494,7 @@ int CGameLogical::FindWanGang(std::uint8_t seat) {
             DebugLog("错误的牌类型，发生在FindMingGangCome");
             return 0;
         }
-        if (ListFind(m_PlayerData[seat].ShouCard[suit], tile) > 0) return 1;
+        if (list_steps::Find(m_PlayerData[seat].ShouCard[suit], tile) > 0) return 1;
     }
     return 0;
 }

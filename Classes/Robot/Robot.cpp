@@ -3,7 +3,39 @@
 #include <cstring>
 
 #include "Classes/Logic/KongCards.h"
+#include "Classes/Logic/ListSteps.h"
+#include "Classes/Robot/LiveTiles.h"
 #include "engine/base/Log.h"
+
+struct Robot::DecisionTiles {
+    std::uint32_t tableKnown = 0;  // bit k: tableCount[k] is read
+    std::uint32_t leftKnown = 0;   // bit k: leftCount[k] is read
+    bool tableRead = false;        // `table` holds every seat's discards
+    bool leftRead = false;         // `left` holds the undrawn wall
+    std::uint8_t tableCount[CARD_KINDS];
+    std::uint8_t leftCount[CARD_KINDS];
+    live_tiles::TileRun table;
+    live_tiles::TileRun left;
+};
+
+inline std::uint8_t Robot::TableCount(std::uint8_t tile) {
+    if (!m_pDecision || tile > MAX_CARD_CODE) return FindCountOfOutCardFromTable(tile);
+    const std::uint32_t bit = 1u << tile;
+    if (!(m_pDecision->tableKnown & bit)) {
+        m_pDecision->tableCount[tile] = CountTable(tile);
+        m_pDecision->tableKnown |= bit;
+    }
+    return m_pDecision->tableCount[tile];
+}
+inline std::uint8_t Robot::LeftCount(std::uint8_t tile) {
+    if (!m_pDecision || tile > MAX_CARD_CODE) return FindCountOfOutCardFromLeft(tile);
+    const std::uint32_t bit = 1u << tile;
+    if (!(m_pDecision->leftKnown & bit)) {
+        m_pDecision->leftCount[tile] = CountLeft(tile);
+        m_pDecision->leftKnown |= bit;
+    }
+    return m_pDecision->leftCount[tile];
+}
 
 namespace {
 
@@ -123,7 +155,7 @@ void Robot::DingQueAI(bool missingSuit, DING_QUE* dingQue, std::uint8_t seat, PL
         if (CGameLogical::GetCardType(player.nMoCard) == missing) {
             m_nSelectedCard = player.nMoCard;
             m_nSelectedIndex = 13;
-            CGameLogical::ListDelete(player.ShouCard[missing], player.nMoCard);
+            list_steps::Delete(player.ShouCard[missing], player.nMoCard);
             --player.nShouCount;
             return;
         }
@@ -216,7 +248,7 @@ void Robot::ChooseDiscard() {
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
         for (int i = 1; i <= player.ShouCard[suit][0]; ++i) LogCard(player.ShouCard[suit][i]);
     }
-    CGameLogical::ListInsert(player.ShouCard[drawnSuit], player.nMoCard);
+    list_steps::Insert(player.ShouCard[drawnSuit], player.nMoCard);
     ++player.nShouCount;
 
     DingQueAI(missingSuit, dingQue, seat, players, stands);
@@ -235,7 +267,7 @@ std::uint8_t Robot::GetOutCardSelectedIndex(std::uint8_t tile, std::uint8_t seat
     PLAYER_DATA& player = players[seat];
     const std::uint8_t drawnSuit = CGameLogical::GetCardType(player.nMoCard);
     if (drawnSuit != INVALID_CARD) {
-        CGameLogical::ListDelete(player.ShouCard[drawnSuit], player.nMoCard);
+        list_steps::Delete(player.ShouCard[drawnSuit], player.nMoCard);
         --player.nShouCount;
     }
     if (tile == player.nMoCard) return 13;

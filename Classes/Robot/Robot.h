@@ -19,7 +19,6 @@
 #include <cstdint>
 
 #include "Classes/Logic/GameLogical.h"
-#include "Classes/Robot/LiveTiles.h"
 
 class Robot {
 public:
@@ -93,37 +92,13 @@ private:
     // undrawn wall), each code counted when the decision first wants it and
     // the tiles gathered once; outside ChoosingOutCard they are counted
     // afresh at every ask. They live on the stack of ChoosingOutCard, so a
-    // copy of the robot carries none of them.
-    struct DecisionTiles {
-        std::uint32_t tableKnown = 0;  // bit k: tableCount[k] is read
-        std::uint32_t leftKnown = 0;   // bit k: leftCount[k] is read
-        bool tableRead = false;        // `table` holds every seat's discards
-        bool leftRead = false;         // `left` holds the undrawn wall
-        std::uint8_t tableCount[CARD_KINDS];
-        std::uint8_t leftCount[CARD_KINDS];
-        live_tiles::TileRun table;
-        live_tiles::TileRun left;
-    };
+    // copy of the robot carries none of them. Defined in Robot.cpp, with the
+    // vector runs it holds.
+    struct DecisionTiles;
     std::uint8_t CountTable(std::uint8_t tile);
     std::uint8_t CountLeft(std::uint8_t tile);
-    std::uint8_t TableCount(std::uint8_t tile) {
-        if (!m_pDecision || tile > MAX_CARD_CODE) return FindCountOfOutCardFromTable(tile);
-        const std::uint32_t bit = 1u << tile;
-        if (!(m_pDecision->tableKnown & bit)) {
-            m_pDecision->tableCount[tile] = CountTable(tile);
-            m_pDecision->tableKnown |= bit;
-        }
-        return m_pDecision->tableCount[tile];
-    }
-    std::uint8_t LeftCount(std::uint8_t tile) {
-        if (!m_pDecision || tile > MAX_CARD_CODE) return FindCountOfOutCardFromLeft(tile);
-        const std::uint32_t bit = 1u << tile;
-        if (!(m_pDecision->leftKnown & bit)) {
-            m_pDecision->leftCount[tile] = CountLeft(tile);
-            m_pDecision->leftKnown |= bit;
-        }
-        return m_pDecision->leftCount[tile];
-    }
+    std::uint8_t TableCount(std::uint8_t tile);
+    std::uint8_t LeftCount(std::uint8_t tile);
 
     CGameLogical* m_pLogic = nullptr;
     std::uint8_t m_nChair = 0;
