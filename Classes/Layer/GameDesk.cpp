@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "Classes/Data/CommonFunction.h"
 #include "Classes/Data/HandHistory.h"
@@ -352,7 +353,15 @@ void GameDesk::DealAllCardAction() {
 
     TableSession& session = TableSession::Current();
     handNumber_ = ++session.handsDealt;
-    if (session.seed) logic_.Random().SetSeed(*session.seed + static_cast<std::uint32_t>(handNumber_ - 1));
+    // The rules engine reads neither the clock nor the shared store: the
+    // table gives it the player's store (a pending good-cards deal) and, short
+    // of a fixed seed, the time of day to shuffle by.
+    logic_.SetSettingsStore(&Store());
+    if (session.seed) {
+        logic_.Random().SetSeed(*session.seed + static_cast<std::uint32_t>(handNumber_ - 1));
+    } else {
+        logic_.Random().SetSeedSource([] { return static_cast<std::uint32_t>(std::time(nullptr)); });
+    }
     // The deal uses up a pending good-cards deal and the feature-deal chance: one save.
     engine::SettingsStore::Group deal(Store());
     if (session.wall && session.wall->size() == ALL_CARD_COUNT) {

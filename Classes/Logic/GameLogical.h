@@ -2,8 +2,8 @@
 //
 // CGameLogical owns every record of one hand (hands, melds, discards, the
 // wall, win records, scores) and the rules that change them. It may call only
-// the engine's debug log (and, for the deal, the settings store); it knows
-// nothing of screens, SDL or files. The table controller and the computer
+// the engine's debug log (and, for the deal, the settings store its host
+// gives it); it knows nothing of screens, SDL, files or the clock. The table controller and the computer
 // opponents call it and read its records in place through the accessors;
 // screens change records only through commands.
 //
@@ -111,8 +111,8 @@ public:
     // Stores the four rule options and the minimum fan; answers 1.
     int OnInit(bool missingSuit, bool threeFan, bool selfDrawAddsBase, GuaFengXiaYu rule);
     void SetHost(GameLogicHost* host) { m_pHost = host; }
-    // The store holding "single_game_card"; null (the default) means the
-    // process's shared store.
+    // The store holding "single_game_card" (a pending good-cards deal); null
+    // (the default) means none is ever pending.
     void SetSettingsStore(engine::SettingsStore* store) { m_pSettings = store; }
     LogicRandom& Random() { return m_Random; }
     // Every value of the hand back to its initial state.

@@ -61,17 +61,6 @@ struct Hand {
     Melds melds;
 };
 
-// False when the tables do not describe the seat's records (a list outside
-// them, a tile in the unused lists 3 and 4, an invalid meld tile).
-inline bool ReadHand(const PLAYER_DATA& player, const STAND_CARD& stand, Hand* hand) {
-    if (player.ShouCard[3][0] != 0 || player.ShouCard[4][0] != 0) return false;
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        if (!suit_shapes::ShapeOfList(player.ShouCard[suit], suit, &hand->key[suit], &hand->shape[suit])) return false;
-        hand->n[suit] = player.ShouCard[suit][0];
-    }
-    return ReadMelds(stand, &hand->melds);
-}
-
 // The shape of a suit with one tile more or less; false when that leaves the tables.
 inline bool Change(Hand* hand, int suit, int rank, int delta) {
     const std::uint32_t key = delta > 0 ? hand->key[suit] + suit_shapes::kRankKey[rank]
@@ -92,7 +81,10 @@ struct Context {
     std::uint8_t minFan = 1;
 };
 
-// The early win (METHOD_TIAN_HU, METHOD_DI_HU or 0) a win the seat makes now is.
+// The early win (METHOD_TIAN_HU, METHOD_DI_HU or 0) a win the seat makes now
+// is. The earthly win by draw count is for seats other than the dealer: the
+// dealer's early win is the heavenly one, and a dealer's self-drawn win on
+// its second turn must not gain 6 fan.
 inline std::uint8_t EarlyWin(const CGameLogical& logic, std::uint8_t seat) {
     if (logic.m_bFirstTurn) return seat == logic.m_nBanker ? METHOD_TIAN_HU : METHOD_DI_HU;
     if (logic.m_nMoCount[seat] <= 1 && seat == logic.m_nCurrentChair && seat != logic.m_nBanker) return METHOD_DI_HU;
@@ -109,14 +101,14 @@ inline Context ContextOf(const CGameLogical& logic, std::uint8_t seat) {
     return context;
 }
 
-// JudgeHuaZhu: tiles of three suits, or of the declared missing suit.
-inline bool HuaZhu(const Hand& hand, const Context& context) {
-    unsigned used = hand.melds.suits;
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        if (hand.n[suit] != 0) used |= 1u << suit;
-    }
+// JudgeHuaZhu of the seat's records, its melds' suits read: tiles of three
+// suits, or a concealed tile of the declared missing suit.
+inline bool HuaZhu(const PLAYER_DATA& player, unsigned meldSuits, bool missingRule, std::uint8_t missing) {
+    const unsigned used = meldSuits | static_cast<unsigned>(player.ShouCard[0][0] != 0) |
+                          static_cast<unsigned>(player.ShouCard[1][0] != 0) << 1 |
+                          static_cast<unsigned>(player.ShouCard[2][0] != 0) << 2;
     if (used == 7u) return true;
-    return context.missingRule && context.missing < PLAYING_SUIT_COUNT && hand.n[context.missing] != 0;
+    return missingRule && missing < SUIT_LIST_COUNT && player.ShouCard[missing][0] != 0;
 }
 
 struct Win {
@@ -205,18 +197,7 @@ inline void FillRecord(HU_CURT& record, const Win& win, const Context& context, 
     record.nMethodCount = static_cast<std::uint8_t>(count);
 }
 
-// JudgeFan of a record of a known kind and extras (the literal reads the same record).
-inline int FanOfRecord(const HU_CURT& record) {
-    int fan = MethodFan(record.nMethod[0]);
-    const int count = record.nMethodCount < MAX_HU_METHOD ? record.nMethodCount : MAX_HU_METHOD;
-    for (int i = 1; i < count; ++i) {
-        const std::uint8_t method = record.nMethod[i];
-        fan += method == METHOD_TIAN_HU || method == METHOD_DI_HU || method == METHOD_RESERVED_DI_HU ? 6 : 1;
-    }
-    return fan > MAX_FAN ? MAX_FAN : fan;
-}
-
-// The fan of the win JudgeHu records for a winning hand: FanOfRecord of
+// The fan of the win JudgeHu records for a winning hand: JudgeFan of
 // FillRecord's record (its ten slots hold the kind, the early win and as many
 // roots and kongs as fit), counted without writing it.
 inline int WinFan(const Win& win, const Context& context, int kongs) {

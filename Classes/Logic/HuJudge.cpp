@@ -61,13 +61,8 @@ int CGameLogical::JudgeHu(std::uint8_t seat) {
     hand_shapes::Melds melds;
     // An invalid meld tile is logged by the literal way.
     if (m_StandCard[seat].nStandCount != 0 && !ReadMeldsApart(m_StandCard[seat], &melds)) return JudgeHuSearch(seat);
+    if (hand_shapes::HuaZhu(player, melds.suits, m_bDingQue != 0, m_DingQue[seat].nQueType)) return 0;
     const int n[PLAYING_SUIT_COUNT] = {player.ShouCard[0][0], player.ShouCard[1][0], player.ShouCard[2][0]};
-    // JudgeHuaZhu: tiles of three suits, or a concealed tile of the declared missing suit.
-    const unsigned used = melds.suits | static_cast<unsigned>(n[0] != 0) | static_cast<unsigned>(n[1] != 0) << 1 |
-                          static_cast<unsigned>(n[2] != 0) << 2;
-    if (used == 7u) return 0;
-    const std::uint8_t missing = m_DingQue[seat].nQueType;
-    if (m_bDingQue && missing < SUIT_LIST_COUNT && player.ShouCard[missing][0] != 0) return 0;
     if ((player.ShouCard[3][0] | player.ShouCard[4][0]) != 0) return RecordWinSearch(seat);
     if (!KeepShapes(seat)) return RecordWinSearch(seat);
     const hand_shapes::Win win = hand_shapes::ClassifyShapes(m_Memo[seat].shapes.shape, n, melds);
@@ -180,14 +175,7 @@ int CGameLogical::RecordWinSearch(std::uint8_t seat) {
     record.nMethod[0] = static_cast<std::uint8_t>(METHOD_KIND_BASE + kind);
     record.nMethodCount = 1;
 
-    // Early wins. The earthly win by draw count is for seats other than the
-    // dealer: the dealer's early win is the heavenly one, and a dealer's
-    // self-drawn win on its second turn must not gain 6 fan.
-    if (m_bFirstTurn) {
-        AppendHuMethod(seat, seat == m_nBanker ? METHOD_TIAN_HU : METHOD_DI_HU);
-    } else if (m_nMoCount[seat] <= 1 && seat == m_nCurrentChair && seat != m_nBanker) {
-        AppendHuMethod(seat, METHOD_DI_HU);
-    }
+    if (const std::uint8_t early = hand_shapes::EarlyWin(*this, seat)) AppendHuMethod(seat, early);
 
     for (int root = 0; root < m_nGenCount[seat]; ++root) AppendHuMethod(seat, METHOD_GEN);
 

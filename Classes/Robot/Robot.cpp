@@ -245,9 +245,6 @@ void Robot::ChooseDiscard() {
         XUEZHAN_DEBUG_LOG("错误牌类型，发生在robot ChoosingOutCard");
         return;
     }
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        for (int i = 1; i <= player.ShouCard[suit][0]; ++i) LogCard(player.ShouCard[suit][i]);
-    }
     list_steps::Insert(player.ShouCard[drawnSuit], player.nMoCard);
     ++player.nShouCount;
 

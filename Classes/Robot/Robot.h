@@ -73,7 +73,6 @@ public:
     std::uint8_t FindDingQueCardType(const STAND_CARD& stand);
     static std::uint8_t FindMin(std::uint8_t a, std::uint8_t b) { return a < b ? a : b; }
     static std::uint8_t FindMax(std::uint8_t a, std::uint8_t b) { return a > b ? a : b; }
-    void LogCard(std::uint8_t /*tile*/) {}
 
     std::uint8_t Seat() const { return m_nChair; }
     std::uint8_t AILevel() const { return m_nAILevel; }
