@@ -150,30 +150,30 @@ int CGameLogical::ListJudgeYaoJiu(const std::uint8_t* list) {
 
 int CGameLogical::ListJudgeYaoJiuSearch(const std::uint8_t* list) { return suit_search::YaoJiu(list); }
 
-int CGameLogical::JudgeHuType(std::uint8_t seat) {
+HandKind CGameLogical::JudgeHuType(std::uint8_t seat) {
     m_nGenCount[seat] = static_cast<std::uint8_t>(JudgeGen(seat));
     const int standard = Judge32(seat);
     const int sevenPairs = JudgeQiQiaoDui(seat);
     const int oneSuit = JudgeQingYiSe(seat);
-    if (!standard && !sevenPairs) return 0;
+    if (!standard && !sevenPairs) return KIND_NONE;
 
     if (sevenPairs) {
         // The four of a kind that makes the dragon is not paid again as a root.
-        if (m_nGenCount[seat] == 0) return oneSuit ? 9 : 5;
+        if (m_nGenCount[seat] == 0) return oneSuit ? KIND_QING_QI_DUI : KIND_QI_DUI;
         --m_nGenCount[seat];
-        return oneSuit ? 11 : 8;
+        return oneSuit ? KIND_QING_LONG_QI_DUI : KIND_LONG_QI_DUI;
     }
 
     const int terminals = JudgeYaoJiuHu(seat);
-    if (terminals && oneSuit) return 10;
+    if (terminals && oneSuit) return KIND_QING_YAO_JIU;
     const int allPungs = JudgePengPengHu(seat);
     const int twoFiveEight = Judge258(seat);
-    if (twoFiveEight && allPungs) return 7;
-    if (!twoFiveEight && allPungs && oneSuit) return 6;
-    if (terminals) return 4;
-    if (oneSuit) return 3;
-    if (allPungs) return 2;
-    return 1;
+    if (twoFiveEight && allPungs) return KIND_JIANG_PENG;
+    if (!twoFiveEight && allPungs && oneSuit) return KIND_QING_PENG;
+    if (terminals) return KIND_YAO_JIU;
+    if (oneSuit) return KIND_QING_YI_SE;
+    if (allPungs) return KIND_PENG_PENG_HU;
+    return KIND_PING_HU;
 }
 
 int CGameLogical::JudgeFan(std::uint8_t seat) const {

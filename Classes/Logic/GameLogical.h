@@ -234,7 +234,7 @@ public:
     static int ListJudgeYaoJiu(const std::uint8_t* list);
     // The same answer by the recursive search of sets (pung, then pair, then sequence).
     static int ListJudgeYaoJiuSearch(const std::uint8_t* list);
-    int JudgeHuType(std::uint8_t seat);
+    HandKind JudgeHuType(std::uint8_t seat);
     int JudgeFan(std::uint8_t seat) const;
     int JudgeQueYimen(std::uint8_t seat) const;
     int JudgeHuaZhu(std::uint8_t seat) const;

@@ -112,35 +112,47 @@ inline bool HuaZhu(const PLAYER_DATA& player, unsigned meldSuits, bool missingRu
 }
 
 struct Win {
-    int kind = 0;                  // JudgeHuType: 0 when no win
+    HandKind kind = KIND_NONE;     // JudgeHuType
     int roots = 0;                 // the root count it leaves
     std::uint8_t pair = INVALID_CARD;  // the pair Judge32 leaves
 };
 
 // The kind of a winning hand by what it is (JudgeHuType's rule that picks
 // it), looked up rather than told by a run of branches that random hands
-// take every which way.
-constexpr int KindCase(bool sevenPairs, bool rooted, bool oneSuit, bool terminals, bool allPungs, bool twoFiveEight) {
-    return sevenPairs | rooted << 1 | oneSuit << 2 | terminals << 3 | allPungs << 4 | twoFiveEight << 5;
+// take every which way. A case is a bit per property of the hand.
+enum KindCaseBit : unsigned {
+    kSevenPairs = 1,
+    kRooted = 2,
+    kOneSuit = 4,
+    kTerminals = 8,
+    kAllPungs = 16,
+    kTwoFiveEight = 32,
+};
+constexpr int kKindCases = 64;
+constexpr unsigned KindCase(bool sevenPairs, bool rooted, bool oneSuit, bool terminals, bool allPungs,
+                            bool twoFiveEight) {
+    return sevenPairs * kSevenPairs | rooted * kRooted | oneSuit * kOneSuit | terminals * kTerminals |
+           allPungs * kAllPungs | twoFiveEight * kTwoFiveEight;
 }
-constexpr int PickKind(bool sevenPairs, bool rooted, bool oneSuit, bool terminals, bool allPungs, bool twoFiveEight) {
-    if (sevenPairs) return rooted ? (oneSuit ? 11 : 8) : (oneSuit ? 9 : 5);
-    if (terminals && oneSuit) return 10;
-    if (twoFiveEight && allPungs) return 7;
-    if (!twoFiveEight && allPungs && oneSuit) return 6;
-    if (terminals) return 4;
-    if (oneSuit) return 3;
-    if (allPungs) return 2;
-    return 1;
+constexpr HandKind PickKind(unsigned c) {
+    const bool sevenPairs = c & kSevenPairs, rooted = c & kRooted, oneSuit = c & kOneSuit;
+    const bool terminals = c & kTerminals, allPungs = c & kAllPungs, twoFiveEight = c & kTwoFiveEight;
+    if (sevenPairs) return rooted ? (oneSuit ? KIND_QING_LONG_QI_DUI : KIND_LONG_QI_DUI)
+                                  : (oneSuit ? KIND_QING_QI_DUI : KIND_QI_DUI);
+    if (terminals && oneSuit) return KIND_QING_YAO_JIU;
+    if (twoFiveEight && allPungs) return KIND_JIANG_PENG;
+    if (!twoFiveEight && allPungs && oneSuit) return KIND_QING_PENG;
+    if (terminals) return KIND_YAO_JIU;
+    if (oneSuit) return KIND_QING_YI_SE;
+    if (allPungs) return KIND_PENG_PENG_HU;
+    return KIND_PING_HU;
 }
-constexpr std::array<std::uint8_t, 64> MakeWinKinds() {
-    std::array<std::uint8_t, 64> kinds{};
-    for (int c = 0; c < 64; ++c)
-        kinds[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
-            PickKind(c & 1, c >> 1 & 1, c >> 2 & 1, c >> 3 & 1, c >> 4 & 1, c >> 5 & 1));
+constexpr std::array<HandKind, kKindCases> MakeWinKinds() {
+    std::array<HandKind, kKindCases> kinds{};
+    for (unsigned c = 0; c < kKindCases; ++c) kinds[c] = PickKind(c);
     return kinds;
 }
-inline constexpr std::array<std::uint8_t, 64> kWinKind = MakeWinKinds();
+inline constexpr std::array<HandKind, kKindCases> kWinKind = MakeWinKinds();
 
 // JudgeHuType on the shapes (JudgeGen, Judge32, JudgeQiQiaoDui, JudgeQingYiSe,
 // JudgeYaoJiuHu, JudgePengPengHu, Judge258 and the rule that picks the kind),
@@ -156,7 +168,7 @@ inline Win ClassifyShapes(const std::uint64_t* shape, const int* n, const Melds&
     const bool sevenPairs = (melds.count == 0) & (NotDuiSum(sum) == 0);
     if (!(standard | sevenPairs)) return win;
     // The first suit with the pair (standard answer 2), 0, 1 or 2, without a branch.
-    const int withPair = static_cast<int>((s0 & 31) != 2) * (2 - static_cast<int>((s1 & 31) == 2));
+    const int withPair = static_cast<int>(NormalSum(s0) != 2) * (2 - static_cast<int>(NormalSum(s1) == 2));
     const std::uint8_t pair = static_cast<std::uint8_t>(withPair * 9 + PairRank(Shape{shape[withPair]}));
     win.pair = standard ? pair : win.pair;
 
@@ -173,7 +185,7 @@ inline Win ClassifyShapes(const std::uint64_t* shape, const int* n, const Melds&
     const bool allPungs = !melds.shun & (PengPengSum(sum) == 4);
     const bool twoFiveEight = !melds.shun & melds.all258 & (Not258Sum(sum) == 0);
     const bool rooted = win.roots != 0;
-    win.kind = kWinKind[static_cast<std::size_t>(KindCase(sevenPairs, rooted, oneSuit, terminals, allPungs, twoFiveEight))];
+    win.kind = kWinKind[KindCase(sevenPairs, rooted, oneSuit, terminals, allPungs, twoFiveEight)];
     // The four of a kind that makes the dragon is not paid again as a root.
     win.roots -= sevenPairs & rooted;
     return win;
@@ -190,7 +202,7 @@ inline void FillRecord(HU_CURT& record, const Win& win, const Context& context, 
     // Counted in a register and stored once: a count kept in the record
     // would be read back after every byte written beside it.
     int count = 0;
-    record.nMethod[count++] = static_cast<std::uint8_t>(METHOD_KIND_BASE + win.kind);
+    record.nMethod[count++] = KindMethod(win.kind);
     if (context.early != 0) record.nMethod[count++] = context.early;
     for (int root = 0; root < win.roots && count < MAX_HU_METHOD; ++root) record.nMethod[count++] = METHOD_GEN;
     for (int kong = 0; kong < kongs && count < MAX_HU_METHOD; ++kong) record.nMethod[count++] = METHOD_GANG;
@@ -204,7 +216,7 @@ inline int WinFan(const Win& win, const Context& context, int kongs) {
     const int early = context.early != 0 ? 1 : 0;
     int ones = win.roots + kongs;
     if (ones > MAX_HU_METHOD - 1 - early) ones = MAX_HU_METHOD - 1 - early;
-    const int fan = MethodFan(static_cast<std::uint8_t>(METHOD_KIND_BASE + win.kind)) + 6 * early + ones;
+    const int fan = MethodFan(KindMethod(win.kind)) + 6 * early + ones;
     return fan > MAX_FAN ? MAX_FAN : fan;
 }
 

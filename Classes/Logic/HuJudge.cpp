@@ -68,7 +68,7 @@ int CGameLogical::JudgeHu(std::uint8_t seat) {
     const hand_shapes::Win win = hand_shapes::ClassifyShapes(m_Memo[seat].shapes.shape, n, melds);
     m_nGenCount[seat] = static_cast<std::uint8_t>(win.roots);
     m_nPairCard[seat] = win.pair;
-    if (win.kind == 0) return 0;
+    if (win.kind == KIND_NONE) return 0;
     hand_shapes::Context context;
     context.early = hand_shapes::EarlyWin(*this, seat);
     hand_shapes::FillRecord(m_HuCurt[seat], win, context, melds.kongs);
@@ -168,11 +168,11 @@ int CGameLogical::JudgeHuSearch(std::uint8_t seat) {
 }
 
 int CGameLogical::RecordWinSearch(std::uint8_t seat) {
-    const int kind = JudgeHuType(seat);
-    if (kind == 0) return 0;
+    const HandKind kind = JudgeHuType(seat);
+    if (kind == KIND_NONE) return 0;
 
     HU_CURT& record = m_HuCurt[seat];
-    record.nMethod[0] = static_cast<std::uint8_t>(METHOD_KIND_BASE + kind);
+    record.nMethod[0] = KindMethod(kind);
     record.nMethodCount = 1;
 
     if (const std::uint8_t early = hand_shapes::EarlyWin(*this, seat)) AppendHuMethod(seat, early);
