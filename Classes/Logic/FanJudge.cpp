@@ -126,29 +126,7 @@ int CGameLogical::JudgeYaoJiuHu(std::uint8_t seat) const {
     return 1;
 }
 
-int CGameLogical::ListJudgeYaoJiu(const std::uint8_t* list) {
-    const int count = list[0] < MAX_LIST_CARDS ? list[0] : MAX_LIST_CARDS;
-    if (count == 0) return 1;
-    // The search of sets above, answered from the rank counts of the suit:
-    // ranks 2 and 3 only fit in 1-2-3 and 8 and 7 only in 7-8-9, so the ones
-    // and nines left over must be pungs and at most one pair. The tests check
-    // this against the search over every list of one suit.
-    int ranks[9] = {};
-    const int suit = list[1] / 9;
-    for (int i = 1; i <= count; ++i) {
-        if (list[i] / 9 != suit || list[i] > MAX_CARD_CODE) return suit_search::YaoJiu(list);
-        ++ranks[list[i] % 9];
-    }
-    if (ranks[3] || ranks[4] || ranks[5]) return 0;
-    if (ranks[1] != ranks[2] || ranks[6] != ranks[7]) return 0;
-    const int ones = ranks[0] - ranks[1];
-    const int nines = ranks[8] - ranks[7];
-    if (ones < 0 || nines < 0 || ones % 3 == 1 || nines % 3 == 1) return 0;
-    const int pairs = (ones % 3 == 2) + (nines % 3 == 2);
-    return pairs == (count % 3 == 2 ? 1 : 0) ? 1 : 0;
-}
-
-int CGameLogical::ListJudgeYaoJiuSearch(const std::uint8_t* list) { return suit_search::YaoJiu(list); }
+int CGameLogical::ListJudgeYaoJiu(const std::uint8_t* list) { return suit_search::YaoJiu(list); }
 
 HandKind CGameLogical::JudgeHuType(std::uint8_t seat) {
     m_nGenCount[seat] = static_cast<std::uint8_t>(JudgeGen(seat));
@@ -225,11 +203,11 @@ int CGameLogical::JudgeHuaZhu(std::uint8_t seat) const {
 int CGameLogical::JudgeDajiao(std::uint8_t seat) {
     const PLAYER_DATA& player = m_PlayerData[seat];
     hand_shapes::Hand hand;
-    if (!ReadSeatHand(seat, &hand)) return JudgeDajiaoSearch(seat);
+    if (!ReadSeatHand(seat, &hand)) return JudgeDajiaoReference(seat);
     const std::uint8_t drawn = player.nMoCard;
     // An invalid drawn tile is logged and answered by the literal way.
     if (drawn != INVALID_CARD && (drawn > MAX_CARD_CODE || !hand_shapes::Change(&hand, drawn / 9, drawn % 9, +1)))
-        return JudgeDajiaoSearch(seat);
+        return JudgeDajiaoReference(seat);
     const hand_shapes::Context context = hand_shapes::ContextOf(*this, seat);
 
     // Copies of each tile held (the drawn tile among them), as HeldCount counts them.
@@ -286,13 +264,13 @@ int CGameLogical::JudgeDajiao(std::uint8_t seat) {
     return best;
 }
 
-int CGameLogical::JudgeDajiaoSearch(std::uint8_t seat) {
+int CGameLogical::JudgeDajiaoReference(std::uint8_t seat) {
     PLAYER_DATA& player = m_PlayerData[seat];
     int best = 0;
 
     // Best fan over the waiting tiles of the 13 tiles now in the suit lists.
     auto probeWaits = [&](const char* invalidLog) -> bool {
-        SetHuListSearch(seat);
+        SetHuListReference(seat);
         std::uint8_t waits[HU_LIST_SIZE];
         std::memcpy(waits, m_HuList[seat], sizeof waits);
         for (int i = 1; i <= waits[0]; ++i) {
@@ -303,7 +281,7 @@ int CGameLogical::JudgeDajiaoSearch(std::uint8_t seat) {
                 return false;
             }
             list_steps::Insert(player.ShouCard[suit], tile);
-            if (JudgeHuSearch(seat)) {
+            if (JudgeHuReference(seat)) {
                 const int fan = JudgeFan(seat);
                 if (fan > best) best = fan;
             }

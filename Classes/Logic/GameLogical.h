@@ -3,20 +3,40 @@
 // CGameLogical owns every record of one hand (hands, melds, discards, the
 // wall, win records, scores) and the rules that change them. It may call only
 // the engine's debug log (and, for the deal, the settings store its host
-// gives it); it knows nothing of screens, SDL, files or the clock. The table controller and the computer
-// opponents call it and read its records in place through the accessors;
-// screens change records only through commands.
+// gives it); it knows nothing of screens, SDL, files or the clock. The table
+// controller and the computer opponents call it and read its records in
+// place through the accessors; screens change records only through commands.
 //
 // The tile, seat and list functions need no state. The win recognition, the
 // waiting lists, the claim tests and the pattern and fan tests work on one
 // seat's records in place: a caller that asks whether tile t completes a hand
 // inserts t into the seat's suit list, asks, and deletes it again.
 //
-// The win test, the waiting lists and the ready test answer from per-suit
-// tables (SuitShapes.h) generated from the literal searches of one suit
-// (SuitSearch.h). The literal composition of those searches stays here too
-// (the ...Search functions): it answers for records the tables do not
-// describe, and the tests hold the two against each other.
+// Each question asked in an inner loop has one fast path and one literal
+// reference, named ...Reference, that states the rule as written; the fast
+// path answers where it can, the reference where it cannot (records the
+// tables do not describe, lists the vector form does not cover), and one
+// test holds the two together:
+//
+//   question                      fast path                     reference                        held by
+//   insert/delete in a list       list_steps::Insert, Delete    list_steps::InsertReference,     CardList.InsertAndDelete-
+//                                 (ListSteps.h)                 DeleteReference                  MatchTheEntryLoops
+//   one suit's decompositions     suit_shapes::ShapeOfList      ListJudgeNormal32, ListJudge-    SuitShapes.EveryCountVector-
+//                                 (SuitShapes.h tables)         PengPeng, ListJudgeDui,          AnswersAsTheSearches
+//                                                               ListJudgeYaoJiu (SuitSearch.h)
+//   win test and its record       JudgeHu (HandShapes.h)        JudgeHuReference (JudgeHuType)   WinTables.JudgeHuAnswers-
+//                                                                                                AsTheSearch
+//   waiting lists                 InitHuList, SetHuList         InitHuListReference,             WinTables.WaitingLists-
+//                                                               SetHuListReference               AnswerAsTheSearch
+//   waits after each discard      WaitsAfterDiscards            InitHuListReference, one         WinTables.WaitsAfterEach-
+//                                 (hand_shapes::DiscardWaits)   discard at a time                DiscardAnswerAsInitHuList
+//   ready test (best fan)         JudgeDajiao                   JudgeDajiaoReference             WinTables.ReadyTestAnswers-
+//                                                                                                AsTheSearch
+//   the robot's tile grades       Robot::GradeSuitByRanks       Robot::FindShunReference, Find-  RobotBasicAI.GradesEqualThe-
+//                                                               SanZhang..., FindDui..., Find-   TileByTilePassesOnRandomHands
+//                                                               XiangJinReference
+//   the robot's live tiles        live_tiles::TileRun           Robot::FindCountOfOutCardFrom-   RobotLiveTiles.RunCounts-
+//                                                               TableReference, ...LeftReference EqualThePlainLoops
 #pragma once
 
 #include <cstdint>
@@ -207,10 +227,10 @@ public:
     int WaitsAfterDiscards(std::uint8_t seat, std::uint32_t waits[MAX_LIST_CARDS]) const;
     // The literal answers: every tile tried with the decompositions of
     // SuitSearch.h, as the rules state them.
-    int JudgeHuSearch(std::uint8_t seat);
-    void InitHuListSearch(std::uint8_t seat);
-    void SetHuListSearch(std::uint8_t seat);
-    int JudgeDajiaoSearch(std::uint8_t seat);
+    int JudgeHuReference(std::uint8_t seat);
+    void InitHuListReference(std::uint8_t seat);
+    void SetHuListReference(std::uint8_t seat);
+    int JudgeDajiaoReference(std::uint8_t seat);
     int IsInHuList(std::uint8_t seat, std::uint8_t tile) const;
     // Copies of a tile among the seat's concealed tiles and melds.
     int HeldCount(std::uint8_t seat, std::uint8_t tile) const;
@@ -231,9 +251,9 @@ public:
     int JudgePengPengHu(std::uint8_t seat) const;
     int Judge258(std::uint8_t seat) const;
     int JudgeYaoJiuHu(std::uint8_t seat) const;
+    // The list in sets of terminals (1-1-1, 9-9-9, 1-2-3, 7-8-9) and at most
+    // one pair of 1 or 9, by the search of SuitSearch.h.
     static int ListJudgeYaoJiu(const std::uint8_t* list);
-    // The same answer by the recursive search of sets (pung, then pair, then sequence).
-    static int ListJudgeYaoJiuSearch(const std::uint8_t* list);
     HandKind JudgeHuType(std::uint8_t seat);
     int JudgeFan(std::uint8_t seat) const;
     int JudgeQueYimen(std::uint8_t seat) const;
@@ -350,7 +370,7 @@ protected:
     // when the seat's records lie outside them.
     bool BuildWaits(std::uint8_t seat, bool withFan);
     // JudgeHu after its hua zhu test, the literal way.
-    int RecordWinSearch(std::uint8_t seat);
+    int RecordWinReference(std::uint8_t seat);
     // Appends a method code to the seat's win record (bounded by its ten slots).
     void AppendHuMethod(std::uint8_t seat, std::uint8_t method);
 

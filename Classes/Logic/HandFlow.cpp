@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Classes/Logic/ClaimCount.h"
 #include "Classes/Logic/GameLogical.h"
 #include "Classes/Logic/ListSteps.h"
 #include "engine/base/Log.h"
@@ -207,9 +208,9 @@ void CGameLogical::HandleOutCard(std::uint8_t seat, const std::uint8_t* payload)
         // invalid tile takes them, for their log lines).
         int pung, kong;
         if (suit != INVALID_CARD) {
-            const int held = m_bDingQue && m_DingQue[other].nQueType == suit ? 0 : list_steps::Find(claimer.ShouCard[suit], tile);
-            pung = held == 2 || held == 3;
-            kong = held == 3;
+            const int copies = claim_count::Claimable(*this, other, tile, suit);
+            pung = claim_count::Pung(copies);
+            kong = claim_count::Kong(copies);
         } else {
             pung = FindPeng(other);
             kong = FindMingGangCome(other);

@@ -489,4 +489,17 @@ private:
     SuitPlan plan_{};
 };
 
+// The waits (a bit per code) of the hand whose wins are worth the context's
+// minimum fan: what Waits with the fan asked keeps of what it finds without.
+inline std::uint32_t WorthTheMinimum(const Hand& hand, const Context& context, std::uint32_t waits) {
+    std::uint32_t kept = 0;
+    for (std::uint32_t left = waits; left; left &= left - 1) {
+        const int tile = __builtin_ctz(left);
+        Hand grown = hand;
+        if (!Change(&grown, tile / 9, tile % 9, +1)) continue;
+        if (WinFan(Classify(grown), context, hand.melds.kongs) >= context.minFan) kept |= 1u << tile;
+    }
+    return kept;
+}
+
 }  // namespace hand_shapes

@@ -4,9 +4,10 @@
 // (sets only) or 2 (sets and exactly one pair); the order of attempts (pung,
 // then pair, then sequence) decides which pair is reported. The win test and
 // the waiting lists answer from the per-suit tables built from them
-// (HandShapes.h); the literal ...Search functions stay beside them.
+// (HandShapes.h); the literal ...Reference functions stay beside them.
 #include <cstring>
 
+#include "Classes/Logic/ClaimCount.h"
 #include "Classes/Logic/GameLogical.h"
 #include "Classes/Logic/ListSteps.h"
 #include "Classes/Logic/HandShapes.h"
@@ -60,11 +61,11 @@ int CGameLogical::JudgeHu(std::uint8_t seat) {
     const PLAYER_DATA& player = m_PlayerData[seat];
     hand_shapes::Melds melds;
     // An invalid meld tile is logged by the literal way.
-    if (m_StandCard[seat].nStandCount != 0 && !ReadMeldsApart(m_StandCard[seat], &melds)) return JudgeHuSearch(seat);
+    if (m_StandCard[seat].nStandCount != 0 && !ReadMeldsApart(m_StandCard[seat], &melds)) return JudgeHuReference(seat);
     if (hand_shapes::HuaZhu(player, melds.suits, m_bDingQue != 0, m_DingQue[seat].nQueType)) return 0;
     const int n[PLAYING_SUIT_COUNT] = {player.ShouCard[0][0], player.ShouCard[1][0], player.ShouCard[2][0]};
-    if ((player.ShouCard[3][0] | player.ShouCard[4][0]) != 0) return RecordWinSearch(seat);
-    if (!KeepShapes(seat)) return RecordWinSearch(seat);
+    if ((player.ShouCard[3][0] | player.ShouCard[4][0]) != 0) return RecordWinReference(seat);
+    if (!KeepShapes(seat)) return RecordWinReference(seat);
     const hand_shapes::Win win = hand_shapes::ClassifyShapes(m_Memo[seat].shapes.shape, n, melds);
     m_nGenCount[seat] = static_cast<std::uint8_t>(win.roots);
     m_nPairCard[seat] = win.pair;
@@ -162,12 +163,12 @@ bool CGameLogical::ReadSeatHand(std::uint8_t seat, hand_shapes::Hand* hand) cons
     return hand_shapes::ReadMelds(m_StandCard[seat], &hand->melds);
 }
 
-int CGameLogical::JudgeHuSearch(std::uint8_t seat) {
+int CGameLogical::JudgeHuReference(std::uint8_t seat) {
     if (JudgeHuaZhu(seat)) return 0;
-    return RecordWinSearch(seat);
+    return RecordWinReference(seat);
 }
 
-int CGameLogical::RecordWinSearch(std::uint8_t seat) {
+int CGameLogical::RecordWinReference(std::uint8_t seat) {
     const HandKind kind = JudgeHuType(seat);
     if (kind == KIND_NONE) return 0;
 
@@ -222,7 +223,7 @@ bool CGameLogical::BuildWaits(std::uint8_t seat, bool withFan) {
 }
 
 void CGameLogical::InitHuList(std::uint8_t seat) {
-    if (!BuildWaits(seat, true)) InitHuListSearch(seat);
+    if (!BuildWaits(seat, true)) InitHuListReference(seat);
 }
 
 bool CGameLogical::WaitsMemoHolds(std::uint8_t seat) const {
@@ -273,7 +274,7 @@ void CGameLogical::SetHuList(std::uint8_t seat) {
         return;
     }
     m_Memo[seat].waits.valid = false;
-    SetHuListSearch(seat);
+    SetHuListReference(seat);
 }
 
 int CGameLogical::WaitsAfterDiscards(std::uint8_t seat, std::uint32_t waits[MAX_LIST_CARDS]) const {
@@ -290,7 +291,7 @@ int CGameLogical::WaitsAfterDiscards(std::uint8_t seat, std::uint32_t waits[MAX_
             for (int i = 1; i <= list[0] && count < MAX_LIST_CARDS; ++i) {
                 const std::uint8_t tile = list[i];
                 list_steps::Delete(list, tile);
-                copy.InitHuListSearch(seat);
+                copy.InitHuListReference(seat);
                 list_steps::Insert(list, tile);
                 std::uint32_t bits = 0;
                 const std::uint8_t* found = copy.m_HuList[seat];
@@ -339,35 +340,23 @@ int CGameLogical::WaitsAfterDiscards(std::uint8_t seat, std::uint32_t waits[MAX_
 
     std::uint8_t previous = INVALID_CARD;
     std::uint32_t previousWaits = 0;
+    hand_shapes::DiscardWaits after(hand, context, held, four, oddRanks);
     // Two copies of one tile leave the same hand.
-    if (context.minFan <= 1) {
-        hand_shapes::DiscardWaits after(hand, context, held, four, oddRanks);
-        return eachTile([&](int suit, std::uint8_t tile) {
-            if (tile != previous) {
-                previous = tile;
-                previousWaits = after.Without(suit, tile % 9);
-            }
-            return previousWaits;
-        });
-    }
-    const hand_shapes::DiscardFilter filter(hand, context, held, oddRanks);
     return eachTile([&](int suit, std::uint8_t tile) {
         if (tile != previous) {
             previous = tile;
-            previousWaits = 0;
-            if (filter.MayWait(suit, tile)) {
+            previousWaits = after.Without(suit, tile % 9);
+            if (context.minFan > 1 && previousWaits != 0) {
                 hand_shapes::Hand without = hand;
                 hand_shapes::Change(&without, suit, tile % 9, -1);
-                --held[tile];
-                previousWaits = hand_shapes::Waits(without, context, true, [&](std::uint8_t t) { return held[t]; });
-                ++held[tile];
+                previousWaits = hand_shapes::WorthTheMinimum(without, context, previousWaits);
             }
         }
         return previousWaits;
     });
 }
 
-void CGameLogical::InitHuListSearch(std::uint8_t seat) {
+void CGameLogical::InitHuListReference(std::uint8_t seat) {
     std::uint8_t* waits = m_HuList[seat];
     int found = 0;
     for (int tile = 0; tile <= MAX_CARD_CODE; ++tile) {
@@ -381,14 +370,14 @@ void CGameLogical::InitHuListSearch(std::uint8_t seat) {
         if (HeldCount(seat, card) >= 4) continue;
         std::uint8_t* list = m_PlayerData[seat].ShouCard[suit];
         list_steps::Insert(list, card);
-        if (JudgeHuSearch(seat) && JudgeFan(seat) >= m_nMinFan) waits[1 + found++] = card;
+        if (JudgeHuReference(seat) && JudgeFan(seat) >= m_nMinFan) waits[1 + found++] = card;
         ClearHuCurt(seat);
         list_steps::Delete(list, card);
     }
     waits[0] = static_cast<std::uint8_t>(found);
 }
 
-void CGameLogical::SetHuListSearch(std::uint8_t seat) {
+void CGameLogical::SetHuListReference(std::uint8_t seat) {
     std::uint8_t* waits = m_HuList[seat];
     std::memset(waits, 0, HU_LIST_SIZE);
     int found = 0;
@@ -402,7 +391,7 @@ void CGameLogical::SetHuListSearch(std::uint8_t seat) {
         if (HeldCount(seat, card) >= 4) continue;
         std::uint8_t* list = m_PlayerData[seat].ShouCard[suit];
         list_steps::Insert(list, card);
-        if (JudgeHuSearch(seat)) waits[1 + found++] = card;
+        if (JudgeHuReference(seat)) waits[1 + found++] = card;
         ClearHuCurt(seat);
         list_steps::Delete(list, card);
     }
@@ -425,9 +414,7 @@ int CGameLogical::FindPeng(std::uint8_t seat) {
         DebugLog("错误的牌类型，发生在FindPeng");
         return 0;
     }
-    if (m_bDingQue && m_DingQue[seat].nQueType == suit) return 0;
-    const int held = list_steps::Find(m_PlayerData[seat].ShouCard[suit], tile);
-    return held == 2 || held == 3 ? 1 : 0;
+    return claim_count::Pung(claim_count::Claimable(*this, seat, tile, suit)) ? 1 : 0;
 }
 
 int CGameLogical::FindMingGangCome(std::uint8_t seat) {
@@ -437,8 +424,7 @@ int CGameLogical::FindMingGangCome(std::uint8_t seat) {
         DebugLog("错误的牌类型，发生在FindMingGangCome");
         return 0;
     }
-    if (m_bDingQue && m_DingQue[seat].nQueType == suit) return 0;
-    return list_steps::Find(m_PlayerData[seat].ShouCard[suit], tile) == 3 ? 1 : 0;
+    return claim_count::Kong(claim_count::Claimable(*this, seat, tile, suit)) ? 1 : 0;
 }
 
 int CGameLogical::FindAnGang(std::uint8_t seat) {

@@ -48,19 +48,19 @@ public:
     void BasicAI(std::uint8_t seat, PLAYER_DATA* players, STAND_CARD* stands);
 
     // The grading passes over one suit list (slot k of the arrays is the k-th tile).
-    void FindShun(const std::uint8_t* list, bool* used);
-    void FindSanZhang(const std::uint8_t* list, bool* used);
-    void FindDui(const std::uint8_t* list, bool* used, std::uint8_t* level);
-    void FindXiangJin(const std::uint8_t* list, bool* used, std::uint8_t* level, const STAND_CARD* stand);
+    void FindShunReference(const std::uint8_t* list, bool* used);
+    void FindSanZhangReference(const std::uint8_t* list, bool* used);
+    void FindDuiReference(const std::uint8_t* list, bool* used, std::uint8_t* level);
+    void FindXiangJinReference(const std::uint8_t* list, bool* used, std::uint8_t* level, const STAND_CARD* stand);
     void DealWithOutXiangJinLevel(std::uint8_t* level, int position, std::uint8_t count, bool pairTile);
     std::uint8_t GetOutCardSelectedContent(std::uint8_t seat, PLAYER_DATA* players);
     // The hand index of the tile; first takes nMoCard out of the suit lists again.
     std::uint8_t GetOutCardSelectedIndex(std::uint8_t tile, std::uint8_t seat, PLAYER_DATA* players);
 
     // Live-tile counts.
-    std::uint8_t FindCountOfOutCardFromTable(std::uint8_t tile);
+    std::uint8_t FindCountOfOutCardFromTableReference(std::uint8_t tile);
     std::uint8_t FindCountOfOutCardFromStand(std::uint8_t tile, const STAND_CARD* stand);
-    std::uint8_t FindCountOfOutCardFromLeft(std::uint8_t tile);
+    std::uint8_t FindCountOfOutCardFromLeftReference(std::uint8_t tile);
 
     // Missing-suit helpers of stage 1 and DingQue.
     std::uint8_t FindLeastShouCardType(const PLAYER_DATA& player);
