@@ -365,8 +365,8 @@ void GameDesk::DealAllCardAction() {
     // The deal uses up a pending good-cards deal and the feature-deal chance: one save.
     engine::SettingsStore::Group deal(Store());
     if (session.wall && session.wall->size() == ALL_CARD_COUNT) {
-        logic_.m_nBanker = session.dealer & 3;
-        logic_.StartHandWithWall(std::span<const std::uint8_t, ALL_CARD_COUNT>(session.wall->data(), ALL_CARD_COUNT));
+        logic_.StartHandWithWall(std::span<const std::uint8_t, ALL_CARD_COUNT>(session.wall->data(), ALL_CARD_COUNT),
+                                 static_cast<std::uint8_t>(session.dealer & 3));
     } else {
         logic_.OnTableStatusToPlaying();
         if (Store().GetBool(keys::kContinueSet, true)) {

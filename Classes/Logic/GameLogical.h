@@ -169,9 +169,13 @@ public:
     void DealAllCardEx(int p, int q);
     // Seats 0 to 3 take 13 tiles each from wall position 0, then the dealer its fourteenth.
     void DealFromWall();
-    // Starts a hand on the given 108-tile wall, without shuffle or feature deal
-    // (replays and tests); otherwise as OnSceneStatusToPlaying.
-    int StartHandWithWall(std::span<const std::uint8_t, ALL_CARD_COUNT> wall);
+    // Starts a hand on the given 108-tile wall with the given dealer, without
+    // shuffle or feature deal (replays and tests); otherwise as
+    // OnSceneStatusToPlaying.
+    int StartHandWithWall(std::span<const std::uint8_t, ALL_CARD_COUNT> wall, std::uint8_t dealer);
+    // Starts a hand with the given dealer: OnSceneStatusToPlaying(p, q)
+    // without OnTableStatusToPlaying's draw of the dealer.
+    int StartHand(std::uint8_t dealer, int p, int q);
     void WashCard(int fixed, std::uint8_t seat);
     void ResetTACardBuf(int n);
     static int CheckTACard(const std::uint8_t* tiles, int length);

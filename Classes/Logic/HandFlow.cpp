@@ -23,7 +23,13 @@ int CGameLogical::OnSceneStatusToPlaying(int p, int q) {
     return 1;
 }
 
-int CGameLogical::StartHandWithWall(std::span<const std::uint8_t, ALL_CARD_COUNT> wall) {
+int CGameLogical::StartHand(std::uint8_t dealer, int p, int q) {
+    m_nBanker = dealer;
+    return OnSceneStatusToPlaying(p, q);
+}
+
+int CGameLogical::StartHandWithWall(std::span<const std::uint8_t, ALL_CARD_COUNT> wall, std::uint8_t dealer) {
+    m_nBanker = dealer;
     InitData();
     std::copy(wall.begin(), wall.end(), m_nCardBuf);
     DealFromWall();
