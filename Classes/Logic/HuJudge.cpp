@@ -342,11 +342,21 @@ int CGameLogical::WaitsAfterDiscards(std::uint8_t seat, std::uint32_t waits[MAX_
     std::uint32_t previousWaits = 0;
     hand_shapes::DiscardWaits after(hand, context, held, four, oddRanks);
     // Two copies of one tile leave the same hand.
+    if (context.minFan <= 1) {
+        return eachTile([&](int suit, std::uint8_t tile) {
+            if (tile != previous) {
+                previous = tile;
+                previousWaits = after.Without(suit, tile % 9);
+            }
+            return previousWaits;
+        });
+    }
+    // A fan minimum above one: of those, the waits whose wins are worth it.
     return eachTile([&](int suit, std::uint8_t tile) {
         if (tile != previous) {
             previous = tile;
             previousWaits = after.Without(suit, tile % 9);
-            if (context.minFan > 1 && previousWaits != 0) {
+            if (previousWaits != 0) {
                 hand_shapes::Hand without = hand;
                 hand_shapes::Change(&without, suit, tile % 9, -1);
                 previousWaits = hand_shapes::WorthTheMinimum(without, context, previousWaits);

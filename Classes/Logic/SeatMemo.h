@@ -9,7 +9,8 @@
 
 #include "Classes/Logic/LogicTypes.h"
 
-struct SeatMemo {
+// Aligned to 64 bytes: 256 in all, so a seat's memo is found by a shift.
+struct alignas(64) SeatMemo {
     // The seat's last SetHuList, with what it depends on (the suit lists and
     // melds as counted, the missing-suit rule and suit): a seat whose hand
     // is as it was then (a discard of the tile just drawn) gets the same
@@ -37,3 +38,4 @@ struct SeatMemo {
     Shapes shapes;
     Waits waits;
 };
+static_assert(sizeof(SeatMemo) == 256, "a seat's memo found by a shift");
