@@ -12,7 +12,6 @@
 #include "Classes/Layer/GameMenu.h"
 #include "Classes/Layer/HandResultView.h"
 #include "Classes/Layer/MarkBatch.h"
-#include "Classes/Layer/ReplayViewer.h"
 #include "Classes/Layer/TableLayout.h"
 #include "Classes/Layer/TableSession.h"
 #include "Classes/Layer/Timer.h"
@@ -873,46 +872,17 @@ void GameDesk::RecordHand() {
     recorder_.Write(session.recordDir, ++session.handsRecorded, logic_);
 }
 
-// ---- The replay viewer.
+// ---- The replay viewer (hosted by TableReplays).
 
-namespace {
+bool GameDesk::HasReplay(bool thisHand) const { return replays_.Has(thisHand, recorder_, logic_); }
 
-std::optional<HandRecord> LastFinishedInHistory() {
-    const std::string& folder = TableSession::Current().historyDir;
-    if (folder.empty()) return std::nullopt;
-    return HandHistory(folder).LastFinished();
-}
+bool GameDesk::OpenReplay(bool thisHand) { return replays_.Open(thisHand, recorder_, logic_, *this); }
 
-}  // namespace
+bool GameDesk::IsReplayOpen() const { return replays_.IsOpen(); }
 
-bool GameDesk::HasReplay(bool thisHand) const {
-    if (thisHand) return recorder_.IsStarted() && logic_.sysPhase == PhaseSetOver;
-    return LastFinishedInHistory().has_value();
-}
+void GameDesk::CloseReplay() { replays_.Close(); }
 
-bool GameDesk::OpenReplay(bool thisHand) {
-    std::optional<HandRecord> record;
-    if (thisHand) {
-        if (!HasReplay(true)) return false;
-        std::string why;
-        record = ParseHandRecord(recorder_.ToJson(logic_), &why);
-        if (!record) engine::DebugLog("GameDesk: the hand's record does not read back: %s", why.c_str());
-    } else {
-        record = LastFinishedInHistory();
-    }
-    if (!record) return false;
-    if (!replay_) replay_ = AddChild(ReplayViewer::create(), 11);
-    replay_->Open(std::move(*record), nullptr);
-    return true;
-}
-
-bool GameDesk::IsReplayOpen() const { return replay_ && replay_->IsOpen(); }
-
-void GameDesk::CloseReplay() {
-    if (replay_) replay_->Close();
-}
-
-bool GameDesk::ReplayKey(engine::KeyCode code) { return replay_ && replay_->IsOpen() && replay_->HandleKey(code); }
+bool GameDesk::ReplayKey(engine::KeyCode code) { return replays_.Key(code); }
 
 // ---- Touches.
 
