@@ -153,10 +153,10 @@ std::vector<std::uint8_t> RandomHand(std::mt19937& random, Kind kind) {
 // A rules engine whose last waiting lists a benchmark can make it forget, so
 // that SetHuList searches again rather than giving an unchanged hand its list.
 struct BenchLogic : CGameLogical {
-    void ForgetWaits(std::uint8_t seat) { m_WaitsMemo[seat].valid = false; }
+    void ForgetWaits(std::uint8_t seat) { m_Memo[seat].waits.valid = false; }
     // The suit shapes are read again, as of a hand that has just changed in every suit.
     void ForgetShapes(std::uint8_t seat) {
-        m_ShapeMemo[seat].valid = 0;
+        m_Memo[seat].shapes.valid = 0;
     }
 };
 

@@ -80,7 +80,7 @@ int PeerReplacement(const Counts& counts, int n) {
 
 // A rules engine whose memo of suit shapes a benchmark can make it forget.
 struct FreshLogic : CGameLogical {
-    void ForgetShapes(std::uint8_t seat) { m_ShapeMemo[seat].valid = 0; }
+    void ForgetShapes(std::uint8_t seat) { m_Memo[seat].shapes.valid = 0; }
 };
 
 // Four sets and a pair of the two suits, shuffled.

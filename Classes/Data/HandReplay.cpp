@@ -20,8 +20,8 @@ void HandReplay::Deal() {
     logic_->SetHost(&host_);
     logic_->OnInit(record_.missingSuit, record_.threeFan, record_.selfDrawAddsBase,
                    record_.everyonePaysKongs ? GFXY_JIAJIAYOU : GFXY_CHENGBAO);
-    logic_->m_nBanker = record_.dealer & 3;
-    logic_->StartHandWithWall(std::span<const std::uint8_t, ALL_CARD_COUNT>(record_.wall));
+    logic_->StartHandWithWall(std::span<const std::uint8_t, ALL_CARD_COUNT>(record_.wall),
+                              static_cast<std::uint8_t>(record_.dealer & 3));
     step_ = 0;
     refused_ = 0;
     phaseBefore_ = PhaseNone;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Classes/Logic/ListSteps.h"
+
 namespace wait_counts {
 
 namespace {
@@ -59,9 +61,9 @@ std::vector<Wait> WaitsOf(const CGameLogical& logic, std::uint8_t seat, std::uin
         if (thrown > MAX_CARD_CODE || player.nMoCard > MAX_CARD_CODE) return waits;
         if (player.nMoCard != thrown) {
             std::uint8_t* list = player.ShouCard[thrown / 9];
-            if (!CGameLogical::ListFind(list, thrown)) return waits;
-            CGameLogical::ListDelete(list, thrown);
-            CGameLogical::ListInsert(player.ShouCard[player.nMoCard / 9], player.nMoCard);
+            if (!list_steps::Find(list, thrown)) return waits;
+            list_steps::Delete(list, thrown);
+            list_steps::Insert(player.ShouCard[player.nMoCard / 9], player.nMoCard);
         }
         player.nMoCard = INVALID_CARD;
     }
@@ -82,11 +84,11 @@ std::vector<Wait> WaitsOf(const CGameLogical& logic, std::uint8_t seat, std::uin
         const auto tile = static_cast<std::uint8_t>(code);
         if (copy.HeldCount(seat, tile) >= 4) continue;
         std::uint8_t* list = player.ShouCard[code / 9];
-        CGameLogical::ListInsert(list, tile);
+        list_steps::Insert(list, tile);
         int fan = -1;
         if (copy.JudgeHu(seat)) fan = copy.JudgeFan(seat);
         copy.ClearHuCurt(seat);
-        CGameLogical::ListDelete(list, tile);
+        list_steps::Delete(list, tile);
         if (fan >= copy.m_nMinFan) waits.push_back({tile, std::max(0, 4 - seen[code]), fan});
     }
     return waits;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "Classes/Data/CommonFunction.h"
 #include "Classes/Data/HandHistory.h"
@@ -12,7 +13,6 @@
 #include "Classes/Layer/HintPanel.h"
 #include "Classes/Layer/HandResultView.h"
 #include "Classes/Layer/MarkBatch.h"
-#include "Classes/Layer/ReplayViewer.h"
 #include "Classes/Layer/TableLayout.h"
 #include "Classes/Layer/TableSession.h"
 #include "Classes/Layer/Timer.h"
@@ -378,12 +378,20 @@ void GameDesk::DealAllCardAction() {
 
     TableSession& session = TableSession::Current();
     handNumber_ = ++session.handsDealt;
-    if (session.seed) logic_.Random().SetSeed(*session.seed + static_cast<std::uint32_t>(handNumber_ - 1));
+    // The rules engine reads neither the clock nor the shared store: the
+    // table gives it the player's store (a pending good-cards deal) and, short
+    // of a fixed seed, the time of day to shuffle by.
+    logic_.SetSettingsStore(&Store());
+    if (session.seed) {
+        logic_.Random().SetSeed(*session.seed + static_cast<std::uint32_t>(handNumber_ - 1));
+    } else {
+        logic_.Random().SetSeedSource([] { return static_cast<std::uint32_t>(std::time(nullptr)); });
+    }
     // The deal uses up a pending good-cards deal and the feature-deal chance: one save.
     engine::SettingsStore::Group deal(Store());
     if (session.wall && session.wall->size() == ALL_CARD_COUNT) {
-        logic_.m_nBanker = session.dealer & 3;
-        logic_.StartHandWithWall(std::span<const std::uint8_t, ALL_CARD_COUNT>(session.wall->data(), ALL_CARD_COUNT));
+        logic_.StartHandWithWall(std::span<const std::uint8_t, ALL_CARD_COUNT>(session.wall->data(), ALL_CARD_COUNT),
+                                 static_cast<std::uint8_t>(session.dealer & 3));
     } else {
         logic_.OnTableStatusToPlaying();
         if (Store().GetBool(keys::kContinueSet, true)) {
@@ -942,46 +950,17 @@ void GameDesk::RecordHand() {
     recorder_.Write(session.recordDir, ++session.handsRecorded, logic_);
 }
 
-// ---- The replay viewer.
+// ---- The replay viewer (hosted by TableReplays).
 
-namespace {
+bool GameDesk::HasReplay(bool thisHand) const { return replays_.Has(thisHand, recorder_, logic_); }
 
-std::optional<HandRecord> LastFinishedInHistory() {
-    const std::string& folder = TableSession::Current().historyDir;
-    if (folder.empty()) return std::nullopt;
-    return HandHistory(folder).LastFinished();
-}
+bool GameDesk::OpenReplay(bool thisHand) { return replays_.Open(thisHand, recorder_, logic_, *this); }
 
-}  // namespace
+bool GameDesk::IsReplayOpen() const { return replays_.IsOpen(); }
 
-bool GameDesk::HasReplay(bool thisHand) const {
-    if (thisHand) return recorder_.IsStarted() && logic_.sysPhase == PhaseSetOver;
-    return LastFinishedInHistory().has_value();
-}
+void GameDesk::CloseReplay() { replays_.Close(); }
 
-bool GameDesk::OpenReplay(bool thisHand) {
-    std::optional<HandRecord> record;
-    if (thisHand) {
-        if (!HasReplay(true)) return false;
-        std::string why;
-        record = ParseHandRecord(recorder_.ToJson(logic_), &why);
-        if (!record) engine::DebugLog("GameDesk: the hand's record does not read back: %s", why.c_str());
-    } else {
-        record = LastFinishedInHistory();
-    }
-    if (!record) return false;
-    if (!replay_) replay_ = AddChild(ReplayViewer::create(), 11);
-    replay_->Open(std::move(*record), nullptr);
-    return true;
-}
-
-bool GameDesk::IsReplayOpen() const { return replay_ && replay_->IsOpen(); }
-
-void GameDesk::CloseReplay() {
-    if (replay_) replay_->Close();
-}
-
-bool GameDesk::ReplayKey(engine::KeyCode code) { return replay_ && replay_->IsOpen() && replay_->HandleKey(code); }
+bool GameDesk::ReplayKey(engine::KeyCode code) { return replays_.Key(code); }
 
 // ---- Touches.
 

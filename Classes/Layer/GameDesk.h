@@ -30,6 +30,7 @@
 #include "Classes/Layer/MyCardsBatch.h"
 #include "Classes/Layer/TingPanel.h"
 #include "Classes/Layer/TableControl.h"
+#include "Classes/Layer/TableReplays.h"
 #include "Classes/Logic/GameLogical.h"
 #include "Classes/Robot/RobotRelay.h"
 #include "engine/scene/SceneGraph.h"
@@ -154,7 +155,7 @@ public:
     engine::Label* CoinLabel() const { return coinLabel_; }
     const HandRecorder& Recorder() const { return recorder_; }
     // The replay viewer, made when first opened (null before).
-    ReplayViewer* Replay() const { return replay_; }
+    ReplayViewer* Replay() const { return replays_.Viewer(); }
     // Commands the rules engine refused during this hand (0 in sound play).
     int RefusedCommands() const { return refused_; }
     // The seat records as the table shows them: a won tile that two winners
@@ -253,7 +254,7 @@ private:
     int sendDepth_ = 0;
 
     HandRecorder recorder_;
-    ReplayViewer* replay_ = nullptr;  // child, owned by the scene graph
+    TableReplays replays_;
     int handNumber_ = 0;
     bool recorded_ = false;
     bool dealt_ = false;

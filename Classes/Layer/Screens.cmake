@@ -17,6 +17,7 @@ add_library(screens STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MyCardsBatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReplayViewer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TableAutoplay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TableReplays.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TingPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HintPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReviewPanel.cpp

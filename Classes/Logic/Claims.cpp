@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Classes/Logic/GameLogical.h"
+#include "Classes/Logic/ListSteps.h"
 #include "engine/base/Log.h"
 
 using engine::DebugLog;
@@ -22,7 +23,7 @@ bool CGameLogical::CanAnGang(std::uint8_t seat, std::uint8_t tile) const {
     if (suit == INVALID_CARD) return false;
     if (m_bDingQue && m_DingQue[seat].nQueType == suit) return false;
     const PLAYER_DATA& player = m_PlayerData[seat];
-    const int held = ListFind(player.ShouCard[suit], tile) + (player.nMoCard == tile ? 1 : 0);
+    const int held = list_steps::Find(player.ShouCard[suit], tile) + (player.nMoCard == tile ? 1 : 0);
     return held == 4;
 }
 
@@ -30,7 +31,7 @@ bool CGameLogical::CanWanGang(std::uint8_t seat, std::uint8_t tile) const {
     const std::uint8_t suit = GetCardType(tile);
     if (suit == INVALID_CARD) return false;
     const PLAYER_DATA& player = m_PlayerData[seat];
-    if (player.nMoCard != tile && ListFind(player.ShouCard[suit], tile) == 0) return false;
+    if (player.nMoCard != tile && list_steps::Find(player.ShouCard[suit], tile) == 0) return false;
     const STAND_CARD& stand = m_StandCard[seat];
     for (int i = 0; i < stand.nStandCount && i < MAX_STAND; ++i) {
         if (stand.nStandType[i] == STAND_PENG && stand.nTakeCard[i] == tile) return true;
@@ -127,10 +128,10 @@ bool CGameLogical::PayWinners(std::uint8_t tile, std::uint8_t loser, bool robbin
     for (int w = 0; w < m_nWinnerCount; ++w) {
         const std::uint8_t winner = m_nWinners[w];
         PLAYER_DATA& player = m_PlayerData[winner];
-        ListInsert(player.ShouCard[suit], tile);
+        list_steps::Insert(player.ShouCard[suit], tile);
         const int win = JudgeHu(winner);
         m_HuCurt[winner].nHuCard = tile;
-        ListDelete(player.ShouCard[suit], tile);
+        list_steps::Delete(player.ShouCard[suit], tile);
         bool paid = false;
         if (!win) {
             DebugLog(robbing ? "有人诈胡 at HandleChooseResult1" : "有人诈胡 at HandleChooseResult2");
@@ -249,8 +250,8 @@ void CGameLogical::HandleChoosePeng(std::uint8_t seat) {
         return;
     }
     PLAYER_DATA& player = m_PlayerData[seat];
-    ListDelete(player.ShouCard[suit], tile);
-    ListDelete(player.ShouCard[suit], tile);
+    list_steps::Delete(player.ShouCard[suit], tile);
+    list_steps::Delete(player.ShouCard[suit], tile);
     AppendMeld(seat, STAND_PENG, tile, m_OutCard.nChair);
     // The highest concealed tile is set apart, as a drawn tile to discard.
     for (int list = PAI_TONG; list >= PAI_WAN; --list) {
@@ -280,7 +281,7 @@ void CGameLogical::HandleChooseMingGangC(std::uint8_t seat) {
     }
     const std::uint8_t discarder = m_OutCard.nChair;
     PLAYER_DATA& player = m_PlayerData[seat];
-    for (int k = 0; k < 3; ++k) ListDelete(player.ShouCard[suit], tile);
+    for (int k = 0; k < 3; ++k) list_steps::Delete(player.ShouCard[suit], tile);
     AppendMeld(seat, STAND_MING_GANG, tile, discarder);
     player.nShouCount = static_cast<std::uint8_t>(player.nShouCount - 3);
     m_OutCard = {INVALID_CHAIR, INVALID_CARD};
@@ -310,9 +311,9 @@ void CGameLogical::HandleChooseAnGang(std::uint8_t seat, const std::uint8_t* pay
         DebugLog("错误的牌类型，发生在HandleChooseAnGang2");
         return;
     }
-    ListInsert(player.ShouCard[drawnSuit], player.nMoCard);
+    list_steps::Insert(player.ShouCard[drawnSuit], player.nMoCard);
     player.nMoCard = INVALID_CARD;
-    for (int k = 0; k < 4; ++k) ListDelete(player.ShouCard[suit], tile);
+    for (int k = 0; k < 4; ++k) list_steps::Delete(player.ShouCard[suit], tile);
     player.nShouCount = static_cast<std::uint8_t>(player.nShouCount - 3);
     AppendMeld(seat, STAND_AN_GANG, tile, seat);
 
@@ -350,8 +351,8 @@ void CGameLogical::HandleChooseMingGangM(std::uint8_t seat, const std::uint8_t* 
     }
 
     if (tile != player.nMoCard) {
-        ListDelete(player.ShouCard[suit], tile);
-        ListInsert(player.ShouCard[player.nMoCard / 9], player.nMoCard);
+        list_steps::Delete(player.ShouCard[suit], tile);
+        list_steps::Insert(player.ShouCard[player.nMoCard / 9], player.nMoCard);
     }
     player.nMoCard = INVALID_CARD;
 
@@ -391,10 +392,10 @@ void CGameLogical::HandleHuZiMo(std::uint8_t seat) {
         DebugLog("错误的牌类型，发生在HandleHuZiMo");
         return;
     }
-    ListInsert(player.ShouCard[suit], tile);
+    list_steps::Insert(player.ShouCard[suit], tile);
     const int win = JudgeHu(seat);
     m_HuCurt[seat].nHuCard = tile;
-    ListDelete(player.ShouCard[suit], tile);
+    list_steps::Delete(player.ShouCard[suit], tile);
     m_HuCurt[seat].nState = HU_ZIMO;
     if (!win) {
         DebugLog("有人诈胡 at HandleHuZiMo");

@@ -47,9 +47,8 @@ void SwapGroupTails(std::uint8_t* pattern, int g, int h) {
 }  // namespace
 
 bool CGameLogical::TakeGoodCardsFlag() {
-    engine::SettingsStore& store = m_pSettings ? *m_pSettings : engine::SettingsStore::Shared();
-    if (!store.GetBool("single_game_card", false)) return false;
-    store.SetBool("single_game_card", false);
+    if (!m_pSettings || !m_pSettings->GetBool("single_game_card", false)) return false;
+    m_pSettings->SetBool("single_game_card", false);
     return true;
 }
 
@@ -106,7 +105,7 @@ void CGameLogical::DealFromWall() {
 }
 
 void CGameLogical::WashCard(int fixed, std::uint8_t seat) {
-    m_Random.ReseedFromClock();
+    m_Random.Reseed();
     if (fixed < 0) fixed = 0;
     if (fixed > ALL_CARD_COUNT - 1) fixed = ALL_CARD_COUNT - 1;
     const bool whole = seat == INVALID_CHAIR || fixed == 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Classes/Logic/GameLogical.h"
+#include "Classes/Logic/ListSteps.h"
 #include "Classes/Logic/HandShapes.h"
 #include "Classes/Logic/SuitSearch.h"
 #include "engine/base/Log.h"
@@ -125,54 +126,32 @@ int CGameLogical::JudgeYaoJiuHu(std::uint8_t seat) const {
     return 1;
 }
 
-int CGameLogical::ListJudgeYaoJiu(const std::uint8_t* list) {
-    const int count = list[0] < MAX_LIST_CARDS ? list[0] : MAX_LIST_CARDS;
-    if (count == 0) return 1;
-    // The search of sets above, answered from the rank counts of the suit:
-    // ranks 2 and 3 only fit in 1-2-3 and 8 and 7 only in 7-8-9, so the ones
-    // and nines left over must be pungs and at most one pair. The tests check
-    // this against the search over every list of one suit.
-    int ranks[9] = {};
-    const int suit = list[1] / 9;
-    for (int i = 1; i <= count; ++i) {
-        if (list[i] / 9 != suit || list[i] > MAX_CARD_CODE) return suit_search::YaoJiu(list);
-        ++ranks[list[i] % 9];
-    }
-    if (ranks[3] || ranks[4] || ranks[5]) return 0;
-    if (ranks[1] != ranks[2] || ranks[6] != ranks[7]) return 0;
-    const int ones = ranks[0] - ranks[1];
-    const int nines = ranks[8] - ranks[7];
-    if (ones < 0 || nines < 0 || ones % 3 == 1 || nines % 3 == 1) return 0;
-    const int pairs = (ones % 3 == 2) + (nines % 3 == 2);
-    return pairs == (count % 3 == 2 ? 1 : 0) ? 1 : 0;
-}
+int CGameLogical::ListJudgeYaoJiu(const std::uint8_t* list) { return suit_search::YaoJiu(list); }
 
-int CGameLogical::ListJudgeYaoJiuSearch(const std::uint8_t* list) { return suit_search::YaoJiu(list); }
-
-int CGameLogical::JudgeHuType(std::uint8_t seat) {
+HandKind CGameLogical::JudgeHuType(std::uint8_t seat) {
     m_nGenCount[seat] = static_cast<std::uint8_t>(JudgeGen(seat));
     const int standard = Judge32(seat);
     const int sevenPairs = JudgeQiQiaoDui(seat);
     const int oneSuit = JudgeQingYiSe(seat);
-    if (!standard && !sevenPairs) return 0;
+    if (!standard && !sevenPairs) return KIND_NONE;
 
     if (sevenPairs) {
         // The four of a kind that makes the dragon is not paid again as a root.
-        if (m_nGenCount[seat] == 0) return oneSuit ? 9 : 5;
+        if (m_nGenCount[seat] == 0) return oneSuit ? KIND_QING_QI_DUI : KIND_QI_DUI;
         --m_nGenCount[seat];
-        return oneSuit ? 11 : 8;
+        return oneSuit ? KIND_QING_LONG_QI_DUI : KIND_LONG_QI_DUI;
     }
 
     const int terminals = JudgeYaoJiuHu(seat);
-    if (terminals && oneSuit) return 10;
+    if (terminals && oneSuit) return KIND_QING_YAO_JIU;
     const int allPungs = JudgePengPengHu(seat);
     const int twoFiveEight = Judge258(seat);
-    if (twoFiveEight && allPungs) return 7;
-    if (!twoFiveEight && allPungs && oneSuit) return 6;
-    if (terminals) return 4;
-    if (oneSuit) return 3;
-    if (allPungs) return 2;
-    return 1;
+    if (twoFiveEight && allPungs) return KIND_JIANG_PENG;
+    if (!twoFiveEight && allPungs && oneSuit) return KIND_QING_PENG;
+    if (terminals) return KIND_YAO_JIU;
+    if (oneSuit) return KIND_QING_YI_SE;
+    if (allPungs) return KIND_PENG_PENG_HU;
+    return KIND_PING_HU;
 }
 
 int CGameLogical::JudgeFan(std::uint8_t seat) const {
@@ -224,11 +203,11 @@ int CGameLogical::JudgeHuaZhu(std::uint8_t seat) const {
 int CGameLogical::JudgeDajiao(std::uint8_t seat) {
     const PLAYER_DATA& player = m_PlayerData[seat];
     hand_shapes::Hand hand;
-    if (!ReadSeatHand(seat, &hand)) return JudgeDajiaoSearch(seat);
+    if (!ReadSeatHand(seat, &hand)) return JudgeDajiaoReference(seat);
     const std::uint8_t drawn = player.nMoCard;
     // An invalid drawn tile is logged and answered by the literal way.
     if (drawn != INVALID_CARD && (drawn > MAX_CARD_CODE || !hand_shapes::Change(&hand, drawn / 9, drawn % 9, +1)))
-        return JudgeDajiaoSearch(seat);
+        return JudgeDajiaoReference(seat);
     const hand_shapes::Context context = hand_shapes::ContextOf(*this, seat);
 
     // Copies of each tile held (the drawn tile among them), as HeldCount counts them.
@@ -285,13 +264,13 @@ int CGameLogical::JudgeDajiao(std::uint8_t seat) {
     return best;
 }
 
-int CGameLogical::JudgeDajiaoSearch(std::uint8_t seat) {
+int CGameLogical::JudgeDajiaoReference(std::uint8_t seat) {
     PLAYER_DATA& player = m_PlayerData[seat];
     int best = 0;
 
     // Best fan over the waiting tiles of the 13 tiles now in the suit lists.
     auto probeWaits = [&](const char* invalidLog) -> bool {
-        SetHuListSearch(seat);
+        SetHuListReference(seat);
         std::uint8_t waits[HU_LIST_SIZE];
         std::memcpy(waits, m_HuList[seat], sizeof waits);
         for (int i = 1; i <= waits[0]; ++i) {
@@ -301,13 +280,13 @@ int CGameLogical::JudgeDajiaoSearch(std::uint8_t seat) {
                 DebugLog("%s", invalidLog);
                 return false;
             }
-            ListInsert(player.ShouCard[suit], tile);
-            if (JudgeHuSearch(seat)) {
+            list_steps::Insert(player.ShouCard[suit], tile);
+            if (JudgeHuReference(seat)) {
                 const int fan = JudgeFan(seat);
                 if (fan > best) best = fan;
             }
             ClearHuCurt(seat);
-            ListDelete(player.ShouCard[suit], tile);
+            list_steps::Delete(player.ShouCard[suit], tile);
         }
         return true;
     };
@@ -323,7 +302,7 @@ int CGameLogical::JudgeDajiaoSearch(std::uint8_t seat) {
         DebugLog("错误的牌类型，发生在JudgeDajiao1");
         return 0;
     }
-    ListInsert(player.ShouCard[drawnSuit], drawn);
+    list_steps::Insert(player.ShouCard[drawnSuit], drawn);
 
     // Every distinct concealed tile, once each, as the discard to try.
     std::uint8_t candidates[MAX_LIST_CARDS * PLAYING_SUIT_COUNT];
@@ -339,10 +318,10 @@ int CGameLogical::JudgeDajiaoSearch(std::uint8_t seat) {
     for (int c = 0; c < candidateCount && ok; ++c) {
         const std::uint8_t discard = candidates[c];
         std::uint8_t* list = player.ShouCard[discard / 9];
-        ListDelete(list, discard);
+        list_steps::Delete(list, discard);
         ok = probeWaits("错误的牌类型，发生在JudgeDajiao2");
-        ListInsert(list, discard);
+        list_steps::Insert(list, discard);
     }
-    ListDelete(player.ShouCard[drawnSuit], drawn);
+    list_steps::Delete(player.ShouCard[drawnSuit], drawn);
     return ok ? best : 0;
 }

@@ -1,5 +1,6 @@
 // Tiles, seats, card lists, the hand reset and the accessors of CGameLogical.
 #include "Classes/Logic/GameLogical.h"
+#include "Classes/Logic/ListSteps.h"
 
 #include <atomic>
 #include <cstring>
@@ -119,7 +120,7 @@ void CGameLogical::InitData() {
     std::memset(m_llGangScore, 0, sizeof m_llGangScore);
     std::memset(m_llGangScoreDiagonal, 0, sizeof m_llGangScoreDiagonal);
     std::memset(m_nPairCard, INVALID_CARD, sizeof m_nPairCard);
-    for (WaitsMemo& memo : m_WaitsMemo) memo.valid = false;
+    for (SeatMemo& memo : m_Memo) memo.waits.valid = false;
     std::memset(m_nGenCount, 0, sizeof m_nGenCount);
 
     m_nEndReason = END_NONE;
@@ -211,7 +212,11 @@ int CGameLogical::GetCardValue(std::uint8_t nCard) {
     return nCard % 9 + 1;
 }
 
-int CGameLogical::ListInsertLiteral(std::uint8_t* list, std::uint8_t tile) {
+int CGameLogical::ListInsert(std::uint8_t* list, std::uint8_t tile) { return list_steps::Insert(list, tile); }
+void CGameLogical::ListDelete(std::uint8_t* list, std::uint8_t tile) { list_steps::Delete(list, tile); }
+int CGameLogical::ListFind(const std::uint8_t* list, std::uint8_t tile) { return list_steps::Find(list, tile); }
+
+int list_steps::InsertReference(std::uint8_t* list, std::uint8_t tile) {
     int count = list[0];
     int at = 1;
     while (at <= count && list[at] <= tile) ++at;
@@ -221,7 +226,7 @@ int CGameLogical::ListInsertLiteral(std::uint8_t* list, std::uint8_t tile) {
     return count + 1;
 }
 
-void CGameLogical::ListDeleteLiteral(std::uint8_t* list, std::uint8_t tile) {
+void list_steps::DeleteReference(std::uint8_t* list, std::uint8_t tile) {
     int count = list[0];
     if (count == 0) {
         DebugLog("buffer len cant be 0");

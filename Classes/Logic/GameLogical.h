@@ -2,33 +2,51 @@
 //
 // CGameLogical owns every record of one hand (hands, melds, discards, the
 // wall, win records, scores) and the rules that change them. It may call only
-// the engine's debug log (and, for the deal, the settings store); it knows
-// nothing of screens, SDL or files. The table controller and the computer
-// opponents call it and read its records in place through the accessors;
-// screens change records only through commands.
+// the engine's debug log (and, for the deal, the settings store its host
+// gives it); it knows nothing of screens, SDL, files or the clock. The table
+// controller and the computer opponents call it and read its records in
+// place through the accessors; screens change records only through commands.
 //
 // The tile, seat and list functions need no state. The win recognition, the
 // waiting lists, the claim tests and the pattern and fan tests work on one
 // seat's records in place: a caller that asks whether tile t completes a hand
 // inserts t into the seat's suit list, asks, and deletes it again.
 //
-// The win test, the waiting lists and the ready test answer from per-suit
-// tables (SuitShapes.h) generated from the literal searches of one suit
-// (SuitSearch.h). The literal composition of those searches stays here too
-// (the ...Search functions): it answers for records the tables do not
-// describe, and the tests hold the two against each other.
+// Each question asked in an inner loop has one fast path and one literal
+// reference, named ...Reference, that states the rule as written; the fast
+// path answers where it can, the reference where it cannot (records the
+// tables do not describe, lists the vector form does not cover), and one
+// test holds the two together:
+//
+//   question                      fast path                     reference                        held by
+//   insert/delete in a list       list_steps::Insert, Delete    list_steps::InsertReference,     CardList.InsertAndDelete-
+//                                 (ListSteps.h)                 DeleteReference                  MatchTheEntryLoops
+//   one suit's decompositions     suit_shapes::ShapeOfList      ListJudgeNormal32, ListJudge-    SuitShapes.EveryCountVector-
+//                                 (SuitShapes.h tables)         PengPeng, ListJudgeDui,          AnswersAsTheSearches
+//                                                               ListJudgeYaoJiu (SuitSearch.h)
+//   win test and its record       JudgeHu (HandShapes.h)        JudgeHuReference (JudgeHuType)   WinTables.JudgeHuAnswers-
+//                                                                                                AsTheSearch
+//   waiting lists                 InitHuList, SetHuList         InitHuListReference,             WinTables.WaitingLists-
+//                                                               SetHuListReference               AnswerAsTheSearch
+//   waits after each discard      WaitsAfterDiscards            InitHuListReference, one         WinTables.WaitsAfterEach-
+//                                 (hand_shapes::DiscardWaits)   discard at a time                DiscardAnswerAsInitHuList
+//   ready test (best fan)         JudgeDajiao                   JudgeDajiaoReference             WinTables.ReadyTestAnswers-
+//                                                                                                AsTheSearch
+//   the robot's tile grades       Robot::GradeSuitByRanks       Robot::FindShunReference, Find-  RobotBasicAI.GradesEqualThe-
+//                                                               SanZhang..., FindDui..., Find-   TileByTilePassesOnRandomHands
+//                                                               XiangJinReference
+//   the robot's live tiles        live_tiles::TileRun           Robot::FindCountOfOutCardFrom-   RobotLiveTiles.RunCounts-
+//                                                               TableReference, ...LeftReference EqualThePlainLoops
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <span>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "Classes/Logic/LogicHost.h"
 #include "Classes/Logic/LogicRandom.h"
 #include "Classes/Logic/LogicTypes.h"
+#include "Classes/Logic/SeatMemo.h"
 
 namespace engine {
 class SettingsStore;
@@ -113,8 +131,8 @@ public:
     // Stores the four rule options and the minimum fan; answers 1.
     int OnInit(bool missingSuit, bool threeFan, bool selfDrawAddsBase, GuaFengXiaYu rule);
     void SetHost(GameLogicHost* host) { m_pHost = host; }
-    // The store holding "single_game_card"; null (the default) means the
-    // process's shared store.
+    // The store holding "single_game_card" (a pending good-cards deal); null
+    // (the default) means none is ever pending.
     void SetSettingsStore(engine::SettingsStore* store) { m_pSettings = store; }
     LogicRandom& Random() { return m_Random; }
     // Every value of the hand back to its initial state.
@@ -151,9 +169,13 @@ public:
     void DealAllCardEx(int p, int q);
     // Seats 0 to 3 take 13 tiles each from wall position 0, then the dealer its fourteenth.
     void DealFromWall();
-    // Starts a hand on the given 108-tile wall, without shuffle or feature deal
-    // (replays and tests); otherwise as OnSceneStatusToPlaying.
-    int StartHandWithWall(std::span<const std::uint8_t, ALL_CARD_COUNT> wall);
+    // Starts a hand on the given 108-tile wall with the given dealer, without
+    // shuffle or feature deal (replays and tests); otherwise as
+    // OnSceneStatusToPlaying.
+    int StartHandWithWall(std::span<const std::uint8_t, ALL_CARD_COUNT> wall, std::uint8_t dealer);
+    // Starts a hand with the given dealer: OnSceneStatusToPlaying(p, q)
+    // without OnTableStatusToPlaying's draw of the dealer.
+    int StartHand(std::uint8_t dealer, int p, int q);
     void WashCard(int fixed, std::uint8_t seat);
     void ResetTACardBuf(int n);
     static int CheckTACard(const std::uint8_t* tiles, int length);
@@ -184,99 +206,12 @@ public:
     }
     static bool IsValidChair(std::uint8_t seat) { return seat < GAME_PLAYER; }
 
-    // ---- Card lists (list points at the count byte).
-    // Insert puts the tile before the first entry above it; delete takes out
-    // the first copy (and logs when there is none). Inline, on the 14 entries
-    // as one vector: bytes past the new count keep what they held.
-    static int ListInsert(std::uint8_t* list, std::uint8_t tile) {
-        const int count = list[0];
-#if defined(__SSE2__)
-        if (count < MAX_LIST_CARDS) {
-            const __m128i v = LoadEntries(list);
-            const __m128i t = _mm_set1_epi8(static_cast<char>(tile));
-            const unsigned notAbove = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, t), t)));
-            const int at = __builtin_ctz((~notAbove & ((1u << count) - 1)) | (1u << count));
-            const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-            const __m128i here = _mm_cmpeq_epi8(index, _mm_set1_epi8(static_cast<char>(at)));
-            const __m128i moved = _mm_and_si128(_mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(at))),
-                                                _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(count + 1))));
-            const __m128i kept = _mm_andnot_si128(_mm_or_si128(here, moved), v);
-            StoreEntries(list, _mm_or_si128(kept, _mm_or_si128(_mm_and_si128(here, t),
-                                                                 _mm_and_si128(moved, _mm_slli_si128(v, 1)))));
-            list[0] = static_cast<std::uint8_t>(count + 1);
-            return count + 1;
-        }
-#endif
-        return ListInsertLiteral(list, tile);
-    }
-    static void ListDelete(std::uint8_t* list, std::uint8_t tile) {
-        const int count = list[0];
-#if defined(__SSE2__)
-        if (count > 0 && count <= MAX_LIST_CARDS) {
-            const __m128i v = LoadEntries(list);
-            const unsigned equal = static_cast<unsigned>(
-                                       _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(tile))))) &
-                                   ((1u << count) - 1);
-            if (equal) {
-                const int at = __builtin_ctz(equal);
-                const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-                const __m128i moved =
-                    _mm_and_si128(_mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(at - 1))),
-                                  _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(count - 1))));
-                StoreEntries(list, _mm_or_si128(_mm_andnot_si128(moved, v), _mm_and_si128(moved, _mm_srli_si128(v, 1))));
-                list[0] = static_cast<std::uint8_t>(count - 1);
-                return;
-            }
-        }
-#endif
-        ListDeleteLiteral(list, tile);
-    }
-    static int ListFind(const std::uint8_t* list, std::uint8_t tile) {  // inline for the inner loops
-        const int n = list[0];
-        if (n > MAX_LIST_CARDS) {
-            int found = 0;
-            for (int i = 1; i <= n; ++i) found += list[i] == tile;
-            return found;
-        }
-        // Entries 1 to 8 and 9 to 14 (read as 7 to 14) in two words, each
-        // equal byte marked by its top bit, the marks past the count masked.
-        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-        constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
-        auto equal = [&](const std::uint8_t* at) {
-            std::uint64_t word;
-            std::memcpy(&word, at, 8);
-            const std::uint64_t x = word ^ (kOnes * tile);
-            return ~(((x & kLow7) + kLow7) | x | kLow7);
-        };
-        const std::uint64_t first = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
-        const std::uint64_t second =
-            n <= 8 ? 0
-                   : (n >= 14 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (n - 6))) - 1) & ~std::uint64_t{0xffff};
-        const std::uint64_t marks = ((equal(list + 1) & first) >> 7) + ((equal(list + 7) & second) >> 7);
-        return static_cast<int>((marks * kOnes) >> 56);
-    }
+    // ---- Card lists (list points at the count byte): the steps of
+    // ListSteps.h, which the rules engine's own loops call in line.
+    static int ListInsert(std::uint8_t* list, std::uint8_t tile);
+    static void ListDelete(std::uint8_t* list, std::uint8_t tile);
+    static int ListFind(const std::uint8_t* list, std::uint8_t tile);
     static void ListSort(std::uint8_t* array, int length);
-
-private:
-    // The entry loops, for lists the vector form does not cover (and the
-    // messages of a delete that finds nothing).
-    static int ListInsertLiteral(std::uint8_t* list, std::uint8_t tile);
-    static void ListDeleteLiteral(std::uint8_t* list, std::uint8_t tile);
-#if defined(__SSE2__)
-    // Entries 1 to 14 as vector bytes 0 to 13 (14 and 15 zero), by two
-    // 8-byte reads within the 15-byte list, and back.
-    static __m128i LoadEntries(const std::uint8_t* list) {
-        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(list + 1));
-        const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(list + 7));
-        return _mm_or_si128(low, _mm_slli_si128(_mm_srli_si128(high, 2), 8));
-    }
-    static void StoreEntries(std::uint8_t* list, __m128i v) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(list + 7), _mm_srli_si128(v, 6));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(list + 1), v);
-    }
-#endif
-
-public:
 
     // ---- Winning hands and waiting tiles.
     static int ListJudgeNormal32(const std::uint8_t* list, std::uint8_t* pair);
@@ -296,10 +231,10 @@ public:
     int WaitsAfterDiscards(std::uint8_t seat, std::uint32_t waits[MAX_LIST_CARDS]) const;
     // The literal answers: every tile tried with the decompositions of
     // SuitSearch.h, as the rules state them.
-    int JudgeHuSearch(std::uint8_t seat);
-    void InitHuListSearch(std::uint8_t seat);
-    void SetHuListSearch(std::uint8_t seat);
-    int JudgeDajiaoSearch(std::uint8_t seat);
+    int JudgeHuReference(std::uint8_t seat);
+    void InitHuListReference(std::uint8_t seat);
+    void SetHuListReference(std::uint8_t seat);
+    int JudgeDajiaoReference(std::uint8_t seat);
     int IsInHuList(std::uint8_t seat, std::uint8_t tile) const;
     // Copies of a tile among the seat's concealed tiles and melds.
     int HeldCount(std::uint8_t seat, std::uint8_t tile) const;
@@ -320,10 +255,10 @@ public:
     int JudgePengPengHu(std::uint8_t seat) const;
     int Judge258(std::uint8_t seat) const;
     int JudgeYaoJiuHu(std::uint8_t seat) const;
+    // The list in sets of terminals (1-1-1, 9-9-9, 1-2-3, 7-8-9) and at most
+    // one pair of 1 or 9, by the search of SuitSearch.h.
     static int ListJudgeYaoJiu(const std::uint8_t* list);
-    // The same answer by the recursive search of sets (pung, then pair, then sequence).
-    static int ListJudgeYaoJiuSearch(const std::uint8_t* list);
-    int JudgeHuType(std::uint8_t seat);
+    HandKind JudgeHuType(std::uint8_t seat);
     int JudgeFan(std::uint8_t seat) const;
     int JudgeQueYimen(std::uint8_t seat) const;
     int JudgeHuaZhu(std::uint8_t seat) const;
@@ -439,7 +374,7 @@ protected:
     // when the seat's records lie outside them.
     bool BuildWaits(std::uint8_t seat, bool withFan);
     // JudgeHu after its hua zhu test, the literal way.
-    int RecordWinSearch(std::uint8_t seat);
+    int RecordWinReference(std::uint8_t seat);
     // Appends a method code to the seat's win record (bounded by its ten slots).
     void AppendHuMethod(std::uint8_t seat, std::uint8_t method);
 
@@ -465,35 +400,12 @@ protected:
     std::uint8_t m_nEndReason = END_NONE;
     std::uint8_t m_nPairCard[GAME_PLAYER];  // pair of the last standard-hand test
     std::uint8_t m_nGenCount[GAME_PLAYER];  // roots found by the last classification
-    // The last SetHuList of each seat, with what it depends on (the suit
-    // lists and melds as counted, the missing-suit rule and suit): a seat
-    // whose hand is as it was then (a discard of the tile just drawn) gets
-    // the same list again without a new search.
-    struct WaitsMemo {
-        bool valid = false;
-        std::uint8_t lists[SUIT_LIST_COUNT][CARD_LIST_SIZE];
-        STAND_CARD stand;
-        std::int32_t missingRule;
-        std::uint8_t missing;
-        std::uint8_t waits[HU_LIST_SIZE];
-    };
-    WaitsMemo m_WaitsMemo[GAME_PLAYER];
+    // Each seat's memos of its last answers (SeatMemo.h). Kept also by const
+    // readers (like m_llGangScoreDiagonal): a memo only, it never changes an
+    // answer.
+    mutable SeatMemo m_Memo[GAME_PLAYER] = {};
     bool WaitsMemoHolds(std::uint8_t seat) const;
     void KeepWaitsMemo(std::uint8_t seat);
-    // The table shapes of a seat's three suit lists as last read, with the
-    // lists' bytes then: a list byte for byte as it was keeps its key and
-    // shape without a new read (the win test of an unchanged hand, the suits
-    // a move left alone), and a hand unchanged in every suit is told by one
-    // comparison of the 45 bytes.
-    struct alignas(16) ShapeMemo {
-        std::uint8_t lists[48];  // suit lists 0 to 2 as read (45 bytes) and padding
-        std::uint32_t key[PLAYING_SUIT_COUNT];
-        std::uint64_t shape[PLAYING_SUIT_COUNT];  // the suit_shapes::Shape bits of each
-        std::uint8_t valid;                       // a bit per suit whose entries hold
-    };
-    // Kept also by const readers (like m_llGangScoreDiagonal): a memo only,
-    // it never changes an answer.
-    mutable ShapeMemo m_ShapeMemo[GAME_PLAYER] = {};
     // Brings the seat's memo up to date with its suit lists; false when a
     // list lies outside the tables (the memo then holds the lists before it).
     bool KeepShapes(std::uint8_t seat) const;

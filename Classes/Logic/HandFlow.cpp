@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Classes/Logic/ClaimCount.h"
 #include "Classes/Logic/GameLogical.h"
+#include "Classes/Logic/ListSteps.h"
 #include "engine/base/Log.h"
 
 using engine::DebugLog;
@@ -21,7 +23,13 @@ int CGameLogical::OnSceneStatusToPlaying(int p, int q) {
     return 1;
 }
 
-int CGameLogical::StartHandWithWall(std::span<const std::uint8_t, ALL_CARD_COUNT> wall) {
+int CGameLogical::StartHand(std::uint8_t dealer, int p, int q) {
+    m_nBanker = dealer;
+    return OnSceneStatusToPlaying(p, q);
+}
+
+int CGameLogical::StartHandWithWall(std::span<const std::uint8_t, ALL_CARD_COUNT> wall, std::uint8_t dealer) {
+    m_nBanker = dealer;
     InitData();
     std::copy(wall.begin(), wall.end(), m_nCardBuf);
     DealFromWall();
@@ -44,12 +52,12 @@ void CGameLogical::SceneStatusToPhasePlaying() {
         DebugLog("错误牌类型，发生在OnSceneStatusToPlaying");
         return;
     }
-    ListInsert(player.ShouCard[suit], tile);
+    list_steps::Insert(player.ShouCard[suit], tile);
     if (FindAnGang(dealer)) {
         player.nState = PLAYER_CHOOSING;
         m_ChooseBuf[dealer][CHOOSE_PENG] = 1;
     }
-    ListDelete(player.ShouCard[suit], tile);
+    list_steps::Delete(player.ShouCard[suit], tile);
 
     if (IsInHuList(dealer, tile)) OfferWin(dealer, tile, 0);
 }
@@ -57,7 +65,7 @@ void CGameLogical::SceneStatusToPhasePlaying() {
 bool CGameLogical::OfferWin(std::uint8_t seat, std::uint8_t tile, std::uint8_t extraMethod) {
     PLAYER_DATA& player = m_PlayerData[seat];
     std::uint8_t* list = player.ShouCard[tile / 9];
-    ListInsert(list, tile);
+    list_steps::Insert(list, tile);
     bool offered = false;
     if (JudgeHu(seat)) {
         if (extraMethod != 0) AppendHuMethod(seat, extraMethod);
@@ -68,7 +76,7 @@ bool CGameLogical::OfferWin(std::uint8_t seat, std::uint8_t tile, std::uint8_t e
         }
     }
     ClearHuCurt(seat);
-    ListDelete(list, tile);
+    list_steps::Delete(list, tile);
     return offered;
 }
 
@@ -119,7 +127,7 @@ int CGameLogical::DealCard(std::uint8_t seat) {
         DebugLog("错误的牌类型，发生在DealCard");
         return 0;
     }
-    ListInsert(player.ShouCard[suit], tile);
+    list_steps::Insert(player.ShouCard[suit], tile);
     player.nState = PLAYER_OUTCARD;
     if (FindAnGang(seat)) {
         player.nState = PLAYER_CHOOSING;
@@ -129,7 +137,7 @@ int CGameLogical::DealCard(std::uint8_t seat) {
         player.nState = PLAYER_CHOOSING;
         m_ChooseBuf[seat][CHOOSE_GANG] = 1;
     }
-    ListDelete(player.ShouCard[suit], tile);
+    list_steps::Delete(player.ShouCard[suit], tile);
 
     // A kong's replacement draw counts the win on the replacement exactly as
     // the win will be paid, so the waiting list (built without it) does not
@@ -185,9 +193,9 @@ void CGameLogical::HandleOutCard(std::uint8_t seat, const std::uint8_t* payload)
             return;
         }
         const std::uint8_t tile = CardAtHandIndex(seat, index);
-        ListDelete(player.ShouCard[tile / 9], tile);
+        list_steps::Delete(player.ShouCard[tile / 9], tile);
         m_OutCard.nCard = tile;
-        ListInsert(player.ShouCard[drawnSuit], player.nMoCard);
+        list_steps::Insert(player.ShouCard[drawnSuit], player.nMoCard);
         player.nMoCard = INVALID_CARD;
     }
 
@@ -206,9 +214,9 @@ void CGameLogical::HandleOutCard(std::uint8_t seat, const std::uint8_t* payload)
         // invalid tile takes them, for their log lines).
         int pung, kong;
         if (suit != INVALID_CARD) {
-            const int held = m_bDingQue && m_DingQue[other].nQueType == suit ? 0 : ListFind(claimer.ShouCard[suit], tile);
-            pung = held == 2 || held == 3;
-            kong = held == 3;
+            const int copies = claim_count::Claimable(*this, other, tile, suit);
+            pung = claim_count::Pung(copies);
+            kong = claim_count::Kong(copies);
         } else {
             pung = FindPeng(other);
             kong = FindMingGangCome(other);

@@ -61,17 +61,6 @@ struct Hand {
     Melds melds;
 };
 
-// False when the tables do not describe the seat's records (a list outside
-// them, a tile in the unused lists 3 and 4, an invalid meld tile).
-inline bool ReadHand(const PLAYER_DATA& player, const STAND_CARD& stand, Hand* hand) {
-    if (player.ShouCard[3][0] != 0 || player.ShouCard[4][0] != 0) return false;
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        if (!suit_shapes::ShapeOfList(player.ShouCard[suit], suit, &hand->key[suit], &hand->shape[suit])) return false;
-        hand->n[suit] = player.ShouCard[suit][0];
-    }
-    return ReadMelds(stand, &hand->melds);
-}
-
 // The shape of a suit with one tile more or less; false when that leaves the tables.
 inline bool Change(Hand* hand, int suit, int rank, int delta) {
     const std::uint32_t key = delta > 0 ? hand->key[suit] + suit_shapes::kRankKey[rank]
@@ -92,7 +81,10 @@ struct Context {
     std::uint8_t minFan = 1;
 };
 
-// The early win (METHOD_TIAN_HU, METHOD_DI_HU or 0) a win the seat makes now is.
+// The early win (METHOD_TIAN_HU, METHOD_DI_HU or 0) a win the seat makes now
+// is. The earthly win by draw count is for seats other than the dealer: the
+// dealer's early win is the heavenly one, and a dealer's self-drawn win on
+// its second turn must not gain 6 fan.
 inline std::uint8_t EarlyWin(const CGameLogical& logic, std::uint8_t seat) {
     if (logic.m_bFirstTurn) return seat == logic.m_nBanker ? METHOD_TIAN_HU : METHOD_DI_HU;
     if (logic.m_nMoCount[seat] <= 1 && seat == logic.m_nCurrentChair && seat != logic.m_nBanker) return METHOD_DI_HU;
@@ -109,46 +101,58 @@ inline Context ContextOf(const CGameLogical& logic, std::uint8_t seat) {
     return context;
 }
 
-// JudgeHuaZhu: tiles of three suits, or of the declared missing suit.
-inline bool HuaZhu(const Hand& hand, const Context& context) {
-    unsigned used = hand.melds.suits;
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        if (hand.n[suit] != 0) used |= 1u << suit;
-    }
+// JudgeHuaZhu of the seat's records, its melds' suits read: tiles of three
+// suits, or a concealed tile of the declared missing suit.
+inline bool HuaZhu(const PLAYER_DATA& player, unsigned meldSuits, bool missingRule, std::uint8_t missing) {
+    const unsigned used = meldSuits | static_cast<unsigned>(player.ShouCard[0][0] != 0) |
+                          static_cast<unsigned>(player.ShouCard[1][0] != 0) << 1 |
+                          static_cast<unsigned>(player.ShouCard[2][0] != 0) << 2;
     if (used == 7u) return true;
-    return context.missingRule && context.missing < PLAYING_SUIT_COUNT && hand.n[context.missing] != 0;
+    return missingRule && missing < SUIT_LIST_COUNT && player.ShouCard[missing][0] != 0;
 }
 
 struct Win {
-    int kind = 0;                  // JudgeHuType: 0 when no win
+    HandKind kind = KIND_NONE;     // JudgeHuType
     int roots = 0;                 // the root count it leaves
     std::uint8_t pair = INVALID_CARD;  // the pair Judge32 leaves
 };
 
 // The kind of a winning hand by what it is (JudgeHuType's rule that picks
 // it), looked up rather than told by a run of branches that random hands
-// take every which way.
-constexpr int KindCase(bool sevenPairs, bool rooted, bool oneSuit, bool terminals, bool allPungs, bool twoFiveEight) {
-    return sevenPairs | rooted << 1 | oneSuit << 2 | terminals << 3 | allPungs << 4 | twoFiveEight << 5;
+// take every which way. A case is a bit per property of the hand.
+enum KindCaseBit : unsigned {
+    kSevenPairs = 1,
+    kRooted = 2,
+    kOneSuit = 4,
+    kTerminals = 8,
+    kAllPungs = 16,
+    kTwoFiveEight = 32,
+};
+constexpr int kKindCases = 64;
+constexpr unsigned KindCase(bool sevenPairs, bool rooted, bool oneSuit, bool terminals, bool allPungs,
+                            bool twoFiveEight) {
+    return sevenPairs * kSevenPairs | rooted * kRooted | oneSuit * kOneSuit | terminals * kTerminals |
+           allPungs * kAllPungs | twoFiveEight * kTwoFiveEight;
 }
-constexpr int PickKind(bool sevenPairs, bool rooted, bool oneSuit, bool terminals, bool allPungs, bool twoFiveEight) {
-    if (sevenPairs) return rooted ? (oneSuit ? 11 : 8) : (oneSuit ? 9 : 5);
-    if (terminals && oneSuit) return 10;
-    if (twoFiveEight && allPungs) return 7;
-    if (!twoFiveEight && allPungs && oneSuit) return 6;
-    if (terminals) return 4;
-    if (oneSuit) return 3;
-    if (allPungs) return 2;
-    return 1;
+constexpr HandKind PickKind(unsigned c) {
+    const bool sevenPairs = c & kSevenPairs, rooted = c & kRooted, oneSuit = c & kOneSuit;
+    const bool terminals = c & kTerminals, allPungs = c & kAllPungs, twoFiveEight = c & kTwoFiveEight;
+    if (sevenPairs) return rooted ? (oneSuit ? KIND_QING_LONG_QI_DUI : KIND_LONG_QI_DUI)
+                                  : (oneSuit ? KIND_QING_QI_DUI : KIND_QI_DUI);
+    if (terminals && oneSuit) return KIND_QING_YAO_JIU;
+    if (twoFiveEight && allPungs) return KIND_JIANG_PENG;
+    if (!twoFiveEight && allPungs && oneSuit) return KIND_QING_PENG;
+    if (terminals) return KIND_YAO_JIU;
+    if (oneSuit) return KIND_QING_YI_SE;
+    if (allPungs) return KIND_PENG_PENG_HU;
+    return KIND_PING_HU;
 }
-constexpr std::array<std::uint8_t, 64> MakeWinKinds() {
-    std::array<std::uint8_t, 64> kinds{};
-    for (int c = 0; c < 64; ++c)
-        kinds[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
-            PickKind(c & 1, c >> 1 & 1, c >> 2 & 1, c >> 3 & 1, c >> 4 & 1, c >> 5 & 1));
+constexpr std::array<HandKind, kKindCases> MakeWinKinds() {
+    std::array<HandKind, kKindCases> kinds{};
+    for (unsigned c = 0; c < kKindCases; ++c) kinds[c] = PickKind(c);
     return kinds;
 }
-inline constexpr std::array<std::uint8_t, 64> kWinKind = MakeWinKinds();
+inline constexpr std::array<HandKind, kKindCases> kWinKind = MakeWinKinds();
 
 // JudgeHuType on the shapes (JudgeGen, Judge32, JudgeQiQiaoDui, JudgeQingYiSe,
 // JudgeYaoJiuHu, JudgePengPengHu, Judge258 and the rule that picks the kind),
@@ -164,7 +168,7 @@ inline Win ClassifyShapes(const std::uint64_t* shape, const int* n, const Melds&
     const bool sevenPairs = (melds.count == 0) & (NotDuiSum(sum) == 0);
     if (!(standard | sevenPairs)) return win;
     // The first suit with the pair (standard answer 2), 0, 1 or 2, without a branch.
-    const int withPair = static_cast<int>((s0 & 31) != 2) * (2 - static_cast<int>((s1 & 31) == 2));
+    const int withPair = static_cast<int>(NormalSum(s0) != 2) * (2 - static_cast<int>(NormalSum(s1) == 2));
     const std::uint8_t pair = static_cast<std::uint8_t>(withPair * 9 + PairRank(Shape{shape[withPair]}));
     win.pair = standard ? pair : win.pair;
 
@@ -181,7 +185,7 @@ inline Win ClassifyShapes(const std::uint64_t* shape, const int* n, const Melds&
     const bool allPungs = !melds.shun & (PengPengSum(sum) == 4);
     const bool twoFiveEight = !melds.shun & melds.all258 & (Not258Sum(sum) == 0);
     const bool rooted = win.roots != 0;
-    win.kind = kWinKind[static_cast<std::size_t>(KindCase(sevenPairs, rooted, oneSuit, terminals, allPungs, twoFiveEight))];
+    win.kind = kWinKind[KindCase(sevenPairs, rooted, oneSuit, terminals, allPungs, twoFiveEight)];
     // The four of a kind that makes the dragon is not paid again as a root.
     win.roots -= sevenPairs & rooted;
     return win;
@@ -198,32 +202,21 @@ inline void FillRecord(HU_CURT& record, const Win& win, const Context& context, 
     // Counted in a register and stored once: a count kept in the record
     // would be read back after every byte written beside it.
     int count = 0;
-    record.nMethod[count++] = static_cast<std::uint8_t>(METHOD_KIND_BASE + win.kind);
+    record.nMethod[count++] = KindMethod(win.kind);
     if (context.early != 0) record.nMethod[count++] = context.early;
     for (int root = 0; root < win.roots && count < MAX_HU_METHOD; ++root) record.nMethod[count++] = METHOD_GEN;
     for (int kong = 0; kong < kongs && count < MAX_HU_METHOD; ++kong) record.nMethod[count++] = METHOD_GANG;
     record.nMethodCount = static_cast<std::uint8_t>(count);
 }
 
-// JudgeFan of a record of a known kind and extras (the literal reads the same record).
-inline int FanOfRecord(const HU_CURT& record) {
-    int fan = MethodFan(record.nMethod[0]);
-    const int count = record.nMethodCount < MAX_HU_METHOD ? record.nMethodCount : MAX_HU_METHOD;
-    for (int i = 1; i < count; ++i) {
-        const std::uint8_t method = record.nMethod[i];
-        fan += method == METHOD_TIAN_HU || method == METHOD_DI_HU || method == METHOD_RESERVED_DI_HU ? 6 : 1;
-    }
-    return fan > MAX_FAN ? MAX_FAN : fan;
-}
-
-// The fan of the win JudgeHu records for a winning hand: FanOfRecord of
+// The fan of the win JudgeHu records for a winning hand: JudgeFan of
 // FillRecord's record (its ten slots hold the kind, the early win and as many
 // roots and kongs as fit), counted without writing it.
 inline int WinFan(const Win& win, const Context& context, int kongs) {
     const int early = context.early != 0 ? 1 : 0;
     int ones = win.roots + kongs;
     if (ones > MAX_HU_METHOD - 1 - early) ones = MAX_HU_METHOD - 1 - early;
-    const int fan = MethodFan(static_cast<std::uint8_t>(METHOD_KIND_BASE + win.kind)) + 6 * early + ones;
+    const int fan = MethodFan(KindMethod(win.kind)) + 6 * early + ones;
     return fan > MAX_FAN ? MAX_FAN : fan;
 }
 
@@ -495,5 +488,18 @@ private:
     int planned_ = -1;  // the suit plan_ is for
     SuitPlan plan_{};
 };
+
+// The waits (a bit per code) of the hand whose wins are worth the context's
+// minimum fan: what Waits with the fan asked keeps of what it finds without.
+inline std::uint32_t WorthTheMinimum(const Hand& hand, const Context& context, std::uint32_t waits) {
+    std::uint32_t kept = 0;
+    for (std::uint32_t left = waits; left; left &= left - 1) {
+        const int tile = __builtin_ctz(left);
+        Hand grown = hand;
+        if (!Change(&grown, tile / 9, tile % 9, +1)) continue;
+        if (WinFan(Classify(grown), context, hand.melds.kongs) >= context.minFan) kept |= 1u << tile;
+    }
+    return kept;
+}
 
 }  // namespace hand_shapes

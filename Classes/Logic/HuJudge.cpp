@@ -4,10 +4,12 @@
 // (sets only) or 2 (sets and exactly one pair); the order of attempts (pung,
 // then pair, then sequence) decides which pair is reported. The win test and
 // the waiting lists answer from the per-suit tables built from them
-// (HandShapes.h); the literal ...Search functions stay beside them.
+// (HandShapes.h); the literal ...Reference functions stay beside them.
 #include <cstring>
 
+#include "Classes/Logic/ClaimCount.h"
 #include "Classes/Logic/GameLogical.h"
+#include "Classes/Logic/ListSteps.h"
 #include "Classes/Logic/HandShapes.h"
 #include "Classes/Logic/SuitSearch.h"
 #include "engine/base/Log.h"
@@ -59,20 +61,15 @@ int CGameLogical::JudgeHu(std::uint8_t seat) {
     const PLAYER_DATA& player = m_PlayerData[seat];
     hand_shapes::Melds melds;
     // An invalid meld tile is logged by the literal way.
-    if (m_StandCard[seat].nStandCount != 0 && !ReadMeldsApart(m_StandCard[seat], &melds)) return JudgeHuSearch(seat);
+    if (m_StandCard[seat].nStandCount != 0 && !ReadMeldsApart(m_StandCard[seat], &melds)) return JudgeHuReference(seat);
+    if (hand_shapes::HuaZhu(player, melds.suits, m_bDingQue != 0, m_DingQue[seat].nQueType)) return 0;
     const int n[PLAYING_SUIT_COUNT] = {player.ShouCard[0][0], player.ShouCard[1][0], player.ShouCard[2][0]};
-    // JudgeHuaZhu: tiles of three suits, or a concealed tile of the declared missing suit.
-    const unsigned used = melds.suits | static_cast<unsigned>(n[0] != 0) | static_cast<unsigned>(n[1] != 0) << 1 |
-                          static_cast<unsigned>(n[2] != 0) << 2;
-    if (used == 7u) return 0;
-    const std::uint8_t missing = m_DingQue[seat].nQueType;
-    if (m_bDingQue && missing < SUIT_LIST_COUNT && player.ShouCard[missing][0] != 0) return 0;
-    if ((player.ShouCard[3][0] | player.ShouCard[4][0]) != 0) return RecordWinSearch(seat);
-    if (!KeepShapes(seat)) return RecordWinSearch(seat);
-    const hand_shapes::Win win = hand_shapes::ClassifyShapes(m_ShapeMemo[seat].shape, n, melds);
+    if ((player.ShouCard[3][0] | player.ShouCard[4][0]) != 0) return RecordWinReference(seat);
+    if (!KeepShapes(seat)) return RecordWinReference(seat);
+    const hand_shapes::Win win = hand_shapes::ClassifyShapes(m_Memo[seat].shapes.shape, n, melds);
     m_nGenCount[seat] = static_cast<std::uint8_t>(win.roots);
     m_nPairCard[seat] = win.pair;
-    if (win.kind == 0) return 0;
+    if (win.kind == KIND_NONE) return 0;
     hand_shapes::Context context;
     context.early = hand_shapes::EarlyWin(*this, seat);
     hand_shapes::FillRecord(m_HuCurt[seat], win, context, melds.kongs);
@@ -113,7 +110,7 @@ static_assert(PLAYING_SUIT_COUNT * CARD_LIST_SIZE == 45, "three suit lists of 15
 // In line in the win test and the other readers: its three suits unrolled,
 // no call between the hand's counts and its shapes.
 [[gnu::always_inline]] inline bool CGameLogical::KeepShapesAfresh(std::uint8_t seat) const {
-    ShapeMemo& memo = m_ShapeMemo[seat];
+    SeatMemo::Shapes& memo = m_Memo[seat].shapes;
     // The valid bits kept in a register and stored once.
     unsigned valid = memo.valid;
     bool read = true;
@@ -141,7 +138,7 @@ static_assert(PLAYING_SUIT_COUNT * CARD_LIST_SIZE == 45, "three suit lists of 15
 }
 
 inline bool CGameLogical::KeepShapes(std::uint8_t seat) const {
-    const ShapeMemo& memo = m_ShapeMemo[seat];
+    const SeatMemo::Shapes& memo = m_Memo[seat].shapes;
     const auto* lists = reinterpret_cast<const std::uint8_t*>(m_PlayerData[seat].ShouCard);
     if (memo.valid == 7 && SameLists(lists, memo.lists)) [[likely]]
         return true;
@@ -150,7 +147,7 @@ inline bool CGameLogical::KeepShapes(std::uint8_t seat) const {
 
 bool CGameLogical::ReadSuits(std::uint8_t seat, hand_shapes::Hand* hand) const {
     if (!KeepShapes(seat)) return false;
-    const ShapeMemo& memo = m_ShapeMemo[seat];
+    const SeatMemo::Shapes& memo = m_Memo[seat].shapes;
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
         hand->key[suit] = memo.key[suit];
         hand->shape[suit] = {memo.shape[suit]};
@@ -166,27 +163,20 @@ bool CGameLogical::ReadSeatHand(std::uint8_t seat, hand_shapes::Hand* hand) cons
     return hand_shapes::ReadMelds(m_StandCard[seat], &hand->melds);
 }
 
-int CGameLogical::JudgeHuSearch(std::uint8_t seat) {
+int CGameLogical::JudgeHuReference(std::uint8_t seat) {
     if (JudgeHuaZhu(seat)) return 0;
-    return RecordWinSearch(seat);
+    return RecordWinReference(seat);
 }
 
-int CGameLogical::RecordWinSearch(std::uint8_t seat) {
-    const int kind = JudgeHuType(seat);
-    if (kind == 0) return 0;
+int CGameLogical::RecordWinReference(std::uint8_t seat) {
+    const HandKind kind = JudgeHuType(seat);
+    if (kind == KIND_NONE) return 0;
 
     HU_CURT& record = m_HuCurt[seat];
-    record.nMethod[0] = static_cast<std::uint8_t>(METHOD_KIND_BASE + kind);
+    record.nMethod[0] = KindMethod(kind);
     record.nMethodCount = 1;
 
-    // Early wins. The earthly win by draw count is for seats other than the
-    // dealer: the dealer's early win is the heavenly one, and a dealer's
-    // self-drawn win on its second turn must not gain 6 fan.
-    if (m_bFirstTurn) {
-        AppendHuMethod(seat, seat == m_nBanker ? METHOD_TIAN_HU : METHOD_DI_HU);
-    } else if (m_nMoCount[seat] <= 1 && seat == m_nCurrentChair && seat != m_nBanker) {
-        AppendHuMethod(seat, METHOD_DI_HU);
-    }
+    if (const std::uint8_t early = hand_shapes::EarlyWin(*this, seat)) AppendHuMethod(seat, early);
 
     for (int root = 0; root < m_nGenCount[seat]; ++root) AppendHuMethod(seat, METHOD_GEN);
 
@@ -199,7 +189,7 @@ int CGameLogical::RecordWinSearch(std::uint8_t seat) {
 
 int CGameLogical::HeldCount(std::uint8_t seat, std::uint8_t tile) const {
     const std::uint8_t suit = tile / 9;
-    int held = suit < SUIT_LIST_COUNT ? ListFind(m_PlayerData[seat & 3].ShouCard[suit], tile) : 0;
+    int held = suit < SUIT_LIST_COUNT ? list_steps::Find(m_PlayerData[seat & 3].ShouCard[suit], tile) : 0;
     const STAND_CARD& stand = m_StandCard[seat & 3];
     for (int i = 0; i < stand.nStandCount && i < MAX_STAND; ++i) {
         if (stand.nStandCard[i] == tile) held += stand.nStandType[i] == STAND_PENG ? 3 : 4;
@@ -233,11 +223,11 @@ bool CGameLogical::BuildWaits(std::uint8_t seat, bool withFan) {
 }
 
 void CGameLogical::InitHuList(std::uint8_t seat) {
-    if (!BuildWaits(seat, true)) InitHuListSearch(seat);
+    if (!BuildWaits(seat, true)) InitHuListReference(seat);
 }
 
 bool CGameLogical::WaitsMemoHolds(std::uint8_t seat) const {
-    const WaitsMemo& memo = m_WaitsMemo[seat];
+    const SeatMemo::Waits& memo = m_Memo[seat].waits;
     if (!memo.valid || memo.missingRule != m_bDingQue || memo.missing != m_DingQue[seat].nQueType) return false;
     const PLAYER_DATA& player = m_PlayerData[seat];
     for (int suit = 0; suit < SUIT_LIST_COUNT; ++suit) {
@@ -262,7 +252,7 @@ bool CGameLogical::WaitsMemoHolds(std::uint8_t seat) const {
 }
 
 void CGameLogical::KeepWaitsMemo(std::uint8_t seat) {
-    WaitsMemo& memo = m_WaitsMemo[seat];
+    SeatMemo::Waits& memo = m_Memo[seat].waits;
     std::memcpy(memo.lists, m_PlayerData[seat].ShouCard, sizeof memo.lists);
     memo.stand = m_StandCard[seat];
     memo.missingRule = m_bDingQue;
@@ -275,7 +265,7 @@ void CGameLogical::SetHuList(std::uint8_t seat) {
     // The list depends on the hand and the missing suit only, so an
     // unchanged hand keeps the list of its last SetHuList.
     if (WaitsMemoHolds(seat)) {
-        std::memcpy(m_HuList[seat], m_WaitsMemo[seat].waits, HU_LIST_SIZE);
+        std::memcpy(m_HuList[seat], m_Memo[seat].waits.waits, HU_LIST_SIZE);
         ClearHuCurt(seat);
         return;
     }
@@ -283,8 +273,8 @@ void CGameLogical::SetHuList(std::uint8_t seat) {
         KeepWaitsMemo(seat);
         return;
     }
-    m_WaitsMemo[seat].valid = false;
-    SetHuListSearch(seat);
+    m_Memo[seat].waits.valid = false;
+    SetHuListReference(seat);
 }
 
 int CGameLogical::WaitsAfterDiscards(std::uint8_t seat, std::uint32_t waits[MAX_LIST_CARDS]) const {
@@ -300,9 +290,9 @@ int CGameLogical::WaitsAfterDiscards(std::uint8_t seat, std::uint32_t waits[MAX_
             std::uint8_t* list = own.ShouCard[suit];
             for (int i = 1; i <= list[0] && count < MAX_LIST_CARDS; ++i) {
                 const std::uint8_t tile = list[i];
-                ListDelete(list, tile);
-                copy.InitHuListSearch(seat);
-                ListInsert(list, tile);
+                list_steps::Delete(list, tile);
+                copy.InitHuListReference(seat);
+                list_steps::Insert(list, tile);
                 std::uint32_t bits = 0;
                 const std::uint8_t* found = copy.m_HuList[seat];
                 for (int w = 1; w <= found[0] && w < HU_LIST_SIZE; ++w) bits |= 1u << found[w];
@@ -350,9 +340,9 @@ int CGameLogical::WaitsAfterDiscards(std::uint8_t seat, std::uint32_t waits[MAX_
 
     std::uint8_t previous = INVALID_CARD;
     std::uint32_t previousWaits = 0;
+    hand_shapes::DiscardWaits after(hand, context, held, four, oddRanks);
     // Two copies of one tile leave the same hand.
     if (context.minFan <= 1) {
-        hand_shapes::DiscardWaits after(hand, context, held, four, oddRanks);
         return eachTile([&](int suit, std::uint8_t tile) {
             if (tile != previous) {
                 previous = tile;
@@ -361,24 +351,22 @@ int CGameLogical::WaitsAfterDiscards(std::uint8_t seat, std::uint32_t waits[MAX_
             return previousWaits;
         });
     }
-    const hand_shapes::DiscardFilter filter(hand, context, held, oddRanks);
+    // A fan minimum above one: of those, the waits whose wins are worth it.
     return eachTile([&](int suit, std::uint8_t tile) {
         if (tile != previous) {
             previous = tile;
-            previousWaits = 0;
-            if (filter.MayWait(suit, tile)) {
+            previousWaits = after.Without(suit, tile % 9);
+            if (previousWaits != 0) {
                 hand_shapes::Hand without = hand;
                 hand_shapes::Change(&without, suit, tile % 9, -1);
-                --held[tile];
-                previousWaits = hand_shapes::Waits(without, context, true, [&](std::uint8_t t) { return held[t]; });
-                ++held[tile];
+                previousWaits = hand_shapes::WorthTheMinimum(without, context, previousWaits);
             }
         }
         return previousWaits;
     });
 }
 
-void CGameLogical::InitHuListSearch(std::uint8_t seat) {
+void CGameLogical::InitHuListReference(std::uint8_t seat) {
     std::uint8_t* waits = m_HuList[seat];
     int found = 0;
     for (int tile = 0; tile <= MAX_CARD_CODE; ++tile) {
@@ -391,15 +379,15 @@ void CGameLogical::InitHuListSearch(std::uint8_t seat) {
         // A tile the seat holds all four of cannot come: it is no wait.
         if (HeldCount(seat, card) >= 4) continue;
         std::uint8_t* list = m_PlayerData[seat].ShouCard[suit];
-        ListInsert(list, card);
-        if (JudgeHuSearch(seat) && JudgeFan(seat) >= m_nMinFan) waits[1 + found++] = card;
+        list_steps::Insert(list, card);
+        if (JudgeHuReference(seat) && JudgeFan(seat) >= m_nMinFan) waits[1 + found++] = card;
         ClearHuCurt(seat);
-        ListDelete(list, card);
+        list_steps::Delete(list, card);
     }
     waits[0] = static_cast<std::uint8_t>(found);
 }
 
-void CGameLogical::SetHuListSearch(std::uint8_t seat) {
+void CGameLogical::SetHuListReference(std::uint8_t seat) {
     std::uint8_t* waits = m_HuList[seat];
     std::memset(waits, 0, HU_LIST_SIZE);
     int found = 0;
@@ -412,10 +400,10 @@ void CGameLogical::SetHuListSearch(std::uint8_t seat) {
         }
         if (HeldCount(seat, card) >= 4) continue;
         std::uint8_t* list = m_PlayerData[seat].ShouCard[suit];
-        ListInsert(list, card);
-        if (JudgeHuSearch(seat)) waits[1 + found++] = card;
+        list_steps::Insert(list, card);
+        if (JudgeHuReference(seat)) waits[1 + found++] = card;
         ClearHuCurt(seat);
-        ListDelete(list, card);
+        list_steps::Delete(list, card);
     }
     waits[0] = static_cast<std::uint8_t>(found);
 }
@@ -436,9 +424,7 @@ int CGameLogical::FindPeng(std::uint8_t seat) {
         DebugLog("错误的牌类型，发生在FindPeng");
         return 0;
     }
-    if (m_bDingQue && m_DingQue[seat].nQueType == suit) return 0;
-    const int held = ListFind(m_PlayerData[seat].ShouCard[suit], tile);
-    return held == 2 || held == 3 ? 1 : 0;
+    return claim_count::Pung(claim_count::Claimable(*this, seat, tile, suit)) ? 1 : 0;
 }
 
 int CGameLogical::FindMingGangCome(std::uint8_t seat) {
@@ -448,8 +434,7 @@ int CGameLogical::FindMingGangCome(std::uint8_t seat) {
         DebugLog("错误的牌类型，发生在FindMingGangCome");
         return 0;
     }
-    if (m_bDingQue && m_DingQue[seat].nQueType == suit) return 0;
-    return ListFind(m_PlayerData[seat].ShouCard[suit], tile) == 3 ? 1 : 0;
+    return claim_count::Kong(claim_count::Claimable(*this, seat, tile, suit)) ? 1 : 0;
 }
 
 int CGameLogical::FindAnGang(std::uint8_t seat) {
@@ -493,7 +478,7 @@ int CGameLogical::FindWanGang(std::uint8_t seat) {
             DebugLog("错误的牌类型，发生在FindMingGangCome");
             return 0;
         }
-        if (ListFind(m_PlayerData[seat].ShouCard[suit], tile) > 0) return 1;
+        if (list_steps::Find(m_PlayerData[seat].ShouCard[suit], tile) > 0) return 1;
     }
     return 0;
 }

@@ -1,7 +1,9 @@
 // The rules engine's random source: rand()-style draws (0 to 2^31 - 1) from a
 // seedable generator, so that tests, replays and simulations are
-// reproducible. The game reseeds it from the clock at every shuffle; a fixed
-// seed turns that off.
+// reproducible. It reads no clock: the host gives it either a fixed seed or
+// a seed source (the table passes the time of day), which it asks at the
+// first draw and again at every shuffle. With neither, it starts from
+// MT19937's default seed and keeps it.
 //
 // The generator is the 32-bit Mersenne Twister (MT19937), the numbers
 // std::mt19937 gives for the same seed (the tests hold the two together),
@@ -10,23 +12,26 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
+#include <functional>
+#include <utility>
 
 class LogicRandom {
 public:
-    // Seeded from the clock at the first draw (a generator that is given a
-    // fixed seed first never pays for that).
+    using SeedSource = std::function<std::uint32_t()>;
+
+    // Seeded at the first draw (a generator that is given a fixed seed first
+    // never pays for that).
     LogicRandom() = default;
 
     int Next() {
-        if (!seeded_) SeedNow(static_cast<std::uint32_t>(std::time(nullptr)));
+        if (!seeded_) SeedNow(SourceSeed());
         if (at_ >= kStateSize) Refill();
         return static_cast<int>(Temper(state_[at_++]) & 0x7fffffffu);
     }
 
     // The next `count` draws, as `count` calls of Next would give them.
     void Fill(int* draws, int count) {
-        if (!seeded_) SeedNow(static_cast<std::uint32_t>(std::time(nullptr)));
+        if (!seeded_) SeedNow(SourceSeed());
         while (count > 0) {
             if (at_ >= kStateSize) Refill();
             const int run = count < kStateSize - at_ ? count : kStateSize - at_;
@@ -38,19 +43,26 @@ public:
         }
     }
 
-    // A fixed seed: every later draw follows from it, the clock is not read again.
+    // A fixed seed: every later draw follows from it, the seed source is not asked again.
     void SetSeed(std::uint32_t seed) {
         SeedNow(seed);
         fixedSeed_ = true;
     }
     bool HasFixedSeed() const { return fixedSeed_; }
-    // Called at each shuffle: reseeds from the clock unless a fixed seed was given.
-    void ReseedFromClock() {
-        if (!fixedSeed_) SeedNow(static_cast<std::uint32_t>(std::time(nullptr)));
+    // Where the seeds come from without a fixed seed; an empty source keeps
+    // the default seed.
+    void SetSeedSource(SeedSource source) { source_ = std::move(source); }
+    // Called at each shuffle: a new seed from the source unless a fixed seed
+    // was given or there is no source.
+    void Reseed() {
+        if (!fixedSeed_ && source_) SeedNow(source_());
     }
 
 private:
     static constexpr int kStateSize = 624;
+    static constexpr std::uint32_t kDefaultSeed = 5489u;  // std::mt19937's
+
+    std::uint32_t SourceSeed() const { return source_ ? source_() : kDefaultSeed; }
     static constexpr int kShift = 397;
     static constexpr std::uint32_t kMatrix = 0x9908b0dfu;
     static constexpr std::uint32_t kUpper = 0x80000000u;
@@ -90,4 +102,5 @@ private:
     int at_ = kStateSize;
     bool seeded_ = false;
     bool fixedSeed_ = false;
+    SeedSource source_;
 };

@@ -161,6 +161,26 @@ enum : std::uint8_t {
 };
 
 constexpr std::uint8_t METHOD_KIND_BASE = 20;  // method code = 20 + kind of hand
+
+// The eleven kinds of winning hand, JudgeHuType's answer (KIND_NONE: no win).
+enum HandKind : std::uint8_t {
+    KIND_NONE = 0,
+    KIND_PING_HU = 1,
+    KIND_PENG_PENG_HU = 2,
+    KIND_QING_YI_SE = 3,
+    KIND_YAO_JIU = 4,
+    KIND_QI_DUI = 5,
+    KIND_QING_PENG = 6,
+    KIND_JIANG_PENG = 7,
+    KIND_LONG_QI_DUI = 8,
+    KIND_QING_QI_DUI = 9,
+    KIND_QING_YAO_JIU = 10,
+    KIND_QING_LONG_QI_DUI = 11,
+};
+// The method code of a kind.
+constexpr std::uint8_t KindMethod(HandKind kind) { return static_cast<std::uint8_t>(METHOD_KIND_BASE + kind); }
+static_assert(KindMethod(KIND_PING_HU) == METHOD_PING_HU && KindMethod(KIND_QI_DUI) == METHOD_QI_DUI &&
+              KindMethod(KIND_QING_LONG_QI_DUI) == METHOD_QING_LONG_QI_DUI);
 constexpr int MAX_FAN = 9;
 
 // Fan of a method code (the extras' value is what they add); 0 for unknown codes.

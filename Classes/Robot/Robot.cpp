@@ -3,7 +3,39 @@
 #include <cstring>
 
 #include "Classes/Logic/KongCards.h"
+#include "Classes/Logic/ListSteps.h"
+#include "Classes/Robot/LiveTiles.h"
 #include "engine/base/Log.h"
+
+struct Robot::DecisionTiles {
+    std::uint32_t tableKnown = 0;  // bit k: tableCount[k] is read
+    std::uint32_t leftKnown = 0;   // bit k: leftCount[k] is read
+    bool tableRead = false;        // `table` holds every seat's discards
+    bool leftRead = false;         // `left` holds the undrawn wall
+    std::uint8_t tableCount[CARD_KINDS];
+    std::uint8_t leftCount[CARD_KINDS];
+    live_tiles::TileRun table;
+    live_tiles::TileRun left;
+};
+
+inline std::uint8_t Robot::TableCount(std::uint8_t tile) {
+    if (!m_pDecision || tile > MAX_CARD_CODE) return FindCountOfOutCardFromTableReference(tile);
+    const std::uint32_t bit = 1u << tile;
+    if (!(m_pDecision->tableKnown & bit)) {
+        m_pDecision->tableCount[tile] = CountTable(tile);
+        m_pDecision->tableKnown |= bit;
+    }
+    return m_pDecision->tableCount[tile];
+}
+inline std::uint8_t Robot::LeftCount(std::uint8_t tile) {
+    if (!m_pDecision || tile > MAX_CARD_CODE) return FindCountOfOutCardFromLeftReference(tile);
+    const std::uint32_t bit = 1u << tile;
+    if (!(m_pDecision->leftKnown & bit)) {
+        m_pDecision->leftCount[tile] = CountLeft(tile);
+        m_pDecision->leftKnown |= bit;
+    }
+    return m_pDecision->leftCount[tile];
+}
 
 namespace {
 
@@ -123,7 +155,7 @@ void Robot::DingQueAI(bool missingSuit, DING_QUE* dingQue, std::uint8_t seat, PL
         if (CGameLogical::GetCardType(player.nMoCard) == missing) {
             m_nSelectedCard = player.nMoCard;
             m_nSelectedIndex = 13;
-            CGameLogical::ListDelete(player.ShouCard[missing], player.nMoCard);
+            list_steps::Delete(player.ShouCard[missing], player.nMoCard);
             --player.nShouCount;
             return;
         }
@@ -213,10 +245,7 @@ void Robot::ChooseDiscard() {
         XUEZHAN_DEBUG_LOG("错误牌类型，发生在robot ChoosingOutCard");
         return;
     }
-    for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
-        for (int i = 1; i <= player.ShouCard[suit][0]; ++i) LogCard(player.ShouCard[suit][i]);
-    }
-    CGameLogical::ListInsert(player.ShouCard[drawnSuit], player.nMoCard);
+    list_steps::Insert(player.ShouCard[drawnSuit], player.nMoCard);
     ++player.nShouCount;
 
     DingQueAI(missingSuit, dingQue, seat, players, stands);
@@ -235,7 +264,7 @@ std::uint8_t Robot::GetOutCardSelectedIndex(std::uint8_t tile, std::uint8_t seat
     PLAYER_DATA& player = players[seat];
     const std::uint8_t drawnSuit = CGameLogical::GetCardType(player.nMoCard);
     if (drawnSuit != INVALID_CARD) {
-        CGameLogical::ListDelete(player.ShouCard[drawnSuit], player.nMoCard);
+        list_steps::Delete(player.ShouCard[drawnSuit], player.nMoCard);
         --player.nShouCount;
     }
     if (tile == player.nMoCard) return 13;
@@ -308,10 +337,10 @@ void Robot::BasicAI(std::uint8_t seat, PLAYER_DATA* players, STAND_CARD* stands)
         std::uint8_t* level = m_nOutLevel[suit];
         level[0] = static_cast<std::uint8_t>(n);
         for (int k = 1; k <= n && k < CARD_LIST_SIZE; ++k) level[k] = 0;
-        FindShun(list, used);
-        FindSanZhang(list, used);
-        FindDui(list, used, level);
-        FindXiangJin(list, used, level, &stands[seat]);
+        FindShunReference(list, used);
+        FindSanZhangReference(list, used);
+        FindDuiReference(list, used, level);
+        FindXiangJinReference(list, used, level, &stands[seat]);
     }
     const std::uint8_t tile = GetOutCardSelectedContent(seat, players);
     Select(tile, seat, players);
@@ -427,7 +456,7 @@ bool Robot::GradeSuitByRanks(int suit, const std::uint8_t* list, const STAND_CAR
     return true;
 }
 
-void Robot::FindShun(const std::uint8_t* list, bool* used) {
+void Robot::FindShunReference(const std::uint8_t* list, bool* used) {
     const int n = list[0];
     if (n < 3) return;
     for (int i = 1; i <= n; ++i) {
@@ -442,7 +471,7 @@ void Robot::FindShun(const std::uint8_t* list, bool* used) {
     }
 }
 
-void Robot::FindSanZhang(const std::uint8_t* list, bool* used) {
+void Robot::FindSanZhangReference(const std::uint8_t* list, bool* used) {
     const int n = list[0];
     if (n < 3) return;
     for (int i = 1; i <= n; ++i) {
@@ -457,7 +486,7 @@ void Robot::FindSanZhang(const std::uint8_t* list, bool* used) {
     }
 }
 
-void Robot::FindDui(const std::uint8_t* list, bool* used, std::uint8_t* level) {
+void Robot::FindDuiReference(const std::uint8_t* list, bool* used, std::uint8_t* level) {
     const int n = list[0];
     for (int i = 1; i <= n; ++i) {
         if (used[i]) continue;
@@ -484,7 +513,7 @@ void Robot::DealWithOutXiangJinLevel(std::uint8_t* level, int position, std::uin
     if (level[position] == 2 || level[position] > grade) level[position] = grade;
 }
 
-void Robot::FindXiangJin(const std::uint8_t* list, bool* used, std::uint8_t* level, const STAND_CARD* stand) {
+void Robot::FindXiangJinReference(const std::uint8_t* list, bool* used, std::uint8_t* level, const STAND_CARD* stand) {
     const int n = list[0];
     if (n == 0) return;
     if (n == 1) {
@@ -587,7 +616,7 @@ std::uint8_t Robot::CountLeft(std::uint8_t tile) {
     return run.Count(tile);
 }
 
-std::uint8_t Robot::FindCountOfOutCardFromTable(std::uint8_t tile) {
+std::uint8_t Robot::FindCountOfOutCardFromTableReference(std::uint8_t tile) {
     std::uint8_t count = 0;
     for (std::uint8_t seat = 0; seat < GAME_PLAYER; ++seat) {
         const std::uint8_t* cards = m_pLogic->GetTableCards(seat);
@@ -618,7 +647,7 @@ std::uint8_t Robot::FindCountOfOutCardFromStand(std::uint8_t tile, const STAND_C
     return count;
 }
 
-std::uint8_t Robot::FindCountOfOutCardFromLeft(std::uint8_t tile) {
+std::uint8_t Robot::FindCountOfOutCardFromLeftReference(std::uint8_t tile) {
     std::uint8_t count = 0;
     const std::uint8_t* wall = m_pLogic->GetCardBuf();
     for (int i = m_pLogic->m_nCountAllot + 1; i < ALL_CARD_COUNT; ++i) {

@@ -19,7 +19,6 @@
 #include <cstdint>
 
 #include "Classes/Logic/GameLogical.h"
-#include "Classes/Robot/LiveTiles.h"
 
 class Robot {
 public:
@@ -49,19 +48,19 @@ public:
     void BasicAI(std::uint8_t seat, PLAYER_DATA* players, STAND_CARD* stands);
 
     // The grading passes over one suit list (slot k of the arrays is the k-th tile).
-    void FindShun(const std::uint8_t* list, bool* used);
-    void FindSanZhang(const std::uint8_t* list, bool* used);
-    void FindDui(const std::uint8_t* list, bool* used, std::uint8_t* level);
-    void FindXiangJin(const std::uint8_t* list, bool* used, std::uint8_t* level, const STAND_CARD* stand);
+    void FindShunReference(const std::uint8_t* list, bool* used);
+    void FindSanZhangReference(const std::uint8_t* list, bool* used);
+    void FindDuiReference(const std::uint8_t* list, bool* used, std::uint8_t* level);
+    void FindXiangJinReference(const std::uint8_t* list, bool* used, std::uint8_t* level, const STAND_CARD* stand);
     void DealWithOutXiangJinLevel(std::uint8_t* level, int position, std::uint8_t count, bool pairTile);
     std::uint8_t GetOutCardSelectedContent(std::uint8_t seat, PLAYER_DATA* players);
     // The hand index of the tile; first takes nMoCard out of the suit lists again.
     std::uint8_t GetOutCardSelectedIndex(std::uint8_t tile, std::uint8_t seat, PLAYER_DATA* players);
 
     // Live-tile counts.
-    std::uint8_t FindCountOfOutCardFromTable(std::uint8_t tile);
+    std::uint8_t FindCountOfOutCardFromTableReference(std::uint8_t tile);
     std::uint8_t FindCountOfOutCardFromStand(std::uint8_t tile, const STAND_CARD* stand);
-    std::uint8_t FindCountOfOutCardFromLeft(std::uint8_t tile);
+    std::uint8_t FindCountOfOutCardFromLeftReference(std::uint8_t tile);
 
     // Missing-suit helpers of stage 1 and DingQue.
     std::uint8_t FindLeastShouCardType(const PLAYER_DATA& player);
@@ -74,7 +73,6 @@ public:
     std::uint8_t FindDingQueCardType(const STAND_CARD& stand);
     static std::uint8_t FindMin(std::uint8_t a, std::uint8_t b) { return a < b ? a : b; }
     static std::uint8_t FindMax(std::uint8_t a, std::uint8_t b) { return a > b ? a : b; }
-    void LogCard(std::uint8_t /*tile*/) {}
 
     std::uint8_t Seat() const { return m_nChair; }
     std::uint8_t AILevel() const { return m_nAILevel; }
@@ -93,37 +91,13 @@ private:
     // undrawn wall), each code counted when the decision first wants it and
     // the tiles gathered once; outside ChoosingOutCard they are counted
     // afresh at every ask. They live on the stack of ChoosingOutCard, so a
-    // copy of the robot carries none of them.
-    struct DecisionTiles {
-        std::uint32_t tableKnown = 0;  // bit k: tableCount[k] is read
-        std::uint32_t leftKnown = 0;   // bit k: leftCount[k] is read
-        bool tableRead = false;        // `table` holds every seat's discards
-        bool leftRead = false;         // `left` holds the undrawn wall
-        std::uint8_t tableCount[CARD_KINDS];
-        std::uint8_t leftCount[CARD_KINDS];
-        live_tiles::TileRun table;
-        live_tiles::TileRun left;
-    };
+    // copy of the robot carries none of them. Defined in Robot.cpp, with the
+    // vector runs it holds.
+    struct DecisionTiles;
     std::uint8_t CountTable(std::uint8_t tile);
     std::uint8_t CountLeft(std::uint8_t tile);
-    std::uint8_t TableCount(std::uint8_t tile) {
-        if (!m_pDecision || tile > MAX_CARD_CODE) return FindCountOfOutCardFromTable(tile);
-        const std::uint32_t bit = 1u << tile;
-        if (!(m_pDecision->tableKnown & bit)) {
-            m_pDecision->tableCount[tile] = CountTable(tile);
-            m_pDecision->tableKnown |= bit;
-        }
-        return m_pDecision->tableCount[tile];
-    }
-    std::uint8_t LeftCount(std::uint8_t tile) {
-        if (!m_pDecision || tile > MAX_CARD_CODE) return FindCountOfOutCardFromLeft(tile);
-        const std::uint32_t bit = 1u << tile;
-        if (!(m_pDecision->leftKnown & bit)) {
-            m_pDecision->leftCount[tile] = CountLeft(tile);
-            m_pDecision->leftKnown |= bit;
-        }
-        return m_pDecision->leftCount[tile];
-    }
+    std::uint8_t TableCount(std::uint8_t tile);
+    std::uint8_t LeftCount(std::uint8_t tile);
 
     CGameLogical* m_pLogic = nullptr;
     std::uint8_t m_nChair = 0;

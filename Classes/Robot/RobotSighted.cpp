@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "Classes/Logic/ListSteps.h"
 #include "Classes/Robot/HandDistance.h"
 
 namespace {
@@ -182,7 +183,7 @@ public:
         for (auto& list : player.ShouCard) list[0] = 0;
         int n = 0;
         for (std::uint8_t t = 0; t < CARD_KINDS; ++t) {
-            for (int c = 0; c < hand.counts[t]; ++c) CGameLogical::ListInsert(player.ShouCard[t / 9], t);
+            for (int c = 0; c < hand.counts[t]; ++c) list_steps::Insert(player.ShouCard[t / 9], t);
             n += hand.counts[t];
         }
         player.nShouCount = static_cast<std::uint8_t>(n);
@@ -198,11 +199,11 @@ public:
     int FanWith(std::uint8_t tile) {
         std::uint8_t* list = logic_.GetPlayerData()[kSeat].ShouCard[tile / 9];
         if (list[0] >= MAX_LIST_CARDS) return 0;
-        CGameLogical::ListInsert(list, tile);
+        list_steps::Insert(list, tile);
         int fan = 0;
         if (logic_.JudgeHu(kSeat)) fan = logic_.JudgeFan(kSeat);
         logic_.ClearHuCurt(kSeat);
-        CGameLogical::ListDelete(list, tile);
+        list_steps::Delete(list, tile);
         return fan;
     }
 

@@ -124,34 +124,6 @@ TEST(ListJudgeYaoJiu, Table) {
     }
 }
 
-// The rank-count answer equals the recursive search on every list of one
-// suit of up to 14 tiles (each rank 0 to 4 times).
-TEST(ListJudgeYaoJiu, CountsAgreeWithTheSearchEverywhere) {
-    int counts[9] = {};
-    long checked = 0;
-    long passed = 0;
-    while (true) {
-        int total = 0;
-        for (int c : counts) total += c;
-        if (total <= MAX_LIST_CARDS) {
-            std::uint8_t list[CARD_LIST_SIZE] = {static_cast<std::uint8_t>(total)};
-            int at = 1;
-            for (int rank = 0; rank < 9; ++rank)
-                for (int k = 0; k < counts[rank]; ++k) list[at++] = static_cast<std::uint8_t>(9 + rank);
-            const int fast = CGameLogical::ListJudgeYaoJiu(list);
-            ASSERT_EQ(fast, CGameLogical::ListJudgeYaoJiuSearch(list)) << notation::FormatTiles(
-                std::vector<std::uint8_t>(list + 1, list + 1 + total));
-            ++checked;
-            passed += fast;
-        }
-        int rank = 0;
-        while (rank < 9 && ++counts[rank] > 4) counts[rank++] = 0;
-        if (rank == 9) break;
-    }
-    EXPECT_GT(checked, 100000);
-    EXPECT_GT(passed, 50);
-}
-
 TEST(HuaZhu, SuitsHeldAndTheMissingSuit) {
     struct Case { const char* hand; std::vector<MeldSpec> melds; bool rule; std::uint8_t missing; int queYiMen, huaZhu; };
     const std::vector<Case> cases = {

@@ -282,6 +282,61 @@ TEST(LogicRandom, DrawsWhatStdMt19937Draws) {
     }
 }
 
+// The generator reads no clock: the host's seed source is asked at the first
+// draw and at every shuffle, a fixed seed silences it, and without either the
+// draws are std::mt19937's from its default seed.
+TEST(LogicRandom, SeedsComeFromTheHostsSourceOrAFixedSeed) {
+    std::uint32_t nextSeed = 40;
+    int asked = 0;
+    auto source = [&] {
+        ++asked;
+        return nextSeed++;
+    };
+    auto firstDrawOf = [](std::uint32_t seed) { return static_cast<int>(std::mt19937(seed)() & 0x7fffffffu); };
+
+    LogicRandom sourced;
+    sourced.SetSeedSource(source);
+    EXPECT_EQ(sourced.Next(), firstDrawOf(40));
+    sourced.Reseed();
+    EXPECT_EQ(sourced.Next(), firstDrawOf(41));
+    EXPECT_EQ(asked, 2);
+
+    LogicRandom fixed;
+    fixed.SetSeedSource(source);
+    fixed.SetSeed(7);
+    fixed.Reseed();
+    EXPECT_EQ(fixed.Next(), firstDrawOf(7));
+    EXPECT_EQ(asked, 2);
+
+    LogicRandom plain;
+    plain.Reseed();
+    EXPECT_EQ(plain.Next(), firstDrawOf(5489));
+
+    // The table's deal: the source's seed picks the dealer, and the shuffle
+    // starts again from a seed of its own.
+    CGameLogical a, b;
+    a.Random().SetSeedSource([] { return 1234u; });
+    a.OnTableStatusToPlaying();
+    EXPECT_EQ(a.m_nBanker, firstDrawOf(1234) % 4);
+    a.OnSceneStatusToPlaying(0, 1);
+    b.Random().SetSeed(1234);
+    b.WashCard(0, INVALID_CHAIR);
+    EXPECT_TRUE(std::equal(a.GetCardBuf(), a.GetCardBuf() + ALL_CARD_COUNT, b.GetCardBuf()));
+}
+
+// Without a store given by the host no good-cards deal is ever pending.
+TEST_F(DealFixture, NoStoreMeansNoPendingGoodCards) {
+    store->SetBool("single_game_card", true);
+    CGameLogical logic;
+    CountingHost host;
+    logic.SetHost(&host);
+    logic.Random().SetSeed(9);
+    logic.OnSceneStatusToPlaying(0, 1);
+    EXPECT_EQ(host.exCards, 0);
+    EXPECT_TRUE(store->GetBool("single_game_card", false));
+    ExpectDealtWell(logic);
+}
+
 TEST(DealHelpers, CheckAndReplace) {
     engine::LogCapture capture;
     const std::uint8_t fine[] = {1, 1, 1, 1, 2};

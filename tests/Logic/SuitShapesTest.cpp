@@ -71,7 +71,6 @@ TEST(SuitShapes, EveryCountVectorAnswersAsTheSearches) {
         std::uint8_t pungPair = 0;
         ASSERT_EQ(PengPeng(shape), CGameLogical::ListJudgePengPeng(list.data(), &pungPair)) << what;
         ASSERT_EQ(Dui(shape), CGameLogical::ListJudgeDui(list.data()) == 1) << what;
-        ASSERT_EQ(YaoJiu(shape), CGameLogical::ListJudgeYaoJiuSearch(list.data()) == 1) << what;
         ASSERT_EQ(YaoJiu(shape), CGameLogical::ListJudgeYaoJiu(list.data()) == 1) << what;
         bool has456 = false;
         bool only258 = true;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Classes/Logic/ListSteps.h"
 #include "engine/base/Log.h"
 #include "tests/common/LogicFixture.h"
 
@@ -87,27 +88,12 @@ TEST(CardList, DeleteRemovesOneOrLogs) {
     EXPECT_EQ(capture.Lines(), std::vector<std::string>{"buffer len cant be 0"});
 }
 
-// Insert and delete against the entry loops they replace, on every count,
-// sorted or not, whatever lies past the count: the whole buffer must match.
+// Insert and delete against the entry loops (the references of ListSteps.h),
+// on every count, sorted or not, whatever lies past the count: the whole
+// buffer must match.
 TEST(CardList, InsertAndDeleteMatchTheEntryLoops) {
-    auto insert = [](std::uint8_t* list, std::uint8_t tile) {
-        const int count = list[0];
-        int at = 1;
-        while (at <= count && list[at] <= tile) ++at;
-        for (int i = count; i >= at; --i) list[i + 1] = list[i];
-        list[at] = tile;
-        list[0] = static_cast<std::uint8_t>(count + 1);
-        return count + 1;
-    };
-    auto remove = [](std::uint8_t* list, std::uint8_t tile) {
-        const int count = list[0];
-        for (int i = 1; i <= count; ++i) {
-            if (list[i] != tile) continue;
-            for (int j = i; j < count; ++j) list[j] = list[j + 1];
-            list[0] = static_cast<std::uint8_t>(count - 1);
-            return;
-        }
-    };
+    auto insert = list_steps::InsertReference;
+    auto remove = list_steps::DeleteReference;
     engine::LogCapture capture;
     std::mt19937 random(23);
     for (int round = 0; round < 60000; ++round) {

@@ -178,7 +178,7 @@ TEST(WinTables, JudgeHuAnswersAsTheSearch) {
         s.logic.GetHuCurt()[s.seat].nMethodCount = 3;
         literal.GetHuCurt()[s.seat].nMethodCount = 3;
         const int fast = s.logic.JudgeHu(s.seat);
-        const int search = literal.JudgeHuSearch(s.seat);
+        const int search = literal.JudgeHuReference(s.seat);
         ASSERT_EQ(fast, search) << Describe(literal, s.seat);
         ASSERT_EQ(Records(s.logic, s.seat), Records(literal, s.seat)) << Describe(literal, s.seat);
         ASSERT_EQ(s.logic.GetPairCard(s.seat), literal.GetPairCard(s.seat)) << Describe(literal, s.seat);
@@ -204,10 +204,10 @@ TEST(WinTables, WaitingListsAnswerAsTheSearch) {
             std::memset(literal.GetHuList(s.seat), 77, HU_LIST_SIZE);
             if (init) {
                 fast.InitHuList(s.seat);
-                literal.InitHuListSearch(s.seat);
+                literal.InitHuListReference(s.seat);
             } else {
                 fast.SetHuList(s.seat);
-                literal.SetHuListSearch(s.seat);
+                literal.SetHuListReference(s.seat);
             }
             ASSERT_EQ(Records(fast, s.seat), Records(literal, s.seat))
                 << (init ? "InitHuList " : "SetHuList ") << Describe(literal, s.seat);
@@ -280,7 +280,7 @@ TEST(WinTables, KeptAnswersNoticeEveryChange) {
         std::memset(logic.GetHuList(s.seat), 77, HU_LIST_SIZE);
         std::memset(literal.GetHuList(s.seat), 77, HU_LIST_SIZE);
         logic.SetHuList(s.seat);
-        literal.SetHuListSearch(s.seat);
+        literal.SetHuListReference(s.seat);
         ASSERT_EQ(Records(logic, s.seat), Records(literal, s.seat)) << "round " << round << " " << Describe(literal, s.seat);
 
         const std::uint8_t* waits = literal.GetHuList(s.seat);
@@ -288,7 +288,7 @@ TEST(WinTables, KeptAnswersNoticeEveryChange) {
         if (logic.HeldCount(s.seat, tile) >= 4) continue;
         for (CGameLogical* one : {&logic, &literal}) CGameLogical::ListInsert(one->GetPlayerData()[s.seat].ShouCard[tile / 9], tile);
         const int win = logic.JudgeHu(s.seat);
-        ASSERT_EQ(win, literal.JudgeHuSearch(s.seat)) << "round " << round << " " << Describe(literal, s.seat);
+        ASSERT_EQ(win, literal.JudgeHuReference(s.seat)) << "round " << round << " " << Describe(literal, s.seat);
         ASSERT_EQ(Records(logic, s.seat), Records(literal, s.seat)) << "round " << round << " " << Describe(literal, s.seat);
         wins += win;
         for (CGameLogical* one : {&logic, &literal}) {
@@ -309,7 +309,7 @@ TEST(WinTables, ReadyTestAnswersAsTheSearch) {
         CGameLogical fast = s.logic;
         CGameLogical literal = s.logic;
         const int best = fast.JudgeDajiao(s.seat);
-        ASSERT_EQ(best, literal.JudgeDajiaoSearch(s.seat)) << Describe(literal, s.seat);
+        ASSERT_EQ(best, literal.JudgeDajiaoReference(s.seat)) << Describe(literal, s.seat);
         ASSERT_EQ(Records(fast, s.seat), Records(literal, s.seat)) << Describe(literal, s.seat);
         ready += best > 0;
     }
@@ -337,7 +337,7 @@ TEST(WinTables, WaitsAfterEachDiscardAnswerAsInitHuList) {
             for (int i = 1; i <= list[0] && expected < MAX_LIST_CARDS; ++i) {
                 const std::uint8_t tile = list[i];
                 CGameLogical::ListDelete(list, tile);
-                literal.InitHuListSearch(s.seat);
+                literal.InitHuListReference(s.seat);
                 CGameLogical::ListInsert(list, tile);
                 std::uint32_t bits = 0;
                 const std::uint8_t* found = literal.GetHuList(s.seat);
@@ -386,9 +386,9 @@ TEST(WinTables, RecordsOutsideTheTablesTakeTheLiteralWay) {
         const int fastBest = fast.JudgeDajiao(0);
         const auto fastLines = fastLog.Lines();
         fastLog.Clear();
-        literal.InitHuListSearch(0);
-        const int literalHu = literal.JudgeHuSearch(0);
-        const int literalBest = literal.JudgeDajiaoSearch(0);
+        literal.InitHuListReference(0);
+        const int literalHu = literal.JudgeHuReference(0);
+        const int literalBest = literal.JudgeDajiaoReference(0);
         EXPECT_EQ(fastLines, fastLog.Lines()) << c.name;
         EXPECT_EQ(fastHu, literalHu) << c.name;
         EXPECT_EQ(fastBest, literalBest) << c.name;

@@ -254,10 +254,10 @@ Grading GradeTileByTile(Robot& robot, const PLAYER_DATA& player, const STAND_CAR
         const std::uint8_t* list = player.ShouCard[suit];
         bool used[CARD_LIST_SIZE] = {};
         g.level[suit][0] = list[0];
-        robot.FindShun(list, used);
-        robot.FindSanZhang(list, used);
-        robot.FindDui(list, used, g.level[suit]);
-        robot.FindXiangJin(list, used, g.level[suit], stand);
+        robot.FindShunReference(list, used);
+        robot.FindSanZhangReference(list, used);
+        robot.FindDuiReference(list, used, g.level[suit]);
+        robot.FindXiangJinReference(list, used, g.level[suit], stand);
         for (int k = 1; k <= list[0]; ++k) highest = std::max(highest, g.level[suit][k]);
     }
     for (int suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) {
@@ -363,16 +363,16 @@ TEST(RobotLiveTiles, TableMeldsAndWall) {
     table.Hand("1m", "", {{STAND_PENG, "5p"}, {STAND_AN_GANG, "6p"}, {STAND_SHUN, "3p"}});
     Robot robot = table.MakeRobot();
     const STAND_CARD* stand = &table.logic.GetStandCard()[kSeat];
-    EXPECT_EQ(robot.FindCountOfOutCardFromTable(Tile("5p")), 3);
+    EXPECT_EQ(robot.FindCountOfOutCardFromTableReference(Tile("5p")), 3);
     EXPECT_EQ(robot.FindCountOfOutCardFromStand(Tile("5p"), stand), 4);  // pung 3 + sequence 345p 1
     EXPECT_EQ(robot.FindCountOfOutCardFromStand(Tile("6p"), stand), 4);
     EXPECT_EQ(robot.FindCountOfOutCardFromStand(Tile("2p"), stand), 0);
     // The wall after InitData holds code i / 4 at position i; position m_nCountAllot is skipped.
     table.logic.m_nCountAllot = 20;  // positions 21..23 hold code 5
-    EXPECT_EQ(robot.FindCountOfOutCardFromLeft(5), 3);
-    EXPECT_EQ(robot.FindCountOfOutCardFromLeft(4), 0);
+    EXPECT_EQ(robot.FindCountOfOutCardFromLeftReference(5), 3);
+    EXPECT_EQ(robot.FindCountOfOutCardFromLeftReference(4), 0);
     table.logic.m_nCountAllot = 107;
-    EXPECT_EQ(robot.FindCountOfOutCardFromLeft(26), 0);
+    EXPECT_EQ(robot.FindCountOfOutCardFromLeftReference(26), 0);
 }
 
 // A run gathered from the undrawn wall, or from four seats' discards, and

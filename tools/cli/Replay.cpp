@@ -438,15 +438,15 @@ bool Play(const Scenario& scenario, CGameLogical& logic, const std::function<voi
     logic.SetHost(&host);
     logic.OnInit(scenario.missingSuit, scenario.threeFan, scenario.selfDrawAddsBase,
                  scenario.everyonePaysKongs ? GFXY_JIAJIAYOU : GFXY_CHENGBAO);
-    logic.m_nBanker = static_cast<std::uint8_t>(scenario.dealer);
+    const auto dealer = static_cast<std::uint8_t>(scenario.dealer);
 
     {
         engine::LogCapture capture(engine::LogCapture::Scope::Thread);
         if (scenario.wall) {
-            logic.StartHandWithWall(*scenario.wall);
+            logic.StartHandWithWall(*scenario.wall, dealer);
         } else {
             logic.Random().SetSeed(scenario.seed);
-            logic.OnSceneStatusToPlaying(0, 1);
+            logic.StartHand(dealer, 0, 1);
         }
         Json line;
         line["step"] = "deal";
