@@ -5,6 +5,7 @@
 # bridge; the game and the screen tests link it.
 add_library(app_screens STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ListScroller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScrolledPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameCjLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameHelp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameStatsLayer.cpp
