@@ -19,11 +19,12 @@ set(XUEZHAN_LAYERS
   "engine/audio|engine/base,engine/assets"
   "engine/backend|engine/"
   "Classes/Logic|engine/base,engine/settings"
+  "Classes/TableLayout|"
   "Classes/Robot|Classes/Logic,engine/base"
-  "Classes/Data|Classes/Logic,engine/base,engine/assets,engine/settings"
-  "Classes/Sprite|Classes/Logic,Classes/Data,Classes/Layer/TableLayout.h,engine/base,engine/scene,engine/assets,engine/audio,engine/settings"
-  "Classes/Layer|Classes/Logic,Classes/Robot,Classes/Data,Classes/Sprite,Classes/Platform,engine/base,engine/scene,engine/assets,engine/audio,engine/settings"
-  "Classes/Platform|Classes/Data,Classes/Layer,engine/base,engine/scene,engine/audio,engine/settings,engine/java"
+  "Classes/Data|Classes/Logic,Classes/TableLayout,engine/base,engine/assets,engine/settings"
+  "Classes/Sprite|Classes/Logic,Classes/Data,Classes/TableLayout,engine/base,engine/scene,engine/assets,engine/audio,engine/settings"
+  "Classes/Layer|Classes/Logic,Classes/Robot,Classes/Data,Classes/TableLayout,Classes/Sprite,Classes/Platform,engine/base,engine/scene,engine/assets,engine/audio,engine/settings"
+  "Classes/Platform|Classes/Data,engine/base,engine/scene,engine/audio,engine/settings,engine/java"
   "host/|*"
   "tools/|*")
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Classes/Layer/TableLayout.h"
+#include "Classes/TableLayout/TableLayout.h"
 #include "Classes/Logic/LogicTypes.h"
 #include "engine/base/Log.h"
 

@@ -18,6 +18,6 @@ add_library(app_screens STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MenuScene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SavingNotice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../Sprite/GuanKaSprite.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../Platform/AppDelegate.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/AppDelegate.cpp)
 target_include_directories(app_screens PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(app_screens PUBLIC screens menu_layers platform engine_scene engine_audio engine_assets engine_settings data)

@@ -1,8 +1,3 @@
-# The table's placement rules: plain functions without dependencies, shared
-# with the asset generator's preview and the layout test of the sheets.
-add_library(table_layout STATIC ${CMAKE_CURRENT_LIST_DIR}/TableLayout.cpp)
-target_include_directories(table_layout PUBLIC ${CMAKE_SOURCE_DIR})
-
 # The table: the game scene, the table controller and its drawing parts, the
 # tile sprites and their naming rules, autoplay, the hand recorder and the
 # replay viewer (which draws with the table's parts). The
@@ -19,8 +14,7 @@ add_library(screens STATIC
   ${CMAKE_CURRENT_LIST_DIR}/TableAutoplay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TingPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Timer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../Sprite/Card.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../Sprite/CardNames.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../Sprite/Card.cpp)
 target_include_directories(screens PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(screens PUBLIC
   table_layout menu_layers engine_scene engine_audio engine_assets engine_settings engine_base

@@ -7,7 +7,7 @@
 #include "Classes/Layer/GuanKaScene.h"
 #include "Classes/Layer/LoadingScene.h"
 #include "Classes/Layer/MenuScene.h"
-#include "Classes/Platform/AppDelegate.h"
+#include "Classes/Layer/AppDelegate.h"
 #include "Classes/Platform/HostCallbacks.h"
 #include "tests/Layer/AppScreensTestSupport.h"
 

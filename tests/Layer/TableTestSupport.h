@@ -23,7 +23,7 @@
 #include "Classes/Layer/GameResult.h"
 #include "Classes/Layer/MarkBatch.h"
 #include "Classes/Layer/TableAutoplay.h"
-#include "Classes/Layer/TableLayout.h"
+#include "Classes/TableLayout/TableLayout.h"
 #include "Classes/Layer/TableSession.h"
 #include "Classes/Layer/Timer.h"
 #include "Classes/Logic/TileNotation.h"
