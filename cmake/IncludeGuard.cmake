@@ -29,11 +29,18 @@ set(XUEZHAN_LAYERS
   "tools/|*")
 
 # The system libraries of the layer table and the folders that may include
-# them: "header regex|folders" (comma-separated prefixes).
+# them: "header regex|folders" (comma-separated prefixes); the first entry
+# whose regex matches applies. The backend draws and saves pictures, so it
+# reads SDL_image too.
 set(XUEZHAN_LIBRARY_HOMES
+  "^(SDL2/)?SDL_image\\.h$|engine/assets,engine/backend,host/"
+  "^(SDL2/)?SDL_ttf\\.h$|engine/assets,host/"
+  "^(SDL2/)?SDL_mixer\\.h$|engine/audio,host/"
   "^SDL2?/|engine/backend,engine/assets,engine/audio,host/"
   "^SDL(_[a-z]+)?\\.h$|engine/backend,engine/assets,engine/audio,host/"
-  "^sqlite3\\.h$|engine/settings")
+  "^sqlite3\\.h$|engine/settings"
+  "^tinyxml\\.h$|engine/assets,Classes/Data,tools/"
+  "^jni\\.h$|engine/java,Classes/Platform,host/")
 
 # The first-party trees: an include of one of these is a layer's header.
 set(XUEZHAN_TREES "engine/" "Classes/" "host/" "tools/")

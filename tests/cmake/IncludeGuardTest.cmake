@@ -7,7 +7,9 @@ set(clean_files
   "engine/base/Log.h|#include <string>"
   "engine/scene/Node.h|#include \"engine/base/Log.h\"\n#include \"engine/assets/Texture.h\""
   "engine/backend/Backend.h|#include <SDL.h>\n#include \"engine/scene/Node.h\""
-  "engine/assets/Font.cpp|#include <SDL_ttf.h>"
+  "engine/assets/Font.cpp|#include <SDL_ttf.h>\n#include <SDL_image.h>\n#include <tinyxml.h>"
+  "engine/audio/Audio.cpp|#include <SDL.h>\n#include <SDL_mixer.h>"
+  "engine/backend/Shot.cpp|#include <SDL_image.h>"
   "engine/settings/Store.cpp|#include <sqlite3.h>"
   "Classes/Logic/Rules.h|#include \"engine/base/Log.h\"\n#include \"Rules2.h\""
   "Classes/Robot/Robot.h|#include \"Classes/Logic/Rules.h\""
@@ -26,7 +28,11 @@ set(breaches
   "Classes/Data/Stats.cpp|#include \"Classes/Sprite/Card.h\"|Classes/Data/Stats.cpp:1: includes Classes/Sprite/Card.h: Classes/Data may include only"
   "Classes/Layer/Desk.h|#include \"engine/backend/Backend.h\"|Classes/Layer/Desk.h:1: includes engine/backend/Backend.h: Classes/Layer may include only"
   "engine/base/Utf8.cpp|#include \"engine/scene/Node.h\"|engine/base/Utf8.cpp:1: includes engine/scene/Node.h: engine/base may include only nothing below it"
-  "Classes/Data/Save.cpp|#include <sqlite3.h>|Classes/Data/Save.cpp:1: includes sqlite3.h: sqlite3.h may be included only under engine/settings")
+  "Classes/Data/Save.cpp|#include <sqlite3.h>|Classes/Data/Save.cpp:1: includes sqlite3.h: sqlite3.h may be included only under engine/settings"
+  "engine/assets/Sound.cpp|#include <SDL_mixer.h>|engine/assets/Sound.cpp:1: includes SDL_mixer.h: SDL_mixer.h may be included only under engine/audio,host/"
+  "engine/audio/Voice.cpp|#include <SDL.h>\n#include <SDL2/SDL_ttf.h>|engine/audio/Voice.cpp:2: includes SDL2/SDL_ttf.h: SDL2/SDL_ttf.h may be included only under engine/assets,host/"
+  "Classes/Logic/Load.cpp|#include <tinyxml.h>|Classes/Logic/Load.cpp:1: includes tinyxml.h"
+  "Classes/Layer/Bridge.cpp|#include <jni.h>|Classes/Layer/Bridge.cpp:1: includes jni.h")
 
 function(plant root entries)
   file(REMOVE_RECURSE "${root}")
