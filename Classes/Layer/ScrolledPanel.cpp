@@ -1,4 +1,5 @@
 #include "Classes/Layer/ScrolledPanel.h"
+#include "Classes/Layer/ScreenGeometry.h"
 
 void ScrolledPanel::OpenPanel() {
     SetTouchEnabled(true);
@@ -20,7 +21,7 @@ void ScrolledPanel::ClosePanel(const char* titleFrame) {
     title->SetPosition(kTitleX * win.width, kTitleY * win.height);
     AddChild(std::move(title), 3);
     auto frame = engine::Sprite::Create(kFramePicture);
-    frame->SetPosition(kFrameX * win.width, kFrameY * win.height);
+    frame->SetPosition(screen_geometry::Centre(win));
     AddChild(std::move(frame), 2, 2);
 
     Schedule("scroll", [this](float) { scroller_.Frame(); });

@@ -16,10 +16,9 @@
 
 class ScrolledPanel : public engine::Layer {
 public:
-    // The sheet of the level map's pictures, the frame and the frame's place.
+    // The sheet of the level map's pictures and the frame, centred on the window.
     static constexpr const char* kSheet = "Image/GK_new/guanka.plist";
     static constexpr const char* kFramePicture = "Image/GK_new/gk_kuang.png";
-    static constexpr float kFrameX = 0.5f, kFrameY = 0.5f;
     // The title picture's centre, above the frame.
     static constexpr float kTitleX = 0.5f, kTitleY = 0.925f;
     // The height of the frame's window the list scrolls in.
