@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Classes/Layer/TableLayout.h"
 #include "Classes/Logic/LogicTypes.h"
+#include "Classes/TableLayout/TableLayout.h"
 #include "engine/base/Log.h"
 
 std::unique_ptr<ActionBatch> ActionBatch::create(ActionBatchTarget* target) {

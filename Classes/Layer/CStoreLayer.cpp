@@ -8,6 +8,7 @@
 #include "Classes/Data/CommonFunction.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Layer/GameMessage.h"
+#include "Classes/Layer/ScreenGeometry.h"
 #include "Classes/Platform/HostCallbacks.h"
 #include "Classes/Platform/PlatformHandler.h"
 #include "engine/base/Log.h"
@@ -54,7 +55,7 @@ void CStoreLayer::Build() {
     menu_ui::EnsureFrames("cancel.png", "Image/Menu_new/menu.plist");
 
     auto frame = engine::Sprite::Create("Image/Menu_new/frame_shop.png");
-    frame->SetPosition(0.5f * w, 0.5f * h);
+    frame->SetPosition(screen_geometry::Centre(win));
     const engine::Size frameSize = frame->ContentSize();
     const float fw = frameSize.width, fh = frameSize.height;
     // The frame's own coordinates, placed in the window.
@@ -64,7 +65,7 @@ void CStoreLayer::Build() {
     menu_ = AddControls(999);
     auto callback = [this](engine::MenuItem* item) { CanleCallback(item); };
     auto close = engine::MenuItemSprite::CreateWithFrames("cancel.png", "cancel_2.png", {}, callback);
-    close->SetPosition(0.9f * w, 0.1f * h);
+    close->SetPosition(screen_geometry::CornerButton(win));
     menu_->AddItem(std::move(close), 0, kClose);
     struct Video {
         int tag;

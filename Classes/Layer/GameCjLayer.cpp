@@ -59,12 +59,7 @@ std::unique_ptr<GameCjLayer> GameCjLayer::create() {
 }
 
 void GameCjLayer::Build() {
-    SetTouchEnabled(true);
-    SetTouchPriority(0);
-    SetTouchSwallows(true);
-
-    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::Instance();
-    frames.AddSpriteFramesWithFile(kSheet);
+    OpenPanel();
     entrySize_ = engine::Sprite::CreateWithFrameName(kEarnedFrame)->ContentSize();
 
     const CHENGJIU* records = MyTinyXmlParser::GetChengJiu();
@@ -73,28 +68,7 @@ void GameCjLayer::Build() {
 
     auto batch = GameCjBatch::create();
     batch->SetAllCj(records, count_, entrySize_);
-    batch_ = AddChild(std::move(batch), 1);
-    scroller_.SetList(batch_);
+    batch_ = HoldList(std::move(batch), float(count_) * entrySize_.height);
 
-    const engine::Size win = engine::Director::Instance().WinSize();
-    // A list shorter than its window rests at 0 (ListScroller keeps the bound at 0).
-    scroller_.SetBounds(0.0f, float(count_) * entrySize_.height - 0.69f * win.height);
-
-    auto title = engine::Sprite::CreateWithFrameName("gk_cj_word.png");
-    title->SetPosition(0.5f * win.width, 0.925f * win.height);
-    AddChild(std::move(title), 3);
-    auto frame = engine::Sprite::Create("Image/GK_new/gk_kuang.png");
-    frame->SetPosition(0.5f * win.width, 0.5f * win.height);
-    AddChild(std::move(frame), 2, 2);
-
-    Schedule("scroll", [this](float) { scroller_.Frame(); });
+    ClosePanel("gk_cj_word.png");
 }
-
-bool GameCjLayer::OnTouchBegan(engine::Touch& touch) {
-    scroller_.Began(touch.Location().y);
-    return true;
-}
-
-void GameCjLayer::OnTouchMoved(engine::Touch& touch) { scroller_.Moved(touch.Location().y); }
-void GameCjLayer::OnTouchEnded(engine::Touch& touch) { scroller_.Ended(touch.Location().y); }
-void GameCjLayer::OnTouchCancelled(engine::Touch& touch) { scroller_.Ended(touch.Location().y); }

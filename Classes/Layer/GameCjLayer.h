@@ -2,8 +2,7 @@
 //
 // One entry per achievement of "cj.xml", light when its earned flag is set in
 // the settings store and dark while it is open, under the level map's frame;
-// the list scrolls vertically with a little glide (ListScroller) and springs
-// back to its ends. It only reads: achievements are earned elsewhere. The
+// the list scrolls as every panel of the level map does (ScrolledPanel). It only reads: achievements are earned elsewhere. The
 // entries are built once, with the panel; the level-map scene shows and hides
 // the panel and switches its touch.
 #pragma once
@@ -12,7 +11,7 @@
 #include <string_view>
 
 #include "Classes/Data/DataTypes.h"
-#include "Classes/Layer/ListScroller.h"
+#include "Classes/Layer/ScrolledPanel.h"
 #include "engine/scene/SceneGraph.h"
 
 // One entry: the body and three labels (the word, the name, the description).
@@ -34,10 +33,9 @@ public:
     void SetAllCj(const CHENGJIU* records, int count, engine::Size entrySize);
 };
 
-class GameCjLayer : public engine::Layer {
+class GameCjLayer : public ScrolledPanel {
 public:
     std::string_view ClassName() const override { return "GameCjLayer"; }
-    static constexpr const char* kSheet = "Image/GK_new/guanka.plist";
     static constexpr const char* kEarnedFrame = "cj_list_1.png";
     static constexpr const char* kOpenFrame = "cj_list_2.png";
 
@@ -46,14 +44,6 @@ public:
     GameCjBatch* Batch() const { return batch_; }
     int Count() const { return count_; }
     engine::Size EntrySize() const { return entrySize_; }
-    // The largest y of the entry node (0 for a list that fits).
-    float MaxY() const { return scroller_.Highest(); }
-    const ListScroller& Scroller() const { return scroller_; }
-
-    bool OnTouchBegan(engine::Touch& touch) override;
-    void OnTouchMoved(engine::Touch& touch) override;
-    void OnTouchEnded(engine::Touch& touch) override;
-    void OnTouchCancelled(engine::Touch& touch) override;
 
     GameCjLayer();
 
@@ -62,5 +52,4 @@ private:
     GameCjBatch* batch_ = nullptr;  // a child
     int count_ = 0;
     engine::Size entrySize_;
-    ListScroller scroller_;
 };

@@ -13,7 +13,7 @@
 #include "Classes/Layer/HintPanel.h"
 #include "Classes/Layer/HandResultView.h"
 #include "Classes/Layer/MarkBatch.h"
-#include "Classes/Layer/TableLayout.h"
+#include "Classes/TableLayout/TableLayout.h"
 #include "Classes/Layer/TableSession.h"
 #include "Classes/Layer/Timer.h"
 #include "engine/assets/Texture.h"

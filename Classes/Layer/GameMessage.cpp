@@ -3,6 +3,7 @@
 #include "Classes/Data/CommonFunction.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Layer/ParentLayer.h"
+#include "Classes/Layer/ScreenGeometry.h"
 #include "Classes/Layer/TouchBands.h"
 #include "engine/base/Log.h"
 #include "engine/settings/SettingsStore.h"
@@ -32,7 +33,7 @@ void GameMessage::Build() {
     menu_ui::EnsureFrames("confirm.png", "Image/Menu_new/menu.plist");
     auto frame = engine::Sprite::Create(menu_ui::IsTablet() ? "Image/Menu_new/frame_message_ipad.png"
                                                             : "Image/Menu_new/frame_message.png");
-    frame->SetPosition(win.width * 0.5f, win.height * 0.5f);
+    frame->SetPosition(screen_geometry::Centre(win));
     frame_ = AddChild(std::move(frame), 1);
 
     auto text = menu_ui::MakeLabel(TextFor(MSG_RESTART_GUANKA, 0, 0), "Thonburi", menu_ui::ByDev(13));

@@ -3,6 +3,7 @@
 #include "Classes/Data/CommonFunction.h"
 #include "Classes/Data/SettingsKeys.h"
 #include "Classes/Layer/GameMenu.h"
+#include "Classes/Layer/ScreenGeometry.h"
 #include "Classes/Layer/TouchBands.h"
 #include "engine/settings/SettingsStore.h"
 
@@ -21,7 +22,7 @@ void GamePause::Build() {
     menu_ui::EnsureFrames("continue1.png", "Image/MJ_new/mjtt.plist");
     auto frame = engine::Sprite::Create(menu_ui::IsTablet() ? "Image/Menu_new/frame_pause_ipad.png"
                                                             : "Image/Menu_new/frame_pause.png");
-    frame->SetPosition(win.width * 0.5f, win.height * 0.5f);
+    frame->SetPosition(screen_geometry::Centre(win));
     const float fh = frame->ContentSize().height;
     AddChild(std::move(frame), 0);
 

@@ -65,42 +65,21 @@ std::unique_ptr<GkInfoLayer> GkInfoLayer::create() {
 }
 
 void GkInfoLayer::Build() {
-    SetTouchEnabled(true);
-    SetTouchPriority(0);
-    SetTouchSwallows(true);
-    engine::SpriteFrameCache::Instance().AddSpriteFramesWithFile("Image/GK_new/guanka.plist");
+    OpenPanel();
 
     // The same levels as the map offers.
     count_ = GuanKaBatch::PlayableGuanKaCount();
     auto batch = GkInfoBatch::create();
     batch->SetAllGk(MyTinyXmlParser::GetGuanKa(), count_);
-    batch_ = AddChild(std::move(batch), 1);
-    scroller_.SetList(batch_);
-
-    const engine::Size win = engine::Director::Instance().WinSize();
-    scroller_.SetBounds(0.0f, batch_->TotalHeight() - 0.69f * win.height);
+    const float height = batch->TotalHeight();
+    batch_ = HoldList(std::move(batch), height);
 
     // A dim pane inside the frame keeps the light texts readable on the bright map picture.
+    const engine::Size win = engine::Director::Instance().WinSize();
     auto pane = std::make_unique<engine::ColorLayer>(engine::Color4B{40, 10, 10, 150},
                                                      engine::Size{0.69f * win.width, 0.82f * win.height});
     pane->SetPosition(0.128f * win.width, 0.092f * win.height);
     AddChild(std::move(pane), 0);
 
-    auto title = engine::Sprite::CreateWithFrameName("gk_gksm_word.png");
-    title->SetPosition(0.5f * win.width, 0.925f * win.height);
-    AddChild(std::move(title), 3);
-    auto frame = engine::Sprite::Create("Image/GK_new/gk_kuang.png");
-    frame->SetPosition(0.5f * win.width, 0.5f * win.height);
-    AddChild(std::move(frame), 2, 2);
-
-    Schedule("scroll", [this](float) { scroller_.Frame(); });
+    ClosePanel("gk_gksm_word.png");
 }
-
-bool GkInfoLayer::OnTouchBegan(engine::Touch& touch) {
-    scroller_.Began(touch.Location().y);
-    return true;
-}
-
-void GkInfoLayer::OnTouchMoved(engine::Touch& touch) { scroller_.Moved(touch.Location().y); }
-void GkInfoLayer::OnTouchEnded(engine::Touch& touch) { scroller_.Ended(touch.Location().y); }
-void GkInfoLayer::OnTouchCancelled(engine::Touch& touch) { scroller_.Ended(touch.Location().y); }

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "Classes/Data/DataTypes.h"
-#include "Classes/Layer/ListScroller.h"
+#include "Classes/Layer/ScrolledPanel.h"
 #include "engine/scene/SceneGraph.h"
 
 // One level's entry, 328 units wide; its height depends on what it shows.
@@ -37,20 +37,13 @@ private:
     float total_ = 0.0f;
 };
 
-class GkInfoLayer : public engine::Layer {
+class GkInfoLayer : public ScrolledPanel {
 public:
     std::string_view ClassName() const override { return "GkInfoLayer"; }
     static std::unique_ptr<GkInfoLayer> create();
 
     GkInfoBatch* Batch() const { return batch_; }
     int Count() const { return count_; }
-    float MaxY() const { return scroller_.Highest(); }
-    const ListScroller& Scroller() const { return scroller_; }
-
-    bool OnTouchBegan(engine::Touch& touch) override;
-    void OnTouchMoved(engine::Touch& touch) override;
-    void OnTouchEnded(engine::Touch& touch) override;
-    void OnTouchCancelled(engine::Touch& touch) override;
 
     GkInfoLayer() = default;
 
@@ -58,5 +51,4 @@ private:
     void Build();
     GkInfoBatch* batch_ = nullptr;  // a child
     int count_ = 0;
-    ListScroller scroller_;
 };

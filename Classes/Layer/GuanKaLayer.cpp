@@ -9,6 +9,7 @@
 #include "Classes/Layer/GuanKaBatch.h"
 #include "Classes/Layer/GuanKaScene.h"
 #include "Classes/Layer/LoadingScene.h"
+#include "Classes/Layer/ScreenGeometry.h"
 #include "Classes/Platform/PlatformHandler.h"
 #include "engine/base/Log.h"
 #include "engine/settings/SettingsStore.h"
@@ -64,7 +65,7 @@ void GuanKaLayer::Build() {
     const bool paged = PageCount() > 1;
     for (engine::Sprite* mark : marks_) mark->SetVisible(paged);
     auto frame = engine::Sprite::Create("Image/GK_new/gk_kuang.png");
-    frame->SetPosition(0.5f * W, 0.5f * H);
+    frame->SetPosition(screen_geometry::Centre(win));
     AddChild(std::move(frame), 2, 2);
 
     // The locked level's message, over the middle of the map.

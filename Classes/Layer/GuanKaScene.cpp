@@ -5,6 +5,7 @@
 #include "Classes/Layer/GkInfoLayer.h"
 #include "Classes/Layer/GuanKaLayer.h"
 #include "Classes/Layer/MenuScene.h"
+#include "Classes/Layer/ScreenGeometry.h"
 #include "engine/audio/Audio.h"
 #include "engine/settings/SettingsStore.h"
 
@@ -26,7 +27,7 @@ void GuanKaScene::Build() {
     const float W = win.width, H = win.height;
 
     auto background = engine::Sprite::Create("Image/GK_new/gk_bg.png");
-    background->SetPosition(0.5f * W, 0.5f * H);
+    background->SetPosition(screen_geometry::Centre(win));
     AddChild(std::move(background), 0);
 
     map_ = AddChild(GuanKaLayer::create(), 1);

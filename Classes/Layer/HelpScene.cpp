@@ -2,6 +2,7 @@
 
 #include "Classes/Layer/GameHelp.h"
 #include "Classes/Layer/MenuScene.h"
+#include "Classes/Layer/ScreenGeometry.h"
 
 using engine::Director;
 
@@ -33,7 +34,7 @@ void HelpScene::Build() {
     auto menu = engine::Menu::Create();
     auto back = engine::MenuItemSprite::CreateWithFiles("Image/Menu_new/confirm.png", "Image/Menu_new/confirm.png", {},
                                                         [this](engine::MenuItem* item) { menuBackCallback(item); });
-    back->SetPosition(0.9f * W, 0.1f * H);
+    back->SetPosition(screen_geometry::CornerButton(win));
     menu->AddItem(std::move(back));
     menu->SetPosition(0.0f, 0.0f);
     AddChild(std::move(menu), 2);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "Classes/Layer/ScreenGeometry.h"
 #include "engine/base/Log.h"
 
 using engine::Director;
@@ -66,7 +67,7 @@ std::unique_ptr<engine::Scene> LoadingScene::MakeTargetScene(int target) {
 LoadingScene::LoadingScene(int target) : target_(target) {
     const engine::Size win = Director::Instance().WinSize();
     auto picture = engine::Sprite::Create("Image/bg_new/loading.jpg");
-    picture->SetPosition(win.width * 0.5f, win.height * 0.5f);
+    picture->SetPosition(screen_geometry::Centre(win));
     picture_ = AddChild(std::move(picture), 0);
     // Every frame until the target is built: the first run only lets the
     // frame that shows the picture be drawn.

@@ -1,7 +1,7 @@
 #include "Classes/Layer/MarkBatch.h"
 
 #include "Classes/Data/CommonFunction.h"
-#include "Classes/Layer/TableLayout.h"
+#include "Classes/TableLayout/TableLayout.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 

@@ -8,6 +8,7 @@
 #include "Classes/Layer/GameStatsLayer.h"
 #include "Classes/Layer/HelpScene.h"
 #include "Classes/Layer/LoadingScene.h"
+#include "Classes/Layer/ScreenGeometry.h"
 #include "Classes/Layer/SetScene.h"
 #include "Classes/Platform/PlatformHandler.h"
 #include "engine/audio/Audio.h"
@@ -75,7 +76,7 @@ void MenuScene::Build() {
     engine::DebugLog("WinSize:%f,%f", w, h);
 
     auto background = engine::Sprite::Create("Image/Menu_new/frame_mainmenu.jpg");
-    background->SetPosition(0.5f * w, 0.5f * h);
+    background->SetPosition(screen_geometry::Centre(win));
     AddChild(std::move(background), 0);
 
     auto menu = engine::Menu::Create();

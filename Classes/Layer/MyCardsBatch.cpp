@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Classes/Data/CommonFunction.h"
-#include "Classes/Layer/TableLayout.h"
+#include "Classes/TableLayout/TableLayout.h"
 #include "engine/base/Log.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "Classes/Layer/DeskCardsBatch.h"
 #include "Classes/Layer/MarkBatch.h"
 #include "Classes/Layer/ReviewPanel.h"
-#include "Classes/Layer/TableLayout.h"
+#include "Classes/TableLayout/TableLayout.h"
 #include "Classes/Layer/TouchBands.h"
 #include "engine/base/Log.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Classes/Data/CommonFunction.h"
-#include "Classes/Layer/TableLayout.h"
+#include "Classes/TableLayout/TableLayout.h"
 #include "engine/base/Log.h"
 
 std::unique_ptr<Timer> Timer::timerWithFrameName(std::string_view frameName) {

@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "Classes/Data/CommonFunction.h"
-#include "Classes/Layer/TableLayout.h"
+#include "Classes/TableLayout/TableLayout.h"
 #include "engine/scene/Sprite.h"
 
 // The tile look stored in the settings ("qxpm_value", "dhpm_value"; both off by default).

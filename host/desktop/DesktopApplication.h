@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Platform/AppDelegate.h"
+#include "Classes/Layer/AppDelegate.h"
 #include "engine/scene/Application.h"
 
 class TableAutoplay;

@@ -29,7 +29,7 @@
 #include "engine/settings/SettingsStore.h"
 #include "host/desktop/DesktopApplication.h"
 #include "host/desktop/DesktopBots.h"
-#include "host/desktop/HostShell.h"
+#include "host/desktop/DesktopHostShell.h"
 
 namespace {
 

@@ -81,8 +81,8 @@ inline std::string VideoRequest(int id) {
 
 }  // namespace apptest
 
+#include "Classes/Layer/AppDelegate.h"
 #include "Classes/Layer/LoadingScene.h"
-#include "Classes/Platform/AppDelegate.h"
 #include "Classes/Platform/PlatformHandler.h"
 #include "tests/Layer/ScreenFixture.h"
 

@@ -7,10 +7,10 @@
 
 #include "Classes/Data/DailyGift.h"
 #include "Classes/Data/PlayerStats.h"
+#include "Classes/Layer/AppDelegate.h"
 #include "Classes/Layer/GameStatsLayer.h"
 #include "Classes/Layer/HandResultView.h"
 #include "Classes/Layer/MenuScene.h"
-#include "Classes/Platform/AppDelegate.h"
 #include "tests/Layer/AppScreensTestSupport.h"
 #include "tests/Layer/TableTestSupport.h"
 

@@ -32,20 +32,13 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SceneGraph.h"
 #include "engine/settings/SettingsStore.h"
+#include "tests/common/EngineReset.h"
 
 namespace screentest {
 
 // Resets every process-wide object the screens use.
 inline void ResetProcess() {
-    engine::Director& director = engine::Director::Instance();
-    director.Reset();
-    director.SetDesignResolutionSize({1138, 640});
-    director.SetFrameSize({1138, 640});
-    director.SetContentScaleFactor(1.0f);
-    engine::NotificationCenter::Instance().RemoveAll();
-    engine::SpriteFrameCache::Instance().RemoveAll();
-    engine::TextureCache::Instance().RemoveAll();
-    engine::BitmapFont::ClearCache();
+    testsupport::ResetEngine();
     engine::AudioEngine::Install(std::make_unique<engine::RecordingAudio>());
     engine::SettingsStore::SetShared(engine::SettingsStore::OpenInMemory());
     engine::FileUtils::Instance().ResetSearchPaths();

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Layer/AppDelegate.h"
 #include "Classes/Layer/GuanKaScene.h"
 #include "Classes/Layer/LoadingScene.h"
 #include "Classes/Layer/MenuScene.h"
-#include "Classes/Platform/AppDelegate.h"
 #include "Classes/Platform/HostCallbacks.h"
 #include "tests/Layer/AppScreensTestSupport.h"
 

@@ -23,10 +23,10 @@
 #include "Classes/Layer/GameResult.h"
 #include "Classes/Layer/MarkBatch.h"
 #include "Classes/Layer/TableAutoplay.h"
-#include "Classes/Layer/TableLayout.h"
 #include "Classes/Layer/TableSession.h"
 #include "Classes/Layer/Timer.h"
 #include "Classes/Logic/TileNotation.h"
+#include "Classes/TableLayout/TableLayout.h"
 #include "tests/Layer/ScreenFixture.h"
 
 #include <nlohmann/json.hpp>

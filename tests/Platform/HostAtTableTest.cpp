@@ -12,7 +12,7 @@
 #include "Classes/Layer/GameCScene.h"
 #include "Classes/Layer/GameDesk.h"
 #include "Classes/Layer/TableSession.h"
-#include "host/desktop/HostShell.h"
+#include "host/desktop/DesktopHostShell.h"
 
 namespace {
 

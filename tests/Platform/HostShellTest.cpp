@@ -14,7 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SceneGraph.h"
 #include "engine/settings/SettingsStore.h"
-#include "host/desktop/HostShell.h"
+#include "host/desktop/DesktopHostShell.h"
 #include "tests/common/RunProgram.h"
 #include "tests/engine/common/EngineTestSupport.h"
 

@@ -18,6 +18,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/settings/SettingsStore.h"
+#include "tests/common/EngineReset.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ class PlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::SettingsStore::SetShared(engine::SettingsStore::OpenInMemory());
-        Director::Instance().Reset();
-        NotificationCenter::Instance().RemoveAll();
+        testsupport::ResetEngine();
         GameConfigs::destroy();
         PlatformHandler::getInstance();
         platform::SetHostShell(&shell);
@@ -52,8 +52,7 @@ protected:
         platform::DrainEngineQueue();
         PlatformHandler::destroy();
         GameConfigs::destroy();
-        NotificationCenter::Instance().RemoveAll();
-        Director::Instance().Reset();
+        testsupport::ResetEngine();
     }
     // Observes the reward notification; the values seen, in order.
     std::vector<std::intptr_t>& ObserveRewards() {

@@ -8,7 +8,7 @@
 // small window shows this same layout, smaller.
 #include "tests/assets/AssetFiles.h"
 
-#include "Classes/Layer/TableLayout.h"
+#include "Classes/TableLayout/TableLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 # Checks, at configure time, that the layers keep their dependencies pointing
-# down: a target must not reach a forbidden library through its links, and a
-# folder's sources must not include another folder's headers.
+# down: a target must not reach a forbidden library through its links. What a
+# folder's sources include is checked by cmake/IncludeGuard.cmake.
 
 # Every target that `target` links, directly or through other targets.
 function(xuezhan_linked_targets target out)
@@ -38,17 +38,6 @@ function(xuezhan_forbid_links target)
   foreach(forbidden IN LISTS ARGN)
     if(forbidden IN_LIST linked)
       message(FATAL_ERROR "${target} must not link ${forbidden} (linked: ${linked})")
-    endif()
-  endforeach()
-endfunction()
-
-# No source under `folder` includes a header of `forbidden` (both relative to the source root).
-function(xuezhan_forbid_includes folder forbidden)
-  file(GLOB sources "${CMAKE_SOURCE_DIR}/${folder}/*.h" "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
-  foreach(source IN LISTS sources)
-    file(STRINGS "${source}" includes REGEX "#include \"${forbidden}/")
-    if(includes)
-      message(FATAL_ERROR "${source} includes a header of ${forbidden}: ${includes}")
     endif()
   endforeach()
 endfunction()

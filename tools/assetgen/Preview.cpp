@@ -7,7 +7,7 @@
 // large tile look, laid out by the large-tiles rules.
 #include "tools/assetgen/Pictures.h"
 
-#include "Classes/Layer/TableLayout.h"
+#include "Classes/TableLayout/TableLayout.h"
 
 #include <algorithm>
 #include <cmath>

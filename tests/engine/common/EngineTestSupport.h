@@ -14,6 +14,7 @@
 #include "engine/assets/Font.h"
 #include "engine/assets/Texture.h"
 #include "engine/scene/SceneGraph.h"
+#include "tests/common/EngineReset.h"
 
 namespace enginetest {
 
@@ -64,17 +65,7 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { Clean(); }
     void TearDown() override { Clean(); }
-    static void Clean() {
-        engine::Director& director = engine::Director::Instance();
-        director.Reset();
-        director.SetDesignResolutionSize({1138, 640});
-        director.SetFrameSize({1138, 640});
-        director.SetContentScaleFactor(1.0f);
-        engine::NotificationCenter::Instance().RemoveAll();
-        engine::SpriteFrameCache::Instance().RemoveAll();
-        engine::TextureCache::Instance().RemoveAll();
-        engine::BitmapFont::ClearCache();
-    }
+    static void Clean() { testsupport::ResetEngine(); }
 };
 
 // A temporary folder removed at the end of the test.

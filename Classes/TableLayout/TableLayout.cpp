@@ -1,4 +1,4 @@
-#include "Classes/Layer/TableLayout.h"
+#include "Classes/TableLayout/TableLayout.h"
 
 namespace table_layout {
 

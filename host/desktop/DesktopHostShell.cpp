@@ -1,4 +1,4 @@
-#include "host/desktop/HostShell.h"
+#include "host/desktop/DesktopHostShell.h"
 
 #include <cmath>
 #include <cstdlib>

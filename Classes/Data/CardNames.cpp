@@ -1,16 +1,16 @@
 // Names of the table's pictures and voices: tile frames by picture style,
-// avatars, emoticons, tile and action voices, and the seat on screen. The
-// declarations are CommonFunction's (Classes/Data/CommonFunction.h); they
-// live here beside the sprites that use them, since the data layer never
-// shows anything.
+// avatars, emoticons, tile and action voices, and the seat on screen
+// (CommonFunction's, Classes/Data/CommonFunction.h). Only names: the sprites
+// and the sound engine that use them are the screens'.
 #include <charconv>
 #include <cstdio>
 #include <random>
 
 #include "Classes/Data/CommonFunction.h"
-#include "Classes/Layer/TableLayout.h"
-#include "Classes/Sprite/Card.h"
+#include "Classes/Data/SettingsKeys.h"
+#include "Classes/TableLayout/TableLayout.h"
 #include "engine/base/Log.h"
+#include "engine/settings/SettingsStore.h"
 
 namespace {
 
@@ -48,8 +48,9 @@ std::uint8_t CommonFunction::GetChair(std::uint8_t viewSeat, std::uint8_t seat) 
 int CommonFunction::GetCardStyleByType(int type) { return table_layout::CardStyle(type); }
 
 std::string CommonFunction::GetImageByByte(int type, std::uint8_t tile) {
-    // The usual size in the chosen look; the table's growing cards ask Card::FrameFor.
-    return Card::FrameFor(type, tile, false);
+    // The usual size in the chosen look (clear or plain); the table's growing cards ask Card::FrameFor.
+    const table_layout::TileLook look{engine::SettingsStore::Shared().GetBool(settings_keys::kClearTiles, false), false};
+    return table_layout::TileFrame(table_layout::CardStyle(type), tile, look);
 }
 
 std::string CommonFunction::GetIcoImageByByte(int number) { return "ico_" + std::to_string(number) + ".png"; }

@@ -1,4 +1,4 @@
-#include "Classes/Platform/AppDelegate.h"
+#include "Classes/Layer/AppDelegate.h"
 
 #include "Classes/Layer/GameCScene.h"
 #include "Classes/Layer/GuanKaScene.h"
