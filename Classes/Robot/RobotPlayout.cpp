@@ -354,14 +354,12 @@ int Candidates(const SeatTable& table, RobotPlayout::Candidate* out) {
         for (std::uint8_t suit = 0; suit < PLAYING_SUIT_COUNT; ++suit) add(CLIENT_DINGQUE, suit);
         break;
     }
-    case PhaseChoosing: {
+    case PhaseChoosing:
+        // Claims are level 5's: the play-outs' own seat, played at level 3,
+        // lets discards go by to wait for self-drawn wins and scores worse
+        // for it at the table than level 5's answer does.
         add(RobotSighted::ChoosingCommon(view), 0);
-        if (view.offers[CHOOSE_HU]) add(CLIENT_HU, 0);
-        if (view.offers[CHOOSE_GANG] && !view.robbing) add(CLIENT_MINGGANG_C, 0);
-        if (view.offers[CHOOSE_PENG] && !view.robbing) add(CLIENT_PENG, 0);
-        add(CLIENT_CANCEL, 0);
         break;
-    }
     case PhaseThinkingOutCard: {
         const SightedDecision first = RobotSighted::ChoosingCommonAfterMo(view);
         const bool choosing = view.offers[CHOOSE_PENG] || view.offers[CHOOSE_GANG] || view.offers[CHOOSE_HU];
@@ -371,6 +369,10 @@ int Candidates(const SeatTable& table, RobotPlayout::Candidate* out) {
             break;
         }
         add(first.command, first.command == CLIENT_HU ? 0 : first.byte0);
+        // A win or kong level 5 takes after the draw stands, for the same
+        // reason; when it discards instead, the offers are weighed against
+        // its discards.
+        if (first.command != CLIENT_OUTCARD) break;
         if (view.offers[CHOOSE_HU]) add(CLIENT_HU, 0);
         for (std::uint8_t t = 0; t < CARD_KINDS; ++t) {
             if (view.offers[CHOOSE_PENG] && logic.CanAnGang(view.seat, t)) add(CLIENT_ANGANG, t);

@@ -8,7 +8,12 @@
 // wall, the tiles already drawn from it), beside the seat's SightedView.
 //
 // How it decides. Level 5 (RobotSighted.h) names the few candidates it ranks
-// highest. The unseen tiles are then dealt many times at random into the
+// highest: its missing suit and the other two, its discard and the next two
+// it ranks, and, after the seat's own draw when level 5 would discard, the
+// offered wins and kongs. A claim on another seat's discard or kong, and a
+// win or kong level 5 takes after the draw, are level 5's own answer: the
+// play-outs' level-3 seat lets too many wins go by waiting for better ones,
+// and the table pays it back for that. The unseen tiles are then dealt many times at random into the
 // other hands and the wall, consistent with what the seat has seen: the
 // counts of the unseen tiles, the size of each hand, and, under the
 // missing-suit rule, that a seat which has thrown a tile outside its missing
