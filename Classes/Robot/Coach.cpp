@@ -29,51 +29,6 @@ constexpr std::uint8_t kPlayoutLevel = 3;
 // A play-out that has not ended after this many commands never will.
 constexpr int kMaxCommands = 1000;
 
-// FNV-1a over the fields of the view that a decision depends on.
-class Hash {
-public:
-    void Add(const void* data, size_t size) {
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        for (size_t i = 0; i < size; ++i) hash_ = (hash_ ^ bytes[i]) * 0x100000001b3ull;
-    }
-    template <typename T>
-    void Value(const T& value) {
-        Add(&value, sizeof value);
-    }
-    std::uint64_t Get() const { return hash_; }
-
-private:
-    std::uint64_t hash_ = 0xcbf29ce484222325ull;
-};
-
-std::uint64_t SeedOf(const SightedView& view, std::uint64_t seed) {
-    Hash h;
-    h.Value(seed);
-    h.Value(view.phase);
-    h.Value(view.seat);
-    h.Value(view.currentSeat);
-    h.Value(view.wallLeft);
-    h.Value(view.offer.nChair);
-    h.Value(view.offer.nCard);
-    h.Value(view.robbing);
-    h.Value(view.robTile);
-    h.Add(view.concealed.data(), view.concealed.size());
-    h.Value(view.drawn);
-    h.Add(view.offers.data(), view.offers.size());
-    for (const SightedSeat& one : view.seats) {
-        h.Value(one.meldCount);
-        for (int i = 0; i < one.meldCount; ++i) {
-            h.Value(one.melds[static_cast<size_t>(i)].kind);
-            h.Value(one.melds[static_cast<size_t>(i)].tile);
-        }
-        h.Value(one.discardCount);
-        h.Add(one.discards.data(), one.discardCount);
-        h.Value(one.missingSuit);
-        h.Value(one.won);
-    }
-    return h.Get();
-}
-
 std::uint64_t Mix(std::uint64_t x) {
     x += 0x9e3779b97f4a7c15ull;
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -388,7 +343,8 @@ Weighing Weigh(const CGameLogical& logic, std::uint8_t seat, std::uint64_t seed,
 
     // The play-outs' lines would bury the real ones.
     engine::LogMute mute;
-    const std::uint64_t base = SeedOf(view, seed);
+    // The deals of level 6 for this view, moved by the review's seed.
+    const std::uint64_t base = RobotPlayout::ViewSeed(view) ^ Mix(seed);
     std::vector<bool> refused(choices.size(), false);
     std::vector<std::vector<double>> results(choices.size());
     CGameLogical dealt;

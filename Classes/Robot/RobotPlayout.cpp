@@ -464,3 +464,5 @@ std::uint8_t RobotPlayout::ChoosingOutCard(const SeatTable& table) {
     if (!w.count || w.candidates[w.chosen].command != CLIENT_OUTCARD) return RobotSighted::ChoosingOutCard(table.View());
     return w.candidates[w.chosen].byte0;
 }
+
+std::uint64_t RobotPlayout::ViewSeed(const SightedView& view) { return SeedOf(view); }

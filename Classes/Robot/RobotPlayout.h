@@ -99,4 +99,7 @@ public:
     // One deal of the unseen tiles on the table, from the seed: the rules
     // engine ready to play on from the decision. False when none fits.
     static bool DealUnseen(const SeatTable& table, std::uint64_t seed, CGameLogical* out);
+    // The seed of a decision made on this view: every field of it, so that
+    // the same view always gets the same deals and another view other ones.
+    static std::uint64_t ViewSeed(const SightedView& view);
 };
