@@ -161,34 +161,43 @@ TEST(RobotPlayout, DealsAgreeWithWhatTheSeatHasSeen) {
     EXPECT_GT(cleared, 0);
 }
 
-TEST(RobotPlayout, WholeHandsKeepEveryInvariantUnderEveryRule) {
-    struct Case {
-        const char* name;
-        std::array<std::uint8_t, 4> ai;
-        bool missingSuit, threeFan, selfDrawAddsBase, contract;
-    } cases[] = {
-        {"missing suit against level 5", {6, 5, 5, 5}, true, false, true, false},
-        {"no rule options, two level-6 seats", {6, 3, 6, 4}, false, false, true, false},
-        {"three fan", {2, 6, 5, 3}, true, true, true, false},
-        {"contract kongs, no base", {3, 5, 4, 6}, true, false, false, true},
-    };
-    for (const Case& c : cases) {
-        simulate::Options options;
-        options.hands = 6;
-        options.seed = 29;
-        options.ai = c.ai;
-        options.missingSuit = c.missingSuit;
-        options.threeFan = c.threeFan;
-        options.selfDrawAddsBase = c.selfDrawAddsBase;
-        options.contract = c.contract;
-        options.threads = 2;
-        std::vector<std::string> reports;
-        const simulate::Summary summary = simulate::Run(options, &reports);
-        EXPECT_EQ(summary.tally.invariantViolations, 0u) << c.name << (reports.empty() ? "" : ": " + reports[0]);
-        EXPECT_EQ(summary.tally.refusedCommands, 0u) << c.name;
-        EXPECT_EQ(summary.tally.falseWins, 0u) << c.name;
-        EXPECT_EQ(summary.tally.hands, options.hands) << c.name;
-    }
+// Whole hands with level-6 seats under each rule set, one case each so that
+// they run side by side.
+struct WholeHandsCase {
+    const char* name;
+    std::array<std::uint8_t, 4> ai;
+    bool missingSuit, threeFan, selfDrawAddsBase, contract;
+};
+
+class RobotPlayoutWholeHands : public ::testing::TestWithParam<WholeHandsCase> {};
+
+TEST_P(RobotPlayoutWholeHands, KeepEveryInvariant) {
+    const WholeHandsCase& c = GetParam();
+    simulate::Options options;
+    options.hands = 6;
+    options.seed = 29;
+    options.ai = c.ai;
+    options.missingSuit = c.missingSuit;
+    options.threeFan = c.threeFan;
+    options.selfDrawAddsBase = c.selfDrawAddsBase;
+    options.contract = c.contract;
+    options.threads = 2;
+    std::vector<std::string> reports;
+    const simulate::Summary summary = simulate::Run(options, &reports);
+    EXPECT_EQ(summary.tally.invariantViolations, 0u) << c.name << (reports.empty() ? "" : ": " + reports[0]);
+    EXPECT_EQ(summary.tally.refusedCommands, 0u) << c.name;
+    EXPECT_EQ(summary.tally.falseWins, 0u) << c.name;
+    EXPECT_EQ(summary.tally.hands, options.hands) << c.name;
 }
+
+const WholeHandsCase kWholeHandsCases[] = {
+    {"MissingSuitAgainstLevel5", {6, 5, 5, 5}, true, false, true, false},
+    {"NoRuleOptionsTwoLevel6Seats", {6, 3, 6, 4}, false, false, true, false},
+    {"ThreeFan", {2, 6, 5, 3}, true, true, true, false},
+    {"ContractKongsNoBase", {3, 5, 4, 6}, true, false, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryRule, RobotPlayoutWholeHands, ::testing::ValuesIn(kWholeHandsCases),
+                         [](const ::testing::TestParamInfo<WholeHandsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST(ReviewCli, EachDecisionOfTheSeatComparesTheChoiceMadeWithTheCoachsAndTheSum
     EXPECT_NEAR(summary["largest_loss"].get<double>(), largest, 0.011);
 }
 
-TEST(ReviewCli, TheSameSeedGivesTheSameLinesAndEverySeatIsReviewedAsOnItsOwn) {
+TEST(ReviewCli, TheSameSeedGivesTheSameLines) {
     const Result first = RunCli("review " + kHand + " --seed 11");
     const Result again = RunCli("review --seed 11 " + kHand);
     ASSERT_EQ(first.status, 0) << first.err;
@@ -107,8 +107,10 @@ TEST(ReviewCli, TheSameSeedGivesTheSameLinesAndEverySeatIsReviewedAsOnItsOwn) {
         differ |= a[i]["options"] != b[i]["options"];
     }
     EXPECT_TRUE(differ);
+}
 
-    // --all: the lines of every seat, each exactly those of that seat alone.
+// --all: the lines of every seat, each exactly those of that seat alone.
+TEST(ReviewCli, EverySeatOfAllIsReviewedAsOnItsOwn) {
     const auto all = Review(kHand + " --all");
     std::map<int, std::vector<nlohmann::json>> bySeat;
     for (size_t i = 0; i + 1 < all.size(); ++i) bySeat[all[i]["seat"].get<int>()].push_back(all[i]);
