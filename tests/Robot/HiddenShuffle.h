@@ -1,4 +1,5 @@
-// For the tests of the robots that decide on their seat's view: everything
+// For the tests of the robots: a host for a rules engine the test drives, and,
+// for the robots that decide on their seat's view, everything
 // the seat cannot see changed at once, nothing it can.
 #pragma once
 
@@ -9,6 +10,13 @@
 #include "Classes/Logic/GameLogical.h"
 
 namespace testing_robot {
+
+// A host for a rules engine driven by the test itself.
+class NoHost : public GameLogicHost {
+public:
+    void OnLogicOver() override {}
+    void OnGetExCard() override {}
+};
 
 // Deals the other seats' concealed and drawn tiles and the undrawn wall
 // anew from the same tiles, and fills their waiting lists and offers with

@@ -21,13 +21,6 @@ namespace {
 using outside_bot::AnswerStatus;
 using Json = nlohmann::json;
 
-class QuietLog : public ::testing::Environment {
-public:
-    void SetUp() override { engine::SetLogToStandardError(false); }
-    void TearDown() override { engine::SetLogToStandardError(true); }
-};
-const auto* const kQuietLog = ::testing::AddGlobalTestEnvironment(new QuietLog);
-
 struct Hand {
     std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::OpenInMemory();
     CGameLogical logic;

@@ -20,20 +20,9 @@
 
 namespace {
 
+using testing_robot::NoHost;
+
 using testing_robot::ShuffleHidden;
-
-class QuietLog : public ::testing::Environment {
-public:
-    void SetUp() override { engine::SetLogToStandardError(false); }
-    void TearDown() override { engine::SetLogToStandardError(true); }
-};
-const auto* const kQuietLog = ::testing::AddGlobalTestEnvironment(new QuietLog);
-
-class NoHost : public GameLogicHost {
-public:
-    void OnLogicOver() override {}
-    void OnGetExCard() override {}
-};
 
 // A hand dealt as simulate deals it, with seat 0 at level 6 and the others
 // at the given level; `visit` is called at every position where seat 0 decides.

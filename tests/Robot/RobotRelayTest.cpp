@@ -13,19 +13,15 @@
 #include "Classes/Robot/RobotRelay.h"
 #include "engine/base/Log.h"
 #include "engine/settings/SettingsStore.h"
+#include "tests/Robot/HiddenShuffle.h"
 #include "tools/cli/ReplayRobots.h"
 #include "tools/cli/Simulate.h"
 
 namespace {
 
-// Whole hands write thousands of log lines; they go to the captures only.
-class QuietLog : public ::testing::Environment {
-public:
-    void SetUp() override { engine::SetLogToStandardError(false); }
-    void TearDown() override { engine::SetLogToStandardError(true); }
-};
-const auto* const kQuietLog = ::testing::AddGlobalTestEnvironment(new QuietLog);
+using testing_robot::NoHost;
 
+// Whole hands write thousands of log lines; they go to the captures only.
 // Everything a decision could touch, with lists compared up to their counts
 // (deletes do not clear the slots past a count).
 struct Snapshot {
@@ -70,12 +66,6 @@ struct Snapshot {
     }
     bool operator==(const Snapshot& other) const { return bytes == other.bytes; }
     std::vector<std::uint8_t> bytes;
-};
-
-class NoHost : public GameLogicHost {
-public:
-    void OnLogicOver() override {}
-    void OnGetExCard() override {}
 };
 
 struct Hand {

@@ -25,22 +25,11 @@
 
 namespace {
 
+using testing_robot::NoHost;
+
 using testing_logic::MeldSpec;
 using testing_logic::Tile;
 using testing_robot::ShuffleHidden;
-
-class QuietLog : public ::testing::Environment {
-public:
-    void SetUp() override { engine::SetLogToStandardError(false); }
-    void TearDown() override { engine::SetLogToStandardError(true); }
-};
-const auto* const kQuietLog = ::testing::AddGlobalTestEnvironment(new QuietLog);
-
-class NoHost : public GameLogicHost {
-public:
-    void OnLogicOver() override {}
-    void OnGetExCard() override {}
-};
 
 // Every answer the sighted robot can give from the seat's view.
 struct Answers {
